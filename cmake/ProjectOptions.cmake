@@ -1,0 +1,15 @@
+# Every target links zelt_options: warnings, and the chosen sanitizer.
+add_library(zelt_options INTERFACE)
+target_compile_options(zelt_options INTERFACE -Wall -Wextra -Wpedantic)
+
+set(ZELT_SANITIZER "" CACHE STRING "Sanitizer build: empty, 'address' (address+undefined) or 'thread'")
+set_property(CACHE ZELT_SANITIZER PROPERTY STRINGS "" address thread)
+if(ZELT_SANITIZER STREQUAL "address")
+  target_compile_options(zelt_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(zelt_options INTERFACE -fsanitize=address,undefined)
+elseif(ZELT_SANITIZER STREQUAL "thread")
+  target_compile_options(zelt_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(zelt_options INTERFACE -fsanitize=thread)
+elseif(NOT ZELT_SANITIZER STREQUAL "")
+  message(FATAL_ERROR "ZELT_SANITIZER must be empty, 'address' or 'thread' (thread and address do not mix)")
+endif()

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "ZeltCommon.h"
+
+// The serial link to the generator: 19200 baud, 8N1, raw, no flow control.
+// Thin by design: it opens, writes, reads with a time-out and closes. It never retries and
+// shows nothing; callers read `open` and `error`.
+//
+// Port names: "COM1".."COM9" are /dev/ttyS0../dev/ttyS8; a name that begins with "/" is a
+// device path used as it is; any other name is looked up under /dev/.
+// Opening is exclusive (flock and TIOCEXCL), also against root; our own close and reopen work.
+// Every call retries EINTR. Not thread-safe: one thread at a time (see the run controls).
+class DevIO {
+public:
+    DevIO();
+    ~DevIO();
+    DevIO(const DevIO&) = delete;
+    DevIO& operator=(const DevIO&) = delete;
+
+    // Initial state; does not close an open port.
+    void myInit();
+    // Copies the name (cut to 254 characters); takes effect at the next openPort.
+    void setPort(const char* inPort);
+    // Opens `port` raw at 19200 8N1. Empty name: nothing, `error` kept. Failure: open false,
+    // `error` = errno. Success: open true, `error` 0. Never blocks on modem lines.
+    void openPort(int inBaudRate);
+    // Reset frame (ten 0x00, 't') when open; always true. Discards nothing.
+    bool reset();
+    // One synchronous write of bufLen bytes when open; always 0 (= sent).
+    int writeDevice(u8* buf, int bufLen);
+    // At most len bytes; returns when len arrived, `delay` ms since the start passed, or more than
+    // `delay` ms passed between two bytes. 0 when closed.
+    int readDevice(u8* rsp, int len, unsigned delay);
+    void close();
+    void justSleep(unsigned long millis);
+    // Identification exchange: true for a well-formed reply; link open on success, closed otherwise.
+    bool readID();
+
+    // Where the three identification trace lines go; null for nowhere. Default stdout.
+    void setTraceStream(std::FILE* stream) { trace = stream; }
+    // The device path a port name stands for.
+    static std::string devicePath(const char* portName);
+    // The system's text for an error code (strerror).
+    static std::string errorText(unsigned code);
+
+    bool open;
+    int hCom;  // file descriptor, valid while open
+    unsigned error;
+    int X;
+    int x;
+    int version;
+    int device;
+    const char* devName;
+    char port[255];
+
+private:
+    std::FILE* trace = stdout;
+};

@@ -1,0 +1,171 @@
+#pragma once
+#include <wx/thread.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "Clock.h"
+#include "Convert.h"
+#include "DevIO.h"
+#include "Hash.h"
+#include "RunFlag.h"
+#include "UI.h"
+#include "ZeltCommon.h"
+
+// The engine of one run: checks a frequency program, then plays it on the generator.
+// A detached thread that deletes itself when Entry returns; tests call myRun() directly
+// on an object they delete themselves.
+//
+// Source files: FGen.cpp (construction, identification constants, run sequence),
+// FGenText.cpp (text preparation, error report), FGenParse.cpp (interpreter loop and the
+// core statements), FGenGenerator.cpp (frequency, duty, offset, wave commands),
+// FGenWait.cpp (timed waiting), FGenChannelStatements.cpp, FGenShaping.cpp and
+// FGenControlFlow.cpp (the remaining statements).
+class FGen : public wxThread {
+public:
+    FGen(DevIO* i_dio, const char* i_prog, UI* igdi, Clock* clock = &SystemClock::instance());
+    ~FGen() override;
+    FGen(const FGen&) = delete;
+    FGen& operator=(const FGen&) = delete;
+
+    void setRunning(RunFlag* in_running);
+    void myRun();
+
+    // Written by the window's run controls (under RunFlag::lock), polled by the engine.
+    std::atomic<bool> done{false};
+    std::atomic<bool> hold{false};
+    std::atomic<bool> skip{false};
+    std::atomic<bool> pause{false};
+
+private:
+    friend struct FGenTestPeer;  // tests reach the generator operations and statements
+
+    ExitCode Entry() override;
+
+    // Result of one statement.
+    enum class Outcome { ok, fault, genFailed, exitRun };
+    struct repeatStkEntry {
+        std::uint32_t count;
+        std::uint32_t line;
+    };
+
+    // --- construction and identification (FGen.cpp)
+    void myInit(const char* i_prog);
+    bool setXtal();
+
+    // --- program text (FGenText.cpp)
+    char* toLowerCase(char* str);
+    void splitTokens();
+    void stripComments();
+    void syntaxError(const char* str);
+
+    // --- interpreter (FGenParse.cpp)
+    bool parseProg(bool testMode);
+    Outcome dispatch(char* word, class LineScanner& scan, bool testMode);
+    Outcome fail(const char* faultText);  // stores the fault text, returns Outcome::fault
+    Outcome stFrequency(char* word, bool testMode);
+    Outcome stDwell(LineScanner& scan, bool testMode);
+    Outcome stCdwell(LineScanner& scan, bool testMode);
+    Outcome stPause(LineScanner& scan, bool testMode);
+    Outcome stPrint(LineScanner& scan, bool testMode);
+    Outcome stExit(LineScanner& scan, bool testMode);
+    Outcome stProgram(LineScanner& scan, bool testMode);
+    Outcome stWave(LineScanner& scan, bool testMode);
+
+    // --- channel, duty and offset statements (FGenChannelStatements.cpp)
+    Outcome stPulse(LineScanner& scan, bool testMode);
+    Outcome stBackfreq(LineScanner& scan, bool testMode);
+    Outcome stVbackfreq(LineScanner& scan, bool testMode);
+    Outcome stVgate(LineScanner& scan, bool testMode);  // vgate and vpulse
+    Outcome stDuty(LineScanner& scan, bool testMode);
+    Outcome stRawDuty(LineScanner& scan, bool testMode);  // __duty
+    Outcome stVduty(LineScanner& scan, bool testMode);
+    Outcome stOffset(LineScanner& scan, bool testMode);
+    Outcome stRawOffset(LineScanner& scan, bool testMode);  // __offset
+
+    // --- frequency shaping (FGenShaping.cpp)
+    Outcome stFuzz(LineScanner& scan, bool testMode);
+    Outcome stConverge(LineScanner& scan, bool testMode);
+    Outcome stSweep(LineScanner& scan, bool testMode);
+    bool fuzzWalk(double f);
+    bool convergeWalk(double f);
+
+    // --- control flow (FGenControlFlow.cpp)
+    Outcome stRepeat(LineScanner& scan, bool testMode);
+    Outcome stEnd(LineScanner& scan, bool testMode);
+    Outcome stLabel(LineScanner& scan, bool testMode);
+    Outcome stGoto(LineScanner& scan, bool testMode);
+
+    // --- generator operations (FGenGenerator.cpp); false only when a send failed
+    bool constFreq(int channel, double freq, double inDuty);
+    bool runSingle(double inFreq, int inDwell);
+    bool runFreq(double inFreq);
+    bool setDuty(int channel, double tmpDuty, bool iconvert);
+    bool setWave(int inWave, bool show);
+    bool setOffset(double tmpOffset, bool adjust);
+    bool chanLow(int chan);
+    bool chanHigh(int chan);
+    bool reset();
+    bool send(const u8* bytes, int count);  // writeDevice of a command; true when sent
+
+    // --- timed waiting (FGenWait.cpp)
+    void msleep(int millis);
+    void millis2HourStr(int millis, char* str);
+    void justSleep(unsigned long millis);
+
+    // Fields, in the order of the engine's data model.
+    bool paused;
+    UI* gdi;
+    double calDutyA;
+    double bDuty;
+    double sinTable[128];
+    int dwell;
+    int totalTime;
+    int elapsedTime;
+    int nextTime;
+    bool estimateTime;
+    int displayDelay;
+    std::uint32_t N;
+    std::uint32_t lc;
+    std::uint32_t lines;
+    int device;
+    std::uint32_t maxLines;
+    int progChan;
+    double offset;
+    double fuzz;
+    double fuzzStep;
+    double converge;
+    double convergeStep;
+    double bFreq;
+    double nw;
+    double Nw;
+    double xtal;
+    double pXtal;
+    double nwx;
+    double Nwx;
+    double maxFreq[3];
+    double vDutyM;
+    double vDutyB;
+    double vGateM;
+    double vGateB;
+    double vGateDuty;
+    double xtals[4];
+    double pXtals[4];
+    int repeatStkPtr;
+    repeatStkEntry repeatStack[25];
+    int wave;
+    char msg[80];
+    DevIO* sio;
+    Convert conv;
+    char* prog;
+    char** progToken;
+    HashTable* labels;
+    RunFlag* running;
+
+    // Not in the data model: the wait's clock, and where a wait may start counting from so
+    // that consecutive waits keep to the program's clock (FGenWait.cpp).
+    Clock* clock;
+    std::int64_t waitAnchorUs;
+    bool waitAnchorValid;
+    const char* faultText;  // fault of the statement that failed
+};

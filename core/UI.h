@@ -1,0 +1,47 @@
+#pragma once
+#include <mutex>
+
+#include "DisplayTarget.h"
+
+// The engine's only way into the window. Composes each label text in a fixed buffer
+// (an 18-character caption, then the value cut to a fixed length) and hands the finished
+// text to its target. One lock over all operations; callable from any thread.
+class UI {
+public:
+    UI();
+    // Stands in for the window's setRunDlg: the target wraps the labels, notebook and editor.
+    // Fills the composition buffers with their captions. Call once before any display call.
+    void setTarget(DisplayTarget* target);
+
+    void showFreq(int channel, const char* f1, const char* f2);
+    void showFastFreq(int channel);
+    void showDuty(int channel, const char* duty);
+    void showAWave(const char* w);
+    void showTime(const char* total, const char* remain);
+    void showStatus(const char* f1);
+    void syntaxError(const char* err);  // null blanks the error label
+    void clear();
+    void highLite(int start, int end);
+    void doneRun();
+    void errMsg(const char* m1);  // accepted, shown nowhere
+
+private:
+    void showFreqLocked(int channel, const char* f1);
+    void showDutyLocked(int channel, const char* duty);
+    void showAWaveLocked(const char* w);
+    void showTimeLocked(const char* total, const char* remain);
+    void syntaxErrorLocked(const char* err);
+
+    std::mutex lock;
+    DisplayTarget* target = nullptr;
+    char freqField[60];
+    char statusField[60];
+    char ChAWaveField[40];
+    char dutyField[60];
+    char timeField[60];
+    char syntaxErr[255];
+    int syntaxErrMaxLength;
+    bool aFreqDisplayed = true;
+    bool bFreqDisplayed = true;
+    bool highlited = false;
+};

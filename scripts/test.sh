@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Zelt and runs every test (window tests under Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+cd "${ZELT_BUILD_DIR:-build}"
+../scripts/with-display.sh ctest --output-on-failure -j 2 --timeout 300
