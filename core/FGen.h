@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "Clock.h"
 #include "Convert.h"
@@ -30,6 +31,10 @@ public:
 
     void setRunning(RunFlag* in_running);
     void myRun();
+
+    // --- check pass only (FGenCheck.cpp), for zelt-run --check: prepares the text and runs
+    // the check pass; sends nothing. False with the error report in *report.
+    bool checkProgram(std::string* report, int* totalMs, bool* estimate);
 
     // Written by the window's run controls (under RunFlag::lock), polled by the engine.
     std::atomic<bool> done{false};
@@ -95,6 +100,7 @@ private:
     Outcome stEnd(LineScanner& scan, bool testMode);
     Outcome stLabel(LineScanner& scan, bool testMode);
     Outcome stGoto(LineScanner& scan, bool testMode);
+    void paceJump();  // keeps a loop without waits stoppable and light on the processor
 
     // --- generator operations (FGenGenerator.cpp); false only when a send failed
     bool constFreq(int channel, double freq, double inDuty);
@@ -168,4 +174,21 @@ private:
     std::int64_t waitAnchorUs;
     bool waitAnchorValid;
     const char* faultText;  // fault of the statement that failed
+    // Jumps since the last wait, and the clock at the latest jump (FGenControlFlow.cpp).
+    std::uint32_t jumpsWithoutWait = 0;
+    std::int64_t lastJumpUs = 0;
+
+    // Engine-internal helpers and state beyond the data model.
+    bool tooManyLines;  // the text had more lines than the line array holds
+    void startState();
+    void restingState();
+    void finishRun();
+    bool isModelD() const { return device >= 4; }
+    bool sendFreqA(std::uint64_t word);
+    bool sendFreqB(std::uint64_t word);
+    bool sendByteCommand(char letter, u8 value);
+    void showWaveName(int inWave);
+    void showStep(double inFreq, int inDwell);
+    void showTimeDisplay(std::int64_t programTimeMs);
+    void noteEstimate(std::int64_t ms);  // adds to totalTime, saturating
 };

@@ -1,8 +1,74 @@
+#include <cstring>
+#include <thread>
+
 #include "FGen.h"
 #include "LineScanner.h"
 
-// Placeholder until the statements land.
-FGen::Outcome FGen::stRepeat(LineScanner&, bool) { return Outcome::ok; }
-FGen::Outcome FGen::stEnd(LineScanner&, bool) { return Outcome::ok; }
-FGen::Outcome FGen::stLabel(LineScanner&, bool) { return Outcome::ok; }
-FGen::Outcome FGen::stGoto(LineScanner&, bool) { return Outcome::ok; }
+namespace {
+// A tight loop sleeps briefly after this many jumps in a row without any wait in between.
+constexpr std::uint32_t jumpsBeforeRest = 1000;
+constexpr std::int64_t restUs = 1000;
+}  // namespace
+
+FGen::Outcome FGen::stRepeat(LineScanner& scan, bool /*testMode*/) {
+    char* arg = scan.nextArg(true);
+    double count;
+    if (arg == nullptr || !conv.str2dbl(arg, &count)) return fail("repeat:syntax error");
+    if (count < 1 || count > 4294967295.0) return fail("repeat:invalid number");
+    if (repeatStkPtr > 23) return fail("repeat:too many levels");
+    ++repeatStkPtr;
+    repeatStack[repeatStkPtr].count = static_cast<std::uint32_t>(count);
+    repeatStack[repeatStkPtr].line = lc;
+    return Outcome::ok;
+}
+
+FGen::Outcome FGen::stEnd(LineScanner& scan, bool testMode) {
+    char* arg = scan.nextArg(true);
+    if (arg == nullptr || std::strcmp(arg, "repeat") != 0) return fail("end:syntax error");
+    if (repeatStkPtr < 0) return fail("end:missing repeat");
+    estimateTime = false;
+    repeatStkEntry& top = repeatStack[repeatStkPtr];
+    if (testMode || top.count <= 1) {
+        --repeatStkPtr;
+        return Outcome::ok;
+    }
+    --top.count;
+    lc = top.line;
+    paceJump();
+    return Outcome::ok;
+}
+
+FGen::Outcome FGen::stLabel(LineScanner& scan, bool testMode) {
+    char* name = scan.nextArg(true);
+    if (!testMode) return Outcome::ok;  // labels were registered by the check pass
+    if (name == nullptr) return fail("label:syntax error");
+    // A name used again is bound to the later line.
+    if (labels != nullptr) labels->insert(name, static_cast<int>(lc));
+    return Outcome::ok;
+}
+
+FGen::Outcome FGen::stGoto(LineScanner& scan, bool testMode) {
+    char* name = scan.nextArg(true);
+    if (name == nullptr) return fail("goto:syntax error");
+    estimateTime = false;
+    if (testMode) return Outcome::ok;
+    const int target = labels != nullptr ? labels->lookup(name) : -1;
+    if (target < 0 || static_cast<std::uint32_t>(target) >= lines) {
+        return fail("label does not exist");
+    }
+    lc = static_cast<std::uint32_t>(target);
+    paceJump();
+    return Outcome::ok;
+}
+
+void FGen::paceJump() {
+    std::this_thread::yield();
+    // Any wait since the previous jump moved the clock on by at least a millisecond.
+    const std::int64_t now = clock->nowUs();
+    if (now - lastJumpUs >= restUs) jumpsWithoutWait = 0;
+    if (++jumpsWithoutWait >= jumpsBeforeRest) {
+        clock->sleepUs(restUs);
+        jumpsWithoutWait = 0;
+    }
+    lastJumpUs = clock->nowUs();
+}

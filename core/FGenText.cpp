@@ -1,7 +1,71 @@
+#include <cstdio>
+#include <cstring>
+#include <new>
+
 #include "FGen.h"
 
-// Placeholder until the engine lands.
-char* FGen::toLowerCase(char* str) { return str; }
-void FGen::splitTokens() {}
-void FGen::stripComments() {}
-void FGen::syntaxError(const char*) {}
+namespace {
+
+// The whole report, head and line text, never holds more characters than this.
+constexpr std::size_t kReportLimit = 254;
+
+}  // namespace
+
+char* FGen::toLowerCase(char* str) {
+    // Only A to Z change, whatever the process locale is.
+    for (char* p = str; *p != '\0'; ++p) {
+        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+    }
+    return str;
+}
+
+void FGen::splitTokens() {
+    lines = 0;
+    tooManyLines = false;
+    if (prog == nullptr) return;
+    progToken = new (std::nothrow) char*[maxLines];
+    if (progToken == nullptr) return;
+
+    progToken[lines++] = prog;
+    for (;;) {
+        char* lineFeed = std::strchr(progToken[lines - 1], '\n');
+        if (lineFeed == nullptr) return;
+        if (lines == maxLines) {
+            // A cut program would play something other than what was written.
+            tooManyLines = true;
+            return;
+        }
+        *lineFeed = '\0';
+        char* next = lineFeed + 1;
+        if (*next == '\r') ++next;
+        progToken[lines++] = next;
+    }
+}
+
+void FGen::stripComments() {
+    for (std::uint32_t i = 0; i < lines; ++i) {
+        char* hash = std::strchr(progToken[i], '#');
+        if (hash != nullptr) *hash = '\0';
+    }
+}
+
+void FGen::syntaxError(const char* str) {
+    char where[64];
+    std::snprintf(where, sizeof where, "\nnear line %u:\n   ", lc + 1);
+    const std::size_t prefixLength = std::strlen("ERROR: ");
+    const std::size_t whereLength = std::strlen(where);
+
+    // An overlong fault text is cut so that the line number stays in the report.
+    std::size_t faultLength = std::strlen(str);
+    const std::size_t faultRoom = kReportLimit - prefixLength - whereLength;
+    if (faultLength > faultRoom) faultLength = faultRoom;
+
+    char report[kReportLimit + 5];
+    int length = std::snprintf(report, sizeof report, "ERROR: %.*s%s",
+                               static_cast<int>(faultLength), str, where);
+    if (progToken != nullptr && lc < lines) {
+        const std::size_t room = kReportLimit - static_cast<std::size_t>(length);
+        std::snprintf(report + length, room + 1, "%s", progToken[lc]);
+    }
+    gdi->syntaxError(report);
+}

@@ -1,14 +1,75 @@
 #include "Settings.h"
 
+#include <unistd.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 
-// Placeholder until the settings unit lands.
-wxString Settings::filePath(const wxString& appPath) { return appPath + "/zelt.cfg"; }
-Settings::Settings(const wxString&) {}
-Settings::~Settings() {}
-void Settings::readFile(wxString&, wxString&, wxString&) {}
-void Settings::readPort(wxString&) {}
-bool Settings::writeFileName(const wxString&) { return true; }
-bool Settings::writeDir(const wxString&) { return true; }
-bool Settings::writePath(const wxString&) { return true; }
-bool Settings::writePort(const wxString&) { return true; }
+namespace {
+
+const char* const fileNameKey = "filename";
+const char* const dirKey = "dir";
+const char* const pathKey = "path";
+const char* const portKey = "port";
+const char* const settingsName = "zelt.cfg";
+
+bool isWritableDirectory(const wxString& dir) {
+    return !dir.empty() && wxDirExists(dir) && access(dir.fn_str(), W_OK) == 0;
+}
+
+// The per-user place for when the executable's directory cannot take the file.
+wxString userConfigDir() {
+    wxString base;
+    // Only an absolute XDG_CONFIG_HOME counts; a relative one would depend on the working dir.
+    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base)) {
+        base = wxGetHomeDir() + "/.config";
+    }
+    return base + "/zelt";
+}
+
+}  // namespace
+
+wxString Settings::filePath(const wxString& appPath) {
+    if (isWritableDirectory(appPath)) return appPath + "/" + settingsName;
+    const wxString dir = userConfigDir();
+    if (!wxDirExists(dir)) wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return dir + "/" + settingsName;
+}
+
+Settings::Settings(const wxString& path)
+    : config(std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                            wxCONFIG_USE_LOCAL_FILE)) {
+    // Values are paths and port names the user chose; "$HOME" in one must stay as written.
+    config->SetExpandEnvVars(false);
+}
+
+Settings::~Settings() {
+    config->Flush();
+}
+
+void Settings::readFile(wxString& fileName, wxString& dir, wxString& path) {
+    config->Read(fileNameKey, &fileName);
+    config->Read(dirKey, &dir);
+    config->Read(pathKey, &path);
+}
+
+void Settings::readPort(wxString& port) {
+    config->Read(portKey, &port);
+}
+
+bool Settings::writeFileName(const wxString& value) {
+    return config->Write(fileNameKey, value);
+}
+
+bool Settings::writeDir(const wxString& value) {
+    return config->Write(dirKey, value);
+}
+
+bool Settings::writePath(const wxString& value) {
+    return config->Write(pathKey, value);
+}
+
+bool Settings::writePort(const wxString& value) {
+    return config->Write(portKey, value);
+}

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zelt, starts the simulated generator and the window on it.
+# Installs what is missing, builds Zelt, starts the simulated generator and plays the demo
+# program in the window. Close the window to end the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-demo_dir=$(mktemp -d /tmp/zelt-demo.XXXXXX)
-port="$demo_dir/generator"
-build/tools/zelt-sim --model 1 --link "$port" &
+build_dir=${ZELT_BUILD_DIR:-build}
+
+# A fixed link path, so the port remembered in the settings file stays valid between demos.
+port=/tmp/zelt-sim-demo
+"$build_dir/tools/zelt-sim" --model 1 --link "$port" &
 sim_pid=$!
-trap 'kill $sim_pid 2>/dev/null || true; rm -rf "$demo_dir"' EXIT
+trap 'kill $sim_pid 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "$port" ] && break; sleep 0.1; done
-build/frontend/zelt
+
+# First start: remember the simulated generator's port instead of asking for one.
+settings="$build_dir/frontend/zelt.cfg"
+if ! grep -q '^port=' "$settings" 2>/dev/null; then
+  echo "port=$port" >> "$settings"
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "No display: playing the demo program in the terminal instead of the window."
+  "$build_dir/tools/zelt-run" --port "$port" examples/demo.frq
+else
+  "$build_dir/frontend/zelt" -r examples/demo.frq
+fi

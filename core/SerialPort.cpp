@@ -1,0 +1,177 @@
+#include "SerialPort.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace serial {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+speed_t speedOf(unsigned baud) {
+    switch (baud) {
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B0;
+    }
+}
+
+int openRetrying(const char* path) {
+    int fd;
+    do {
+        fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int lockExclusive(int fd) {
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return 0;
+    // Someone holds the port: say "busy", as the tty layer itself does for non-root openers.
+    return errno == EWOULDBLOCK ? EBUSY : errno;
+}
+
+// Everything off that could change, add or swallow a byte: 0x0A stays 0x0A, 0x11/0x13 are data.
+void makeRaw(termios* line, speed_t speed) {
+    line->c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                            ICRNL | IXON | IXOFF | IXANY | INPCK | IMAXBEL);
+    line->c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    line->c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    line->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+    line->c_cflag |= CS8 | CREAD | CLOCAL;
+    line->c_cc[VMIN] = 0;
+    line->c_cc[VTIME] = 0;
+    cfsetispeed(line, speed);
+    cfsetospeed(line, speed);
+}
+
+int applyRaw(int fd, speed_t speed) {
+    termios line{};
+    if (::tcgetattr(fd, &line) != 0) return errno;
+    makeRaw(&line, speed);
+    int result;
+    do {
+        result = ::tcsetattr(fd, TCSANOW, &line);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+// A pseudo-terminal has no modem lines and refuses this; that must not fail the open.
+void dropDtrAndRts(int fd) {
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIC, &lines);
+}
+
+// Error of a port that exists but is no terminal, or 0 for a terminal.
+int notATerminal(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return EISDIR;
+    return ::isatty(fd) ? 0 : ENOTTY;
+}
+
+int millisLeft(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+// Waits for `events`; true when ready, false on time-out or error.
+bool waitFor(int fd, short events, int timeoutMs) {
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd waiter{fd, events, 0};
+        int ready = ::poll(&waiter, 1, millisLeft(deadline));
+        if (ready > 0) return (waiter.revents & events) != 0;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+int openRaw(const char* path, unsigned baud) {
+    speed_t speed = speedOf(baud);
+    if (speed == B0) return -EINVAL;
+    int fd = openRetrying(path);
+    if (fd < 0) return -errno;
+    int failure = notATerminal(fd);
+    if (failure == 0) failure = lockExclusive(fd);
+    if (failure != 0) {
+        // Plain close: the exclusive mode, if set, is the holder's and must stay.
+        ::close(fd);
+        return -failure;
+    }
+    if (::ioctl(fd, TIOCEXCL) != 0) failure = errno;
+    if (failure == 0) failure = applyRaw(fd, speed);
+    if (failure != 0) {
+        closeRaw(fd);
+        return -failure;
+    }
+    dropDtrAndRts(fd);
+    return fd;
+}
+
+void closeRaw(int fd) {
+    if (fd < 0) return;
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);  // also releases the flock
+}
+
+std::size_t writeAll(int fd, const std::uint8_t* data, std::size_t size, int stallMs) {
+    std::size_t sent = 0;
+    while (sent < size) {
+        ssize_t n = ::write(fd, data + sent, size - sent);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, stallMs)) break;
+        } else {
+            break;
+        }
+    }
+    return sent;
+}
+
+std::size_t readTimed(int fd, std::uint8_t* data, std::size_t size, unsigned totalMs,
+                      unsigned gapMs) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(totalMs);
+    Clock::time_point gapDeadline = deadline;
+    std::size_t got = 0;
+    while (got < size) {
+        if (!waitFor(fd, POLLIN, millisLeft(std::min(deadline, gapDeadline)))) break;
+        ssize_t n = ::read(fd, data + got, size - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            gapDeadline = Clock::now() + std::chrono::milliseconds(gapMs);
+        } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        } else {
+            break;  // hang-up or error
+        }
+    }
+    return got;
+}
+
+}  // namespace serial

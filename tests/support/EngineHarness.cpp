@@ -1,0 +1,119 @@
+#include "EngineHarness.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "ToolkitInit.h"
+
+namespace {
+
+// Bytes no command begins with: written after a run, they mark the end of its stream.
+const sim::Bytes kSentinel = {0xA5, 0x5A, 0xA5, 0x5A, 0xE1, 0x1E, 0xE1, 0x1E};
+constexpr int kDrainTimeoutMs = 5000;
+
+bool endsWith(const sim::Bytes& bytes, const sim::Bytes& tail) {
+    return bytes.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(), bytes.end() - tail.size());
+}
+
+}  // namespace
+
+EngineHarness::EngineHarness(sim::Model model, bool silent)
+    : fakeClock(std::make_unique<FakeClock>()) {
+    ensureToolkit();
+    sim::Options options;
+    options.model = model;
+    options.silent = silent;
+    simulator = std::make_unique<sim::Generator>(options);
+    startedOk = simulator->start();
+    devio.setTraceStream(nullptr);
+    if (startedOk) devio.setPort(simulator->path().c_str());
+    display.setTarget(&recorder);
+}
+
+EngineHarness::~EngineHarness() {
+    devio.close();
+    simulator->stop();
+}
+
+std::string EngineHarness::startError() const {
+    return simulator->error();
+}
+
+RunResult EngineHarness::run(const std::string& program, const Setup& setup) {
+    fakeClock = std::make_unique<FakeClock>();
+    FakeClock& runClock = *fakeClock;
+    return runEngine(program, runClock, [&](FGen& engine) {
+        if (setup) setup(engine, runClock);
+    });
+}
+
+RunResult EngineHarness::runWithSystemClock(const std::string& program,
+                                            const std::function<void(FGen&)>& setup) {
+    return runEngine(program, SystemClock::instance(), setup);
+}
+
+RunResult EngineHarness::runEngine(const std::string& program, Clock& engineClock,
+                                   const std::function<void(FGen&)>& setup) {
+    clearReceived();
+    recorder.clear();
+    flag.running = true;
+    flag.engineActive = true;
+    auto engine = std::make_unique<FGen>(&devio, program.c_str(), &display, &engineClock);
+    engine->setRunning(&flag);
+    if (setup) setup(*engine);
+    engine->myRun();
+    engine.reset();
+
+    RunResult result;
+    result.received = drain();
+    result.sent = sim::afterLastIdentification(result.received);
+    result.display = recorder.calls();
+    result.errorText = recorder.lastLabel(DisplayTarget::Label::errorText);
+    result.runningAfter = flag.running;
+    result.engineActiveAfter = flag.engineActive;
+    result.virtualMs = fakeClock->nowMs();
+    return result;
+}
+
+std::unique_ptr<FGen> EngineHarness::makeEngine(const std::string& program, Clock* engineClock) {
+    return std::make_unique<FGen>(&devio, program.c_str(), &display,
+                                  engineClock != nullptr ? engineClock : fakeClock.get());
+}
+
+void EngineHarness::clearReceived() {
+    drain();
+    simulator->clearReceived();
+}
+
+sim::Bytes EngineHarness::drain() {
+    if (!startedOk) return {};
+    // Bytes reach the generator's thread some time after the write returns; a marker written
+    // behind them tells when they all have.
+    const bool wasOpen = devio.open;
+    if (!wasOpen) devio.openPort(19200);
+    if (!devio.open) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return simulator->received();
+    }
+    sim::Bytes marker = kSentinel;
+    devio.writeDevice(marker.data(), static_cast<int>(marker.size()));
+    if (!wasOpen) devio.close();
+
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainTimeoutMs);
+    sim::Bytes bytes = simulator->received();
+    while (!endsWith(bytes, kSentinel) && std::chrono::steady_clock::now() < deadline) {
+        simulator->waitForBytes(bytes.size() + 1, 50);
+        bytes = simulator->received();
+    }
+    if (endsWith(bytes, kSentinel)) bytes.resize(bytes.size() - kSentinel.size());
+    // Strip earlier markers too, so repeated drains leave only the engine's bytes.
+    for (auto at = std::search(bytes.begin(), bytes.end(), kSentinel.begin(), kSentinel.end());
+         at != bytes.end();
+         at = std::search(bytes.begin(), bytes.end(), kSentinel.begin(), kSentinel.end())) {
+        bytes.erase(at, at + static_cast<long>(kSentinel.size()));
+    }
+    return bytes;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "DevIO.h"
+#include "FGen.h"
+#include "FakeClock.h"
+#include "RecordingTarget.h"
+#include "UI.h"
+
+// An engine with no generator: its link has no port, so it assumes model code 4 with
+// crystal and clock code 2 (channel A up to 72 MHz, channel B up to 50 kHz) and its commands
+// go nowhere. For the interpreter, the text and the waits where no byte matters.
+class OfflineEngine {
+  public:
+    explicit OfflineEngine(const std::string& program = "");
+
+    FGen& engine() { return *fgen; }
+    RecordingTarget& target() { return recorder; }
+    FakeClock& clock() { return fakeClock; }
+    // The error label's last text.
+    std::string errorText() const;
+
+  private:
+    DevIO devio;
+    RecordingTarget recorder;
+    UI display;
+    FakeClock fakeClock;
+    std::unique_ptr<FGen> fgen;
+};

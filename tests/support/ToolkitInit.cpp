@@ -1,0 +1,8 @@
+#include "ToolkitInit.h"
+
+#include <wx/init.h>
+
+void ensureToolkit() {
+    static wxInitializer initializer;
+    (void)initializer;
+}

@@ -1,0 +1,468 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DevIO.h"
+#include "SimGenerator.h"
+#include "SimProtocol.h"
+
+namespace {
+
+using sim::Bytes;
+using Clock = std::chrono::steady_clock;
+
+const Bytes kResetFrame{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 't'};
+
+Bytes allByteValues() {
+    Bytes bytes;
+    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<std::uint8_t>(i));
+    return bytes;
+}
+
+Bytes asBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+long long millisSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A link to an in-process simulated generator.
+class DevIOWithSim : public ::testing::Test {
+  protected:
+    void startGenerator(sim::Options options) {
+        generator.reset(new sim::Generator(std::move(options)));
+        ASSERT_TRUE(generator->start()) << generator->error();
+        link.setTraceStream(nullptr);
+        link.setPort(generator->path().c_str());
+    }
+    void SetUp() override { startGenerator({sim::Model{1, 1, 0}, false, {}}); }
+
+    // Waits for `count` bytes, then a little longer to catch any extra byte.
+    Bytes receivedExactly(std::size_t count) {
+        generator->waitForBytes(count, 5000);
+        generator->waitForBytes(count + 1, 100);
+        return generator->received();
+    }
+
+    std::unique_ptr<sim::Generator> generator;
+    DevIO link;
+};
+
+// A pseudo-terminal whose master side the test drives itself.
+class OwnPty {
+  public:
+    OwnPty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+            slavePath = ptsname(master);
+    }
+    ~OwnPty() {
+        if (master >= 0) ::close(master);
+    }
+    // What the far end received, up to `count` bytes or until a pause of 500 ms.
+    Bytes readMaster(std::size_t count) const {
+        Bytes got;
+        pollfd waiter{master, POLLIN, 0};
+        while (got.size() < count && ::poll(&waiter, 1, 500) > 0) {
+            std::uint8_t buffer[512];
+            ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.insert(got.end(), buffer, buffer + n);
+        }
+        return got;
+    }
+    int master = -1;
+    std::string slavePath;
+};
+
+}  // namespace
+
+// ---- State, names and error texts -------------------------------------------------------------
+
+TEST(DevIOState, FreshLinkIsClosedWithNoDevice) {
+    DevIO link;
+    EXPECT_FALSE(link.open);
+    EXPECT_EQ(link.device, 4);
+    EXPECT_STREQ(link.devName, "no device");
+    EXPECT_EQ(link.X, 1);
+    EXPECT_EQ(link.x, 1);
+    EXPECT_EQ(link.version, 0);
+    EXPECT_EQ(link.error, 0u);
+    EXPECT_STREQ(link.port, "");
+}
+
+TEST(DevIOState, DevicePathOfPortNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"COM1", "/dev/ttyS0"},       {"COM9", "/dev/ttyS8"},
+        {"COM0", "/dev/COM0"},        {"COM10", "/dev/COM10"},
+        {"/dev/pts/7", "/dev/pts/7"}, {"/tmp/zelt-link", "/tmp/zelt-link"},
+        {"ttyUSB0", "/dev/ttyUSB0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DevIO::devicePath(c.first), c.second) << c.first;
+}
+
+TEST(DevIOState, ErrorTextIsTheSystemsText) {
+    EXPECT_EQ(DevIO::errorText(ENOENT), std::strerror(ENOENT));
+    EXPECT_EQ(DevIO::errorText(EBUSY), std::strerror(EBUSY));
+}
+
+TEST(DevIOState, LongPortNameIsCutTo254Characters) {
+    DevIO link;
+    std::string name(400, 'p');
+    link.setPort(name.c_str());
+    EXPECT_EQ(std::strlen(link.port), 254u);
+    link.setPort("COM3");
+    EXPECT_STREQ(link.port, "COM3");
+}
+
+// ---- Opening ----------------------------------------------------------------------------------
+
+TEST(DevIOOpen, EmptyNameOpensNothingAndKeepsTheError) {
+    DevIO link;
+    link.setPort("/nonexistent/zelt-port");
+    link.openPort(19200);
+    ASSERT_EQ(link.error, static_cast<unsigned>(ENOENT));
+    link.setPort("");
+    link.openPort(19200);
+    EXPECT_FALSE(link.open);
+    EXPECT_EQ(link.error, static_cast<unsigned>(ENOENT));
+}
+
+TEST_F(DevIOWithSim, SuccessfulOpenClearsAnEarlierError) {
+    link.setPort("zelt-no-such-port");
+    link.openPort(19200);
+    EXPECT_FALSE(link.open);
+    EXPECT_EQ(link.error, static_cast<unsigned>(ENOENT));
+    link.setPort(generator->path().c_str());
+    link.openPort(19200);
+    EXPECT_TRUE(link.open);
+    EXPECT_EQ(link.error, 0u);
+    EXPECT_GE(link.hCom, 0);
+}
+
+TEST(DevIOOpen, PortsThatAreNoSerialLineFailWithACode) {
+    char dir[] = "/tmp/zelt-devio-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string file = std::string(dir) + "/plain";
+    std::FILE* plain = std::fopen(file.c_str(), "w");
+    ASSERT_NE(plain, nullptr);
+    std::fclose(plain);
+
+    const std::pair<std::string, int> cases[] = {
+        {"/dev/null", ENOTTY}, {file, ENOTTY}, {dir, EISDIR}};
+    for (const auto& c : cases) {
+        DevIO link;
+        link.setPort(c.first.c_str());
+        link.openPort(19200);
+        EXPECT_FALSE(link.open) << c.first;
+        EXPECT_EQ(link.error, static_cast<unsigned>(c.second)) << c.first;
+        EXPECT_FALSE(link.readID()) << c.first;
+    }
+    std::remove(file.c_str());
+    ::rmdir(dir);
+}
+
+TEST_F(DevIOWithSim, SecondOpenerInThisProcessIsRefusedUntilTheFirstCloses) {
+    link.openPort(19200);
+    ASSERT_TRUE(link.open);
+    DevIO other;
+    other.setPort(generator->path().c_str());
+    other.openPort(19200);
+    EXPECT_FALSE(other.open);
+    EXPECT_EQ(other.error, static_cast<unsigned>(EBUSY));
+    EXPECT_FALSE(other.readID());
+
+    link.close();
+    other.openPort(19200);
+    EXPECT_TRUE(other.open);
+    EXPECT_EQ(other.error, 0u);
+}
+
+TEST_F(DevIOWithSim, SecondOpenerInAnotherProcessIsRefused) {
+    link.openPort(19200);
+    ASSERT_TRUE(link.open);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DevIO other;
+        other.setPort(generator->path().c_str());
+        other.openPort(19200);
+        _exit(other.open ? 200 : static_cast<int>(other.error & 0xFF));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), EBUSY);
+}
+
+TEST_F(DevIOWithSim, OpenSetsExclusiveModeAndCloseClearsIt) {
+    // The generator keeps the tty open, so a mode left set would lock out every later opener.
+    int observer = ::open(generator->path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(observer, 0);
+    int exclusive = -1;
+    link.openPort(19200);
+    ASSERT_TRUE(link.open);
+    ASSERT_EQ(::ioctl(observer, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+    DevIO refused;  // gets past the mode as root, then fails on the lock
+    refused.setPort(generator->path().c_str());
+    refused.openPort(19200);
+    ASSERT_FALSE(refused.open);
+    ASSERT_EQ(::ioctl(observer, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "a refused opener cleared the holder's exclusive mode";
+    link.close();
+    ASSERT_EQ(::ioctl(observer, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    ::close(observer);
+}
+
+// ---- Writing and reading ---------------------------------------------------------------------
+
+TEST_F(DevIOWithSim, ResetSendsExactlyTheResetFrame) {
+    link.openPort(19200);
+    ASSERT_TRUE(link.open);
+    EXPECT_TRUE(link.reset());
+    EXPECT_EQ(receivedExactly(11), kResetFrame);
+}
+
+// A fresh pseudo-terminal starts cooked; the link must make it raw by itself.
+class DevIOOnFreshPty : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(pty.slavePath.empty());
+        link.setPort(pty.slavePath.c_str());
+        link.openPort(19200);  // raw before any byte arrives: the tty converts on arrival
+        ASSERT_TRUE(link.open) << DevIO::errorText(link.error);
+    }
+    OwnPty pty;
+    DevIO link;
+};
+
+TEST_F(DevIOOnFreshPty, LineIsRawWithoutFlowControl) {
+    termios line{};
+    ASSERT_EQ(tcgetattr(link.hCom, &line), 0);
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_NE(line.c_cflag & CLOCAL, 0u);
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+    EXPECT_EQ(line.c_oflag & OPOST, 0u);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+}
+
+TEST_F(DevIOOnFreshPty, EveryByteValueGoesOutUnchanged) {
+    Bytes bytes = allByteValues();
+    EXPECT_EQ(link.writeDevice(bytes.data(), static_cast<int>(bytes.size())), 0);
+    EXPECT_EQ(pty.readMaster(bytes.size() + 16), bytes);
+}
+
+TEST_F(DevIOOnFreshPty, EveryByteValueComesInUnchanged) {
+    Bytes bytes = allByteValues();
+    ASSERT_EQ(::write(pty.master, bytes.data(), bytes.size()), 256);
+    Bytes got(300, 0xEE);
+    EXPECT_EQ(link.readDevice(got.data(), 256, 2000), 256);
+    got.resize(256);
+    EXPECT_EQ(got, bytes);
+    link.close();
+}
+
+TEST_F(DevIOOnFreshPty, ReadReturnsWhatAPeerSentWhenItStops) {
+    const std::uint8_t five[] = {'K', 'M', 'T', ' ', '0'};
+    ASSERT_EQ(::write(pty.master, five, sizeof five), 5);
+    u8 reply[255] = {};
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(link.readDevice(reply, 11, 100), 5);
+    EXPECT_LT(millisSince(start), 2000);
+    EXPECT_EQ(std::memcmp(reply, five, sizeof five), 0);
+}
+
+TEST_F(DevIOWithSim, ReadOnASilentLineReturnsZeroAfterItsDelay) {
+    link.openPort(19200);
+    ASSERT_TRUE(link.open);
+    u8 reply[255];
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(link.readDevice(reply, 11, 100), 0);
+    long long took = millisSince(start);
+    EXPECT_GE(took, 50);
+    EXPECT_LT(took, 2000);
+}
+
+TEST_F(DevIOWithSim, ClosedLinkIsHarmless) {
+    u8 command[] = {'w', 0x01};
+    u8 reply[16];
+    EXPECT_EQ(link.writeDevice(command, sizeof command), 0);
+    EXPECT_TRUE(link.reset());
+    EXPECT_EQ(link.readDevice(reply, sizeof reply, 50), 0);
+    link.close();
+    link.close();
+    EXPECT_FALSE(link.open);
+    EXPECT_FALSE(generator->waitForBytes(1, 200));
+
+    // Opened and closed twice: the second close must not touch a reused descriptor.
+    link.openPort(19200);
+    ASSERT_TRUE(link.open);
+    int kept = ::dup(link.hCom);
+    link.close();
+    link.close();
+    EXPECT_EQ(::fcntl(kept, F_GETFD), 0) << "descriptor closed twice";
+    ::close(kept);
+}
+
+// ---- Identification --------------------------------------------------------------------------
+
+struct IdCase {
+    const char* name;
+    sim::Options options;
+    bool ok;
+    int device;
+    const char* devName;
+    int version, X, x;
+    const char* trace;
+};
+
+class DevIOIdentification : public DevIOWithSim, public ::testing::WithParamInterface<IdCase> {};
+
+TEST_P(DevIOIdentification, ReplyDecidesModelAndLinkState) {
+    const IdCase& c = GetParam();
+    startGenerator(c.options);
+    std::FILE* trace = std::tmpfile();
+    ASSERT_NE(trace, nullptr);
+    link.setTraceStream(trace);
+
+    EXPECT_EQ(link.readID(), c.ok);
+    EXPECT_EQ(link.open, c.ok);
+    EXPECT_EQ(link.device, c.device);
+    EXPECT_STREQ(link.devName, c.devName);
+    EXPECT_EQ(link.X, c.X);
+    EXPECT_EQ(link.x, c.x);
+    if (c.ok) {
+        EXPECT_EQ(link.version, c.version);
+    }
+
+    Bytes request = kResetFrame;
+    request.push_back('x');
+    EXPECT_EQ(generator->received(), request);
+
+    std::rewind(trace);
+    char written[256] = {};
+    std::size_t size = std::fread(written, 1, sizeof written - 1, trace);
+    EXPECT_EQ(std::string(written, size), c.trace);
+    std::fclose(trace);
+}
+
+const char* const kAllTraces = "sent x ok\nread 11 ok\nKMT ok\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, DevIOIdentification,
+    ::testing::Values(
+        IdCase{"model1", {{1, 0, 0}, false, {}}, true, 1, "R2-A", 1, 0, 0, kAllTraces},
+        IdCase{"model2", {{2, 1, 1}, false, {}}, true, 2, "R2-B", 2, 1, 1, kAllTraces},
+        IdCase{"model3", {{3, 2, 2}, false, {}}, true, 3, "R2-C", 3, 2, 2, kAllTraces},
+        IdCase{"model4", {{4, 2, 0}, false, {}}, true, 4, "R2-D", 4, 2, 0, kAllTraces},
+        IdCase{"digit9crystal1",
+               {{}, false, asBytes("KMT 009 1 0")},
+               true,
+               4,
+               "R2-B/C",
+               9,
+               1,
+               0,
+               kAllTraces},
+        IdCase{"digit7crystal5",
+               {{}, false, asBytes("KMT 007 5 1")},
+               true,
+               4,
+               "no device",
+               7,
+               5,
+               1,
+               kAllTraces},
+        IdCase{"digit0crystal0",
+               {{}, false, asBytes("KMT 000 0 2")},
+               true,
+               4,
+               "R2-A",
+               0,
+               0,
+               2,
+               kAllTraces},
+        IdCase{"tenBytes",
+               {{}, false, asBytes("KMT 001 1 ")},
+               false,
+               4,
+               "no device",
+               0,
+               2,
+               2,
+               "sent x ok\n"},
+        IdCase{"wrongTag",
+               {{}, false, asBytes("KMX 001 1 0")},
+               false,
+               4,
+               "no device",
+               0,
+               2,
+               2,
+               "sent x ok\nread 11 ok\n"},
+        IdCase{"version01",
+               {{}, false, asBytes("KMT 011 1 0")},
+               false,
+               4,
+               "no device",
+               0,
+               2,
+               2,
+               "sent x ok\nread 11 ok\n"},
+        IdCase{"silent", {{1, 1, 0}, true, {}}, false, 4, "no device", 0, 2, 2, "sent x ok\n"}),
+    [](const ::testing::TestParamInfo<IdCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DevIOWithSim, RepeatedIdentificationLosesNoByte) {
+    Bytes expected;
+    Bytes request = kResetFrame;
+    request.push_back('x');
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(link.readID()) << "round " << round << ": " << DevIO::errorText(link.error);
+        u8 command[] = {'C', static_cast<u8>(round)};
+        link.writeDevice(command, sizeof command);
+        expected.insert(expected.end(), request.begin(), request.end());
+        expected.insert(expected.end(), command, command + sizeof command);
+    }
+    link.close();
+    EXPECT_EQ(receivedExactly(expected.size()), expected);
+    EXPECT_EQ(sim::afterLastIdentification(expected), (Bytes{'C', 9}));
+}
+
+TEST(DevIOIdentificationFailure, MissingPortFailsWithItsCode) {
+    DevIO link;
+    link.setTraceStream(nullptr);
+    link.setPort("/dev/zelt-no-such-port");
+    EXPECT_FALSE(link.readID());
+    EXPECT_FALSE(link.open);
+    EXPECT_EQ(link.error, static_cast<unsigned>(ENOENT));
+    EXPECT_EQ(link.X, 2);
+    EXPECT_EQ(link.x, 2);
+    EXPECT_STREQ(link.devName, "no device");
+}
+
+TEST_F(DevIOWithSim, OpenOnAnOpenLinkReplacesIt) {
+    link.openPort(19200);
+    ASSERT_TRUE(link.open);
+    link.openPort(19200);  // must not trip over its own lock
+    EXPECT_TRUE(link.open);
+    EXPECT_EQ(link.error, 0u);
+}

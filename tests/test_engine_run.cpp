@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "EngineHarness.h"
+#include "OfflineEngine.h"
+
+namespace {
+
+using Label = DisplayTarget::Label;
+
+const std::string kReset = "00 00 00 00 00 00 00 00 00 00 74";
+
+std::string join(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += part;
+    }
+    return text;
+}
+
+// Start sequence: reset, square wave, channel A at 0 Hz, 50 % on both, offset 0, B held high.
+std::string startSequence(const std::string& zeroWordA, const std::string& halfDutyA) {
+    return join({kReset, "77 01", "4E " + zeroWordA, "43 " + halfDutyA, "63 80", "4F 00",
+                 "63 01 6E 00 00 00"});
+}
+
+const std::string kResting = join({kReset, "63 00 6E 00 00 00", "4F 00"});
+
+struct ModelCase {
+    const char* name;
+    sim::Model generator;
+    std::string start;
+    std::string tone1000;
+};
+
+class WholeRun : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(WholeRun, SendsStartProgramAndRestingSequences) {
+    EngineHarness harness(GetParam().generator);
+    ASSERT_TRUE(harness.started()) << harness.startError();
+    const RunResult result = harness.run("dwell 1\n1000\n");
+    EXPECT_EQ(sim::hex(result.sent), join({GetParam().start, GetParam().tone1000, kResting}));
+    EXPECT_FALSE(result.runningAfter);
+    EXPECT_FALSE(result.engineActiveAfter);
+    EXPECT_EQ(result.errorText, " ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, WholeRun,
+    ::testing::Values(
+        ModelCase{"model1Crystal1", {1, 1, 0}, startSequence("00 00 00", "10"), "4E 00 29 F1"},
+        ModelCase{"model2Crystal0", {2, 0, 1}, startSequence("00 00 00", "10"), "4E 01 A3 6E"},
+        ModelCase{"model3Crystal2", {3, 2, 2}, startSequence("00 00 00", "10"), "4E 00 0B A7"},
+        ModelCase{
+            "model4Crystal2", {4, 2, 0}, startSequence("00 00 00 00", "40"), "4E 00 00 5D 35"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RunTest : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(harness.started()) << harness.startError(); }
+    // The program's own commands: what lies between the start and the resting sequences.
+    std::string programPart(const RunResult& result) {
+        std::string text = sim::hex(result.sent);
+        const std::string start = startSequence("00 00 00", "10");
+        if (text.rfind(start, 0) != 0 || text.size() < start.size() + kResting.size())
+            return "<no run>: " + text;
+        if (text.compare(text.size() - kResting.size(), kResting.size(), kResting) != 0)
+            return "<no rest>: " + text;
+        text = text.substr(start.size(), text.size() - start.size() - kResting.size());
+        return text.empty() ? text : text.substr(1, text.size() - 2);
+    }
+    EngineHarness harness{sim::Model{1, 1, 0}};
+};
+
+TEST_F(RunTest, EmptyProgramSendsOnlyStartAndRest) {
+    const RunResult result = harness.run("");
+    EXPECT_EQ(programPart(result), "");
+    EXPECT_EQ(harness.target().lastValue(Label::status), "stopped");
+}
+
+TEST_F(RunTest, FaultyProgramSendsNothingAndReportsTheLine) {
+    const RunResult result = harness.run("dwell 1\n1000\nBogus 12  # here\n");
+    EXPECT_EQ(sim::hex(result.sent), "");
+    EXPECT_EQ(result.errorText, "ERROR: bogus\nnear line 3:\n   bogus 12  ");
+    EXPECT_EQ(harness.target().pages().back(), DisplayTarget::errorPage);
+    EXPECT_FALSE(result.runningAfter);
+    EXPECT_FALSE(result.engineActiveAfter);
+    EXPECT_EQ(harness.target().lastEditable(), 1);
+}
+
+TEST_F(RunTest, MoreThanTenThousandLinesAreRefused) {
+    std::string program;
+    for (int i = 0; i < 10001; ++i) program += "1000\n";
+    const RunResult result = harness.run(program);
+    EXPECT_EQ(sim::hex(result.sent), "");
+    EXPECT_EQ(result.errorText, "ERROR: program:more than 10000 lines\nnear line 10001:\n   ");
+}
+
+TEST_F(RunTest, PlaysEachStatementOfTheLine) {
+    const RunResult result = harness.run("dwell 1\n1000,2000 , 3000");
+    EXPECT_EQ(programPart(result), "4E 00 29 F1 4E 00 53 E3 4E 00 7D D4");
+}
+
+TEST_F(RunTest, FrequencyBeforeTheFirstDwellUsesTheLastDwell) {
+    EXPECT_EQ(harness.run("1000\ndwell 2").virtualMs, 2001);
+    EXPECT_EQ(harness.run("1000").virtualMs, 180001);
+}
+
+TEST_F(RunTest, ExitEndsTheRunPass) {
+    const RunResult result = harness.run("dwell 1\n1000\nexit\n2000");
+    EXPECT_EQ(programPart(result), "4E 00 29 F1");
+}
+
+TEST_F(RunTest, StopEndsTheWaitAndStillSendsTheRestingState) {
+    const RunResult result = harness.run(
+        "dwell 60\n1000\n2000",
+        [](FGen& engine, FakeClock& clock) { clock.at(1000, [&engine] { engine.done = true; }); });
+    EXPECT_EQ(programPart(result), "4E 00 29 F1");
+    EXPECT_LE(result.virtualMs, 1005);
+    EXPECT_EQ(harness.target().lastValue(Label::status), "stopped");
+    EXPECT_EQ(harness.target().lastValue(Label::chAFreq), "");
+    EXPECT_EQ(harness.target().lastValue(Label::chBFreq), "");
+}
+
+TEST_F(RunTest, ShowsRunningThenStopped) {
+    harness.run("dwell 1\n1000");
+    const std::vector<std::string> status = harness.target().allValues(Label::status);
+    ASSERT_GE(status.size(), 2u);
+    EXPECT_EQ(status[status.size() - 2], "running");
+    EXPECT_EQ(status.back(), "stopped");
+}
+
+TEST_F(RunTest, PrintShowsTheRestOfTheLine) {
+    harness.run("print  Hi, there 1000");
+    const std::vector<std::string> status = harness.target().allValues(Label::status);
+    EXPECT_NE(std::find(status.begin(), status.end(), " hi, there 1000"), status.end());
+}
+
+TEST_F(RunTest, WaveAndProgramStatementsSendTheirCommands) {
+    EXPECT_EQ(programPart(harness.run("wave a sine")), "77 00");
+    const std::vector<std::string> waves = harness.target().allValues(Label::chAWave);
+    EXPECT_NE(std::find(waves.begin(), waves.end(), "sine"), waves.end());
+    // Program channel B: 50 % duty, channel A held high, then 440 Hz on B.
+    EXPECT_EQ(programPart(harness.run("dwell 1\nprogram b\n440")),
+              "63 80 4E 00 00 00 43 FF 6E 00 24 0B");
+    // Back to A: duty, B held high, the wave of the check pass.
+    EXPECT_EQ(programPart(harness.run("program a")), "43 10 63 01 6E 00 00 00 77 01");
+}
+
+TEST_F(RunTest, PauseStatementSilencesChannelBForItsTime) {
+    const RunResult result = harness.run("pause 2.5");
+    EXPECT_EQ(programPart(result), "63 00 6E 00 00 00 63 01 6E 00 00 00");
+    EXPECT_GE(result.virtualMs, 2501);
+    EXPECT_LE(result.virtualMs, 2502);
+}
+
+TEST_F(RunTest, HighlightsThePlayedLine) {
+    harness.run("dwell 0.5\n1000\n2000");
+    const auto selections = harness.target().selections();
+    EXPECT_NE(std::find(selections.begin(), selections.end(), std::make_pair(10L, 14L)),
+              selections.end());
+    EXPECT_NE(std::find(selections.begin(), selections.end(), std::make_pair(15L, 515L)),
+              selections.end());
+    EXPECT_EQ(selections.back(), std::make_pair(0L, 0L));
+}
+
+TEST(RunWithoutWindowFlag, NullRunFlagIsAccepted) {
+    OfflineEngine rig("dwell 1\n1000");
+    rig.engine().myRun();
+    EXPECT_TRUE(rig.engine().done);
+    EXPECT_EQ(rig.target().lastEditable(), 1);
+}
+
+TEST(RealClock, ShortStepsKeepToTheProgramClock) {
+    EngineHarness harness(sim::Model{1, 1, 0});
+    ASSERT_TRUE(harness.started()) << harness.startError();
+    std::string program = "dwell 0.005\n";
+    for (int i = 0; i < 100; ++i) program += "1000\n";
+    const auto begin = std::chrono::steady_clock::now();
+    harness.runWithSystemClock(program);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_GE(seconds, 0.5);
+    EXPECT_LT(seconds, 10.0);  // only catches a hang; timing is the benchmarks' business
+}
+
+TEST(RealClock, StopDuringALongDwellEndsTheThreadPromptly) {
+    EngineHarness harness(sim::Model{1, 1, 0});
+    ASSERT_TRUE(harness.started()) << harness.startError();
+    RunFlag& flag = harness.runFlag();
+    flag.running = true;
+    flag.engineActive = true;
+    auto* engine =
+        new FGen(&harness.link(), "dwell 60\n1000", &harness.ui(), &SystemClock::instance());
+    engine->setRunning(&flag);
+    ASSERT_EQ(engine->Run(), wxTHREAD_NO_ERROR);
+
+    // Wait for the tone of the program, then press Stop as the window would.
+    ASSERT_TRUE(harness.generator().waitForBytes(40, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto stopAt = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> guard(flag.lock);
+        ASSERT_TRUE(flag.running);
+        engine->done = true;
+    }
+    while (flag.engineActive &&
+           std::chrono::steady_clock::now() - stopAt < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAt).count();
+    EXPECT_FALSE(flag.engineActive);
+    EXPECT_FALSE(flag.running);
+    EXPECT_LT(seconds, 2.0);
+    // Let the detached thread finish deleting itself before the harness goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineHarness.h"
+#include "OfflineEngine.h"
+
+namespace {
+
+// The check pass over `program` on an engine without a generator (channel A up to 72 MHz,
+// channel B up to 50 kHz).
+struct Check {
+    explicit Check(const std::string& program) : rig(program) {
+        FGenTestPeer::prepareText(rig.engine());
+        passed = FGenTestPeer::parseProg(rig.engine(), true);
+    }
+    FGen& engine() { return rig.engine(); }
+    OfflineEngine rig;
+    bool passed = false;
+};
+
+struct FaultCase {
+    const char* program;
+    const char* report;
+};
+
+class FaultReports : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultReports, CheckPassFailsWithTheReport) {
+    Check check(GetParam().program);
+    EXPECT_FALSE(check.passed);
+    EXPECT_EQ(check.rig.errorText(), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, FaultReports,
+    ::testing::Values(
+        FaultCase{"bogus", "ERROR: bogus\nnear line 1:\n   bogus"},
+        FaultCase{"1000\n\n# only a comment\nBogus 5", "ERROR: bogus\nnear line 4:\n   bogus 5"},
+        FaultCase{"1.2x", "ERROR: 1.2x\nnear line 1:\n   1.2x"},
+        FaultCase{"0", "ERROR: Frequency out of range\nnear line 1:\n   0"},
+        FaultCase{"72000000.01", "ERROR: Frequency out of range\nnear line 1:\n   72000000.01"},
+        FaultCase{"program b\n50000.01",
+                  "ERROR: Frequency out of range\nnear line 2:\n   50000.01"},
+        FaultCase{"dwell", "ERROR: dwell:syntax error\nnear line 1:\n   dwell"},
+        FaultCase{"dwell 100ms", "ERROR: dwell:syntax error\nnear line 1:\n   dwell 100ms"},
+        FaultCase{"dwell s", "ERROR: dwell:syntax error\nnear line 1:\n   dwell s"},
+        FaultCase{"dwell 5s10m", "ERROR: dwell:syntax error\nnear line 1:\n   dwell 5s10m"},
+        FaultCase{"dwell 1m1m", "ERROR: dwell:syntax error\nnear line 1:\n   dwell 1m1m"},
+        FaultCase{"dwell 1h30", "ERROR: dwell:syntax error\nnear line 1:\n   dwell 1h30"},
+        FaultCase{"dwell 0", "ERROR: dwell:value out of range\nnear line 1:\n   dwell 0"},
+        FaultCase{"dwell 0.0009", "ERROR: dwell:value out of range\nnear line 1:\n   dwell 0.0009"},
+        FaultCase{"dwell 2147481",
+                  "ERROR: dwell:value out of range\nnear line 1:\n   dwell 2147481"},
+        FaultCase{"cdwell", "ERROR: cdwell:syntax error\nnear line 1:\n   cdwell"},
+        FaultCase{"cdwell x5", "ERROR: cdwell:syntax error\nnear line 1:\n   cdwell x5"},
+        FaultCase{"cdwell 0.5", "ERROR: cdwell:value out of range\nnear line 1:\n   cdwell 0.5"},
+        FaultCase{"cdwell 2147480001",
+                  "ERROR: cdwell:value out of range\nnear line 1:\n   cdwell 2147480001"},
+        FaultCase{"pause", "ERROR: pause:syntax error\nnear line 1:\n   pause"},
+        FaultCase{"pause 1s", "ERROR: pause:syntax error\nnear line 1:\n   pause 1s"},
+        FaultCase{"print", "ERROR: print:syntax error\nnear line 1:\n   print"},
+        FaultCase{"print ", "ERROR: print:syntax error\nnear line 1:\n   print "},
+        FaultCase{"program", "ERROR: program:syntax error\nnear line 1:\n   program"},
+        FaultCase{"program c", "ERROR: program:invalid channel\nnear line 1:\n   program c"},
+        FaultCase{"wave a", "ERROR: wave:syntax error\nnear line 1:\n   wave a"},
+        FaultCase{"wave b sine", "ERROR: wave:invalid channel\nnear line 1:\n   wave b sine"},
+        FaultCase{"wave b triangle", "ERROR: wave:syntax error\nnear line 1:\n   wave b triangle"},
+        FaultCase{"exit\nbogus", "ERROR: bogus\nnear line 2:\n   bogus"}));
+
+struct DwellCase {
+    const char* program;
+    int dwellMs;
+};
+
+class DwellGrammar : public ::testing::TestWithParam<DwellCase> {};
+
+TEST_P(DwellGrammar, SetsTheDwellInMilliseconds) {
+    Check check(GetParam().program);
+    ASSERT_TRUE(check.passed) << check.rig.errorText();
+    EXPECT_EQ(FGenTestPeer::dwell(check.engine()), GetParam().dwellMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DwellGrammar,
+    ::testing::Values(DwellCase{"dwell 10", 10000}, DwellCase{"dwell 10s", 10000},
+                      DwellCase{"DWELL 10S", 10000}, DwellCase{"dwell,10", 10000},
+                      DwellCase{"dwell 2m", 120000}, DwellCase{"dwell 3h", 10800000},
+                      DwellCase{"dwell 1h30m", 5400000}, DwellCase{"dwell 1h5s", 3605000},
+                      DwellCase{"dwell 1m30.5s", 90500}, DwellCase{"dwell 1h2m3s", 3723000},
+                      DwellCase{"dwell 0.5", 500}, DwellCase{"dwell 0.001", 1},
+                      DwellCase{"dwell 2147480", 2147480000}, DwellCase{"cdwell 100", -100},
+                      DwellCase{"cdwell 2.7", -2}, DwellCase{"", 180000}));
+
+TEST(CheckPass, SumsDwellsOfEveryFrequency) {
+    Check check("dwell 2\n1000,2000 , 3000\ndwell 1m 440");
+    ASSERT_TRUE(check.passed);
+    EXPECT_EQ(FGenTestPeer::totalTime(check.engine()), 66000);
+    EXPECT_TRUE(FGenTestPeer::estimateTime(check.engine()));
+}
+
+TEST(CheckPass, CycleDwellEndsTheEstimate) {
+    Check check("dwell 1\n1000\ncdwell 100\n2000");
+    ASSERT_TRUE(check.passed);
+    EXPECT_EQ(FGenTestPeer::totalTime(check.engine()), 1000);
+    EXPECT_FALSE(FGenTestPeer::estimateTime(check.engine()));
+}
+
+TEST(CheckPass, ProgramChannelLimitsFollowTheLines) {
+    EXPECT_TRUE(Check("program b\n50000\nprogram a\n72000000").passed);
+    Check check("program b\nprogram a\nprogram b");
+    ASSERT_TRUE(check.passed);
+    EXPECT_EQ(FGenTestPeer::progChan(check.engine()), 1);
+}
+
+TEST(CheckPass, SetsTheWaveInBothPasses) {
+    Check check("wave a sine");
+    ASSERT_TRUE(check.passed);
+    EXPECT_EQ(FGenTestPeer::wave(check.engine()), 0);
+}
+
+TEST(CheckPass, StopFlagEndsThePassWithoutReport) {
+    OfflineEngine rig("bogus");
+    FGenTestPeer::prepareText(rig.engine());
+    rig.engine().done = true;
+    EXPECT_TRUE(FGenTestPeer::parseProg(rig.engine(), true));
+    EXPECT_EQ(rig.errorText(), "");
+}
+
+TEST(CheckPass, ReadsOnly499CharactersOfALine) {
+    // The fault word lies beyond the 499th character and so is never read.
+    std::string line(495, ' ');
+    line += "1000 bogus";
+    EXPECT_TRUE(Check(line).passed);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filefn.h>
+#include <wx/init.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppPath.h"
+#include "Settings.h"
+
+// Readable failure messages for wxString comparisons.
+void PrintTo(const wxString& text, std::ostream* out) {
+    *out << '"' << text.utf8_string() << '"';
+}
+
+namespace {
+
+// wxFileConfig asks the application's traits where user files go, so the toolkit must be up.
+class ToolkitEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { ASSERT_TRUE(wxInitialize()); }
+    void TearDown() override { wxUninitialize(); }
+};
+const auto* const toolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+// A fresh directory under /tmp, removed with everything in it.
+class TempDir {
+  public:
+    TempDir() {
+        char pattern[] = "/tmp/zelt-settings-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        chmod(path.c_str(), 0700);
+        std::system(("rm -rf '" + path + "'").c_str());
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+
+    std::string path;
+};
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* inName, const std::optional<std::string>& value) : name(inName) {
+        if (const char* old = std::getenv(name)) saved = old;
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (saved) {
+            setenv(name, saved->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+  private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// Key names of the file's entries, in file order.
+std::vector<std::string> keysInFile(const std::string& path) {
+    std::vector<std::string> keys;
+    std::istringstream lines(readText(path));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) keys.push_back(line.substr(0, eq));
+    }
+    return keys;
+}
+
+TEST(SettingsFile, AllFourKeysComeBackFromOneFile) {
+    TempDir dir;
+    const wxString path = dir.file("zelt.cfg");
+    {
+        Settings settings(path);
+        EXPECT_TRUE(settings.writeFileName("morning.frq"));
+        EXPECT_TRUE(settings.writeDir("/home/u/programs"));
+        EXPECT_TRUE(settings.writePath("/home/u/programs/morning.frq"));
+        EXPECT_TRUE(settings.writePort("/dev/ttyUSB0"));
+    }
+    wxString fileName, curDir, curPath, port;
+    Settings settings(path);
+    settings.readFile(fileName, curDir, curPath);
+    settings.readPort(port);
+    EXPECT_EQ(fileName, "morning.frq");
+    EXPECT_EQ(curDir, "/home/u/programs");
+    EXPECT_EQ(curPath, "/home/u/programs/morning.frq");
+    EXPECT_EQ(port, "/dev/ttyUSB0");
+}
+
+TEST(SettingsFile, KeysStandAtTheRootInTheOrderWritten) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    {
+        Settings settings(path);
+        settings.writePort("COM1");
+    }
+    {
+        Settings settings(path);
+        settings.writeFileName("a.frq");
+        settings.writeDir("/d");
+        settings.writePath("/d/a.frq");
+    }
+    EXPECT_EQ(keysInFile(path), (std::vector<std::string>{"port", "filename", "dir", "path"}));
+    EXPECT_EQ(readText(path).find('['), std::string::npos) << "no group expected";
+}
+
+TEST(SettingsFile, MissingKeysLeaveTheFieldsAsTheyWere) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    writeText(path, "port=COM3\n");
+
+    wxString fileName = "keep-name", curDir = "keep-dir", curPath = "keep-path", port = "old";
+    Settings settings(path);
+    settings.readFile(fileName, curDir, curPath);
+    settings.readPort(port);
+    EXPECT_EQ(fileName, "keep-name");
+    EXPECT_EQ(curDir, "keep-dir");
+    EXPECT_EQ(curPath, "keep-path");
+    EXPECT_EQ(port, "COM3");
+}
+
+TEST(SettingsFile, NoFileMeansNoValuesAndNothingWritten) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    {
+        wxString port = "unchanged";
+        Settings settings(path);
+        settings.readPort(port);
+        EXPECT_EQ(port, "unchanged");
+    }
+    EXPECT_FALSE(wxFileExists(path)) << "closing without a change writes nothing";
+}
+
+// Stored values are paths and port names; text from the environment must not leak into them.
+TEST(SettingsFile, ValuesAreNotExpandedOnRead) {
+    ScopedEnv home("HOME", std::string("/root-of-someone-else"));
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    const wxString odd[] = {"$HOME/programs", "${HOME}/x", "%HOME%\\y", "  spaced  ", "a=b;c#d"};
+    {
+        Settings settings(path);
+        settings.writeDir(odd[0]);
+        settings.writePath(odd[1]);
+        settings.writeFileName(odd[2]);
+        settings.writePort(odd[3]);
+    }
+    writeText(dir.file("by-hand.cfg"), "path=$HOME/by-hand.frq\n");
+
+    wxString fileName, curDir, curPath, port, byHand;
+    Settings(path).readFile(fileName, curDir, curPath);
+    Settings(path).readPort(port);
+    wxString unusedName, unusedDir;
+    Settings(dir.file("by-hand.cfg")).readFile(unusedName, unusedDir, byHand);
+    EXPECT_EQ(curDir, odd[0]);
+    EXPECT_EQ(curPath, odd[1]);
+    EXPECT_EQ(fileName, odd[2]);
+    EXPECT_EQ(port, odd[3]);
+    EXPECT_EQ(byHand, "$HOME/by-hand.frq");
+}
+
+class SettingsLocation : public ::testing::Test {
+  protected:
+    TempDir home;
+    ScopedEnv homeVar{"HOME", home.path};
+    ScopedEnv xdgVar{"XDG_CONFIG_HOME", std::nullopt};
+};
+
+TEST_F(SettingsLocation, WritableApplicationDirectoryHoldsTheFile) {
+    TempDir app;
+    EXPECT_EQ(Settings::filePath(app.path), app.file("zelt.cfg"));
+}
+
+TEST_F(SettingsLocation, UnusableApplicationDirectoriesFallBackToTheUserConfigDir) {
+    TempDir app;
+    writeText(app.file("plain-file"), "x");
+    const std::string userFile = home.path + "/.config/zelt/zelt.cfg";
+    const std::string candidates[] = {"", app.file("does-not-exist"), app.file("plain-file")};
+    for (const std::string& appPath : candidates) {
+        EXPECT_EQ(Settings::filePath(appPath), userFile) << "appPath '" << appPath << "'";
+    }
+    EXPECT_TRUE(wxDirExists(home.path + "/.config/zelt")) << "the directory is made on demand";
+}
+
+TEST_F(SettingsLocation, ReadOnlyApplicationDirectoryFallsBack) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    TempDir app;
+    chmod(app.path.c_str(), 0500);
+    EXPECT_EQ(Settings::filePath(app.path), home.path + "/.config/zelt/zelt.cfg");
+}
+
+TEST_F(SettingsLocation, XdgConfigHomeIsUsedWhenAbsolute) {
+    TempDir xdg;
+    {
+        ScopedEnv absolute("XDG_CONFIG_HOME", xdg.path);
+        EXPECT_EQ(Settings::filePath(""), xdg.path + "/zelt/zelt.cfg");
+    }
+    ScopedEnv relative("XDG_CONFIG_HOME", std::string("relative/dir"));
+    EXPECT_EQ(Settings::filePath(""), home.path + "/.config/zelt/zelt.cfg");
+}
+
+TEST_F(SettingsLocation, TheChosenFileCanBeWritten) {
+    const wxString path = Settings::filePath("");
+    { Settings(path).writePort("COM2"); }
+    wxString port;
+    Settings(path).readPort(port);
+    EXPECT_EQ(port, "COM2");
+}
+
+class ApplicationPath : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mkdir(cwd.file("bin").c_str(), 0755);
+        mkdir(pathDir.file("tools").c_str(), 0755);
+        writeText(cwd.file("bin/zelt"), "");
+        writeText(pathDir.file("tools/zelt-on-path"), "");
+    }
+
+    TempDir cwd;
+    TempDir pathDir;
+    ScopedEnv pathVar{"PATH", pathDir.file("tools") + ":/nonexistent-dir"};
+    ScopedEnv appVar{"ZELT_TEST_APP_DIR", std::string("/opt/zelt-from-variable")};
+    ScopedEnv emptyVar{"ZELT_TEST_EMPTY_VAR", std::string("")};
+};
+
+TEST_F(ApplicationPath, StepsAreTakenInOrder) {
+    struct Case {
+        const char* what;
+        std::string argv0;
+        std::string cwd;
+        std::string variable;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"variable first", "/usr/bin/zelt", "", "ZELT_TEST_APP_DIR", "/opt/zelt-from-variable"},
+        {"empty variable is skipped", "/usr/bin/zelt", "", "ZELT_TEST_EMPTY_VAR", "/usr/bin"},
+        {"unset variable is skipped", "/usr/bin/zelt", "", "ZELT_TEST_UNSET_VAR", "/usr/bin"},
+        {"absolute argv0", "/usr/local/bin/zelt", cwd.path, "", "/usr/local/bin"},
+        {"absolute argv0 need not exist", "/no/such/zelt", "", "", "/no/such"},
+        {"relative to cwd", "bin/zelt", cwd.path, "", cwd.file("bin")},
+        {"cwd with a slash", "bin/zelt", cwd.path + "/", "", cwd.file("bin")},
+        {"found on PATH", "zelt-on-path", cwd.path, "", pathDir.file("tools")},
+        {"nowhere", "zelt-nowhere", cwd.path, "", ""},
+        {"empty cwd is the root", "etc/passwd", "", "", "/etc"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(findAppPath(c.argv0, c.cwd, c.variable), c.expected) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DevIO.h"
+#include "SimGenerator.h"
+#include "SimProtocol.h"
+
+extern char** environ;
+
+namespace {
+
+using sim::Bytes;
+using sim::Command;
+using Kind = sim::Command::Kind;
+
+const sim::Model kModel1{1, 1, 0};
+const sim::Model kModel4{4, 2, 0};
+
+Bytes resetFrame() {
+    Bytes frame(10, 0x00);
+    frame.push_back('t');
+    return frame;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<Kind> kindsOf(const std::vector<Command>& commands) {
+    std::vector<Kind> kinds;
+    for (const Command& cmd : commands) kinds.push_back(cmd.kind);
+    return kinds;
+}
+
+// The start sequence of a run on model 1, as the engine sends it.
+Bytes runStartModel1() {
+    return concat({resetFrame(),
+                   {'w', 0x01},
+                   {'N', 0x00, 0x00, 0x00},
+                   {'C', 0x10},
+                   {'c', 0x80},
+                   {'O', 0x00},
+                   {'c', 0x01},
+                   {'n', 0x00, 0x00, 0x00}});
+}
+
+}  // namespace
+
+// ---- Decoding whole streams ------------------------------------------------------------------
+
+TEST(SimDecoder, RunStartSequenceDecodesCommandByCommand) {
+    std::vector<Command> commands = sim::decodeAll(runStartModel1(), kModel1);
+    std::vector<Kind> expected{Kind::reset, Kind::wave,   Kind::freqA, Kind::dutyA,
+                               Kind::dutyB, Kind::offset, Kind::dutyB, Kind::freqB};
+    EXPECT_EQ(kindsOf(commands), expected);
+    ASSERT_EQ(commands.size(), expected.size());
+    EXPECT_EQ(commands[0].bytes, resetFrame());
+    EXPECT_EQ(commands[1].value, 1u);
+    EXPECT_EQ(commands[3].value, 0x10u);
+    EXPECT_EQ(commands[4].value, 0x80u);
+    EXPECT_EQ(commands[7].bytes, (Bytes{'n', 0, 0, 0}));
+}
+
+TEST(SimDecoder, TuningWordsAreBigEndianAndModel4HasFiveByteN) {
+    Bytes stream{'N', 0x4C, 0xCC, 0xCC, 0xCD, 'C', 0x00, 'n', 0x08, 0x00, 0x00};
+    std::vector<Command> wide = sim::decodeAll(stream, kModel4);
+    ASSERT_EQ(kindsOf(wide), (std::vector<Kind>{Kind::freqA, Kind::dutyA, Kind::freqB}));
+    EXPECT_EQ(wide[0].value, 0x4CCCCCCDu);
+    EXPECT_EQ(wide[0].bytes.size(), 5u);
+    EXPECT_EQ(wide[2].value, 0x080000u);
+
+    // The same bytes read as a 4-byte 'N' lose step: the decoder follows the model.
+    std::vector<Command> narrow = sim::decodeAll(stream, kModel1);
+    ASSERT_FALSE(narrow.empty());
+    EXPECT_EQ(narrow[0].value, 0x4CCCCCu);
+    EXPECT_NE(kindsOf(narrow), kindsOf(wide));
+}
+
+TEST(SimDecoder, ModelDigitOutsideOneToThreeUsesTheWideWord) {
+    // The program treats an unknown model digit as model 4.
+    std::vector<Command> commands =
+        sim::decodeAll({'N', 0x00, 0x00, 0x00, 0x01, 'w', 0x00}, sim::Model{9, 1, 0});
+    ASSERT_EQ(kindsOf(commands), (std::vector<Kind>{Kind::freqA, Kind::wave}));
+    EXPECT_EQ(commands[0].value, 1u);
+}
+
+TEST(SimDecoder, CommandsSplitAcrossFeedsAreCompletedLater) {
+    Bytes stream = concat({runStartModel1(), {'x'}, resetFrame(), {'N', 0x00, 0x29, 0xF1}});
+    std::vector<Command> whole = sim::decodeAll(stream, kModel1);
+
+    for (std::size_t chunk : {1u, 2u, 3u, 5u, 7u}) {
+        sim::Decoder decoder(kModel1);
+        std::vector<Command> pieces;
+        for (std::size_t at = 0; at < stream.size(); at += chunk) {
+            std::size_t size = std::min(chunk, stream.size() - at);
+            for (Command& cmd : decoder.feed(stream.data() + at, size)) pieces.push_back(cmd);
+        }
+        ASSERT_EQ(pieces.size(), whole.size()) << "chunk " << chunk;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].kind, whole[i].kind) << "chunk " << chunk << " command " << i;
+            EXPECT_EQ(pieces[i].bytes, whole[i].bytes) << "chunk " << chunk << " command " << i;
+        }
+    }
+}
+
+TEST(SimDecoder, PartialCommandWaitsForItsRest) {
+    sim::Decoder decoder(kModel4);
+    const std::uint8_t head[] = {'N', 0x00, 0x01};
+    const std::uint8_t tail[] = {0x02, 0x03, 'O'};
+    EXPECT_TRUE(decoder.feed(head, sizeof head).empty());
+    std::vector<Command> done = decoder.feed(tail, sizeof tail);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].value, 0x00010203u);
+    // A trailing partial command is not a command of the whole stream either.
+    EXPECT_EQ(sim::decodeAll({'O'}, kModel1).size(), 0u);
+    EXPECT_EQ(sim::decodeAll(Bytes(7, 0x00), kModel1).size(), 0u);
+}
+
+TEST(SimDecoder, UnexpectedBytesBecomeOneByteUnknownCommands) {
+    // A stray byte, zeros that are no reset frame, eleven zeros before 't', a lone 't'.
+    Bytes stream = concat({{0x55}, {0x00, 0x00, 'w', 0x01}, Bytes(11, 0x00), {'t'}, {'t', 0xFF}});
+    std::vector<Command> commands = sim::decodeAll(stream, kModel1);
+    std::vector<Kind> expected{Kind::unknown, Kind::unknown, Kind::unknown, Kind::wave,
+                               Kind::unknown, Kind::reset,   Kind::unknown, Kind::unknown};
+    EXPECT_EQ(kindsOf(commands), expected);
+    for (const Command& cmd : commands) {
+        if (cmd.kind == Kind::unknown) {
+            EXPECT_EQ(cmd.bytes.size(), 1u);
+        }
+    }
+}
+
+TEST(SimDecoder, EveryByteValueDecodesWithoutLoss) {
+    Bytes stream;
+    for (int i = 0; i < 256; ++i) stream.push_back(static_cast<std::uint8_t>(i));
+    stream.push_back('x');  // completes whatever the last letter started
+    stream.insert(stream.end(), 8, 'x');
+    Bytes rebuilt;
+    for (const Command& cmd : sim::decodeAll(stream, kModel4))
+        rebuilt.insert(rebuilt.end(), cmd.bytes.begin(), cmd.bytes.end());
+    EXPECT_EQ(Bytes(stream.begin(), stream.begin() + 256),
+              Bytes(rebuilt.begin(), rebuilt.begin() + 256));
+}
+
+// ---- Describing commands in words ------------------------------------------------------------
+
+struct DescribeCase {
+    Bytes bytes;
+    sim::Model model;
+    const char* text;
+};
+
+TEST(SimDescribe, CommandsInWords) {
+    const DescribeCase cases[] = {
+        {resetFrame(), kModel1, "reset"},
+        {{'N', 0x00, 0x29, 0xF1}, kModel1, "A frequency 999.96 Hz  (N 00 29 F1)"},
+        {{'N', 0x00, 0x00, 0x00}, kModel1, "A frequency 0.00 Hz  (N 00 00 00)"},
+        {{'N', 0x00, 0x00, 0xA7, 0xC6}, {4, 1, 0}, "A frequency 500.00 Hz  (N 00 00 A7 C6)"},
+        {{'N', 0x01, 0x00, 0x00}, {1, 0, 0}, "A frequency 610.35 Hz  (N 01 00 00)"},
+        {{'N', 0x01, 0x00, 0x00}, {1, 2, 0}, "A frequency 21972.66 Hz  (N 01 00 00)"},
+        {{'n', 0x00, 0x00, 0xD2}, {1, 1, 0}, "B frequency 10.01 Hz  (n 00 00 D2)"},
+        {{'n', 0x08, 0x00, 0x00}, {1, 1, 1}, "B frequency 50000.00 Hz  (n 08 00 00)"},
+        {{'n', 0x10, 0x00, 0x00}, {1, 1, 2}, "B frequency 90909.09 Hz  (n 10 00 00)"},
+        {{'C', 0x10}, kModel1, "A duty 50.000 %  (C 10)"},
+        {{'C', 0xFF}, kModel1, "A duty held high  (C FF)"},
+        {{'C', 108}, kModel4, "A duty 25.0 %  (C 6C)"},
+        {{'C', 18}, kModel4, "A duty 75.2 %  (C 12)"},
+        {{'c', 0x80}, kModel1, "B duty 50.20 %  (c 80)"},
+        {{'c', 0x00}, kModel1, "B duty 0.00 %, held low at 0 Hz  (c 00)"},
+        {{'c', 0x01}, kModel1, "B duty 0.39 %, held high at 0 Hz  (c 01)"},
+        {{'w', 0x00}, kModel1, "A wave sine  (w 00)"},
+        {{'w', 0x01}, kModel1, "A wave square  (w 01)"},
+        {{'O', 0x00}, kModel1, "offset 100.0 % (raw 0)  (O 00)"},
+        {{'O', 63}, kModel1, "offset 50.4 % (raw 63)  (O 3F)"},
+        {{'O', 127}, kModel1, "offset 0.0 % (raw 127)  (O 7F)"},
+        {{'x'}, kModel1, "identification request  (x)"},
+        {{0x9A}, kModel1, "unknown byte 9A"},
+    };
+    for (const DescribeCase& c : cases) {
+        std::vector<Command> commands = sim::decodeAll(c.bytes, c.model);
+        ASSERT_EQ(commands.size(), 1u) << c.text;
+        EXPECT_EQ(sim::describe(commands[0], c.model), c.text);
+    }
+}
+
+// ---- Helpers ---------------------------------------------------------------------------------
+
+TEST(SimHelpers, IdentificationReplySpellsModelCrystalAndClock) {
+    Bytes reply = sim::identificationReply({3, 2, 1});
+    EXPECT_EQ(std::string(reply.begin(), reply.end()), "KMT 003 2 1");
+}
+
+TEST(SimHelpers, AfterLastIdentificationKeepsOnlyTheTail) {
+    Bytes request = concat({resetFrame(), {'x'}});
+    Bytes first{'w', 0x00};
+    Bytes last{'C', 0x10, 'O', 0x00};
+    EXPECT_EQ(sim::afterLastIdentification(concat({first, request, first, request, last})), last);
+    EXPECT_EQ(sim::afterLastIdentification(concat({last, request})), Bytes{});
+    // A reset frame without 'x' is no identification: the whole stream comes back.
+    Bytes plain = concat({resetFrame(), last});
+    EXPECT_EQ(sim::afterLastIdentification(plain), plain);
+}
+
+TEST(SimHelpers, HexRoundTripsAndRejectsMalformedText) {
+    EXPECT_EQ(sim::hex({0x4E, 0x00, 0x29, 0xF1}), "4E 00 29 F1");
+    EXPECT_EQ(sim::hex({}), "");
+    Bytes parsed;
+    ASSERT_TRUE(sim::parseHex("4E0029f1", &parsed));
+    EXPECT_EQ(parsed, (Bytes{0x4E, 0x00, 0x29, 0xF1}));
+    ASSERT_TRUE(sim::parseHex(" 4b 4D\t54 ", &parsed));
+    EXPECT_EQ(parsed, (Bytes{'K', 'M', 'T'}));
+    for (const char* bad : {"4", "4E0", "4 E", "GG", "4E-00", "0x4E"}) {
+        Bytes untouched{0x01};
+        EXPECT_FALSE(sim::parseHex(bad, &untouched)) << bad;
+        EXPECT_EQ(untouched, Bytes{0x01}) << bad;
+    }
+}
+
+// ---- The generator on a pseudo-terminal ------------------------------------------------------
+
+namespace {
+
+// Opens the generator's device the way a plain program would, raw.
+int openDevice(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return fd;
+    termios line{};
+    tcgetattr(fd, &line);
+    cfmakeraw(&line);
+    tcsetattr(fd, TCSANOW, &line);
+    return fd;
+}
+
+Bytes readFor(int fd, std::size_t count, int timeoutMs) {
+    Bytes got;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+        pollfd waiter{fd, POLLIN, 0};
+        if (::poll(&waiter, 1, 50) <= 0) continue;
+        std::uint8_t buffer[64];
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+}
+
+void writeBytes(int fd, const Bytes& bytes) {
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+Bytes asBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+}  // namespace
+
+TEST(SimGenerator, AnswersIdentificationAsConfigured) {
+    struct Case {
+        sim::Options options;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {{sim::Model{1, 1, 0}, false, {}}, asBytes("KMT 001 1 0")},
+        {{sim::Model{4, 2, 1}, false, {}}, asBytes("KMT 004 2 1")},
+        {{sim::Model{}, false, asBytes("KMX 001")}, asBytes("KMX 001")},
+        {{sim::Model{}, true, {}}, Bytes{}},
+    };
+    for (const Case& c : cases) {
+        sim::Generator generator(c.options);
+        ASSERT_TRUE(generator.start()) << generator.error();
+        int fd = openDevice(generator.path());
+        ASSERT_GE(fd, 0);
+        writeBytes(fd, concat({resetFrame(), {'x'}}));
+        // One byte more than expected, to see that nothing follows.
+        Bytes reply = readFor(fd, c.expected.size() + 1, 300);
+        EXPECT_EQ(reply, c.expected);
+        ::close(fd);
+    }
+}
+
+TEST(SimGenerator, RecordsEveryByteAcrossManyReopens) {
+    sim::Generator generator({kModel1, false, {}});
+    ASSERT_TRUE(generator.start()) << generator.error();
+    Bytes sent;
+    for (int round = 0; round < 20; ++round) {
+        int fd = openDevice(generator.path());
+        ASSERT_GE(fd, 0) << "round " << round;
+        Bytes chunk{'C', static_cast<std::uint8_t>(round), 'w', 0x01};
+        writeBytes(fd, chunk);
+        sent.insert(sent.end(), chunk.begin(), chunk.end());
+        ::close(fd);
+    }
+    ASSERT_TRUE(generator.waitForBytes(sent.size(), 5000));
+    EXPECT_EQ(generator.received(), sent);
+    generator.clearReceived();
+    EXPECT_TRUE(generator.received().empty());
+    EXPECT_FALSE(generator.waitForBytes(1, 100));
+}
+
+TEST(SimGenerator, ReportsDecodedCommandsWithTheirTime) {
+    sim::Generator generator({kModel1, true, {}});
+    std::mutex seenLock;
+    std::vector<std::pair<Command, double>> seen;
+    generator.onCommand([&](const Command& cmd, double seconds) {
+        std::lock_guard<std::mutex> guard(seenLock);
+        seen.emplace_back(cmd, seconds);
+    });
+    ASSERT_TRUE(generator.start()) << generator.error();
+    int fd = openDevice(generator.path());
+    ASSERT_GE(fd, 0);
+    writeBytes(fd, {'N', 0x00, 0x29});
+    writeBytes(fd, {0xF1, 'O', 0x3F});
+    ASSERT_TRUE(generator.waitForBytes(6, 5000));
+    ::close(fd);
+    generator.stop();  // the callback has run for every byte once the thread is gone
+
+    std::lock_guard<std::mutex> guard(seenLock);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(sim::describe(seen[0].first, kModel1), "A frequency 999.96 Hz  (N 00 29 F1)");
+    EXPECT_EQ(seen[1].first.kind, Kind::offset);
+    EXPECT_GE(seen[0].second, 0.0);
+    EXPECT_LE(seen[0].second, seen[1].second);
+}
+
+TEST(SimGenerator, LinkPointsToTheDeviceUntilStop) {
+    char dir[] = "/tmp/zelt-sim-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string linkPath = std::string(dir) + "/port";
+    {
+        sim::Generator generator({kModel1, false, {}});
+        EXPECT_FALSE(generator.link(linkPath));  // nothing to point at yet
+        ASSERT_TRUE(generator.start()) << generator.error();
+        ASSERT_TRUE(generator.link(linkPath)) << generator.error();
+        char target[256] = {};
+        ASSERT_GT(::readlink(linkPath.c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(std::string(target), generator.path());
+        generator.stop();
+        struct stat info {};
+        EXPECT_NE(::lstat(linkPath.c_str(), &info), 0);
+    }
+    ::rmdir(dir);
+}
+
+// ---- The zelt-sim program --------------------------------------------------------------------
+
+namespace {
+
+// zelt-sim running as a child process with its standard output on a pipe.
+class SimProcess {
+  public:
+    explicit SimProcess(std::vector<std::string> arguments) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        // Usage errors would only clutter the test log.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::string program = std::string(ZELT_BINARY_DIR) + "/tools/zelt-sim";
+        arguments.insert(arguments.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(&argument[0]);
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        output = pipeEnds[0];
+    }
+    ~SimProcess() {
+        stop(SIGKILL);
+        if (output >= 0) ::close(output);
+    }
+
+    bool running() const { return pid > 0; }
+
+    // Output until a line containing `text` arrived, or everything after timeoutMs.
+    std::string readUntil(const std::string& text, int timeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (seen.find(text) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd waiter{output, POLLIN, 0};
+            if (::poll(&waiter, 1, 50) <= 0) continue;
+            char buffer[256];
+            ssize_t n = ::read(output, buffer, sizeof buffer);
+            if (n <= 0) break;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        return seen;
+    }
+
+    // Sends `signal` and returns the exit status, or -1.
+    int stop(int signal) {
+        if (pid <= 0) return -1;
+        ::kill(pid, signal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid = -1;
+    int output = -1;
+    std::string seen;
+};
+
+}  // namespace
+
+TEST(ZeltSimProgram, IdentifiesWithDevIOAndLogsCommandsThroughItsLink) {
+    char dir[] = "/tmp/zelt-sim-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string linkPath = std::string(dir) + "/generator";
+    SimProcess program({"--model", "1", "--link", linkPath, "--raw"});
+    ASSERT_TRUE(program.running());
+    ASSERT_NE(program.readUntil("identification answers", 5000).find("/dev/pts/"),
+              std::string::npos);
+
+    DevIO link;
+    link.setTraceStream(nullptr);
+    link.setPort(linkPath.c_str());
+    ASSERT_TRUE(link.readID()) << DevIO::errorText(link.error);
+    EXPECT_EQ(link.device, 1);
+    EXPECT_STREQ(link.devName, "R2-A");
+    u8 frequency[] = {'N', 0x00, 0x29, 0xF1};
+    link.writeDevice(frequency, sizeof frequency);
+    link.close();
+
+    std::string log = program.readUntil("(N 00 29 F1)", 5000);
+    EXPECT_NE(log.find("s  reset"), std::string::npos) << log;
+    EXPECT_NE(log.find("identification request  (x)"), std::string::npos) << log;
+    EXPECT_NE(log.find("s  A frequency 999.96 Hz  (N 00 29 F1)  [4E 00 29 F1]\n"),
+              std::string::npos)
+        << log;
+
+    EXPECT_EQ(program.stop(SIGTERM), 0);
+    struct stat info {};
+    EXPECT_NE(::lstat(linkPath.c_str(), &info), 0) << "link left behind";
+    ::rmdir(dir);
+}
+
+TEST(ZeltSimProgram, RejectsBadOptions) {
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"--model", "5"},
+                                               {"--crystal", "x"},
+                                               {"--reply", "4"},
+                                               {"--link"},
+                                               {"--bogus"}}) {
+        SimProcess program(arguments);
+        ASSERT_TRUE(program.running());
+        program.readUntil("\n", 2000);  // usage goes to stderr; stdout closes on exit
+        EXPECT_EQ(program.stop(0), 2) << arguments[0];
+    }
+}

@@ -1,0 +1,43 @@
+#include "PortChoice.h"
+
+#include <unistd.h>
+#include <wx/filefn.h>
+
+#include "AppPath.h"
+#include "Settings.h"
+
+namespace {
+
+// The window asks for a port when the stored one is shorter than this.
+constexpr std::size_t shortestStoredPort = 3;
+constexpr std::size_t longestPort = 254;
+
+}  // namespace
+
+std::string executableDir() {
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0) return std::string();
+    exe[length] = '\0';
+    return findAppPath(wxString::FromUTF8(exe), wxGetCwd(), wxString()).utf8_string();
+}
+
+bool choosePort(const std::string& fromOption, std::string* port, std::string* error) {
+    std::string candidate = fromOption;
+    if (candidate.empty()) {
+        wxString stored;
+        Settings settings(Settings::filePath(wxString::FromUTF8(executableDir())));
+        settings.readPort(stored);
+        candidate = stored.utf8_string();
+        if (candidate.size() < shortestStoredPort) {
+            *error = "no serial port: give --port NAME, or choose a port in the window";
+            return false;
+        }
+    }
+    if (candidate.size() > longestPort) {
+        *error = "port name longer than 254 characters";
+        return false;
+    }
+    *port = candidate;
+    return true;
+}

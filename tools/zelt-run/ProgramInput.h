@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// Reads the whole program from a file, or from standard input for "-".
+// False with a one-line reason in *error when it cannot be read.
+bool readProgram(const std::string& source, std::string* text, std::string* error);
