@@ -23,7 +23,7 @@
 // FGenWait.cpp (timed waiting), FGenChannelStatements.cpp, FGenShaping.cpp and
 // FGenControlFlow.cpp (the remaining statements).
 class FGen : public wxThread {
-public:
+  public:
     FGen(DevIO* i_dio, const char* i_prog, UI* igdi, Clock* clock = &SystemClock::instance());
     ~FGen() override;
     FGen(const FGen&) = delete;
@@ -36,13 +36,15 @@ public:
     // the check pass; sends nothing. False with the error report in *report.
     bool checkProgram(std::string* report, int* totalMs, bool* estimate);
 
-    // Written by the window's run controls (under RunFlag::lock), polled by the engine.
+    // Written by the window's run controls (under RunFlag::lock), read by the engine.
     std::atomic<bool> done{false};
     std::atomic<bool> hold{false};
     std::atomic<bool> skip{false};
     std::atomic<bool> pause{false};
+    // Cuts the engine's current wait short, so a changed flag acts at once.
+    void wake() { wakeup.notify(); }
 
-private:
+  private:
     friend struct FGenTestPeer;  // tests reach the generator operations and statements
 
     ExitCode Entry() override;
@@ -171,6 +173,7 @@ private:
     // Not in the data model: the wait's clock, and where a wait may start counting from so
     // that consecutive waits keep to the program's clock (FGenWait.cpp).
     Clock* clock;
+    Wakeup wakeup;
     std::int64_t waitAnchorUs;
     bool waitAnchorValid;
     const char* faultText;  // fault of the statement that failed

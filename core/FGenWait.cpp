@@ -6,9 +6,9 @@
 
 namespace {
 
-// Longest sleep between two looks at the window's flags: short enough that Stop, Skip,
-// Pause and Hold act within a few milliseconds, long enough to leave the core idle.
-constexpr std::int64_t kSliceUs = 4000;
+// Longest sleep between two looks at the window's flags. The run controls wake the wait when
+// they change a flag, so this only bounds how late a flag written without a wake-up is seen.
+constexpr std::int64_t kSliceUs = 100000;
 // A wait that starts this soon after the previous one's nominal end counts from that end,
 // so the time spent between waits does not pile up over a program.
 constexpr std::int64_t kMaxCatchUpUs = 50000;
@@ -93,13 +93,13 @@ void FGen::msleep(int millis) {
         // Wake in time for a due display, so that displays stay on their 5-second grid.
         const std::int64_t displayDueUs = (std::int64_t{nextTime} - elapsedTime) * 1000 - tUs;
         if (estimateTime && !hold && displayDueUs > 0) sleepUs = std::min(sleepUs, displayDueUs);
-        clock->sleepUs(sleepUs);
+        clock->waitUs(sleepUs, wakeup);
     }
     if (done || skip) onTime = false;
 
     while (hold && !done && !skip) {
         onTime = false;
-        clock->sleepUs(kSliceUs);
+        clock->waitUs(kSliceUs, wakeup);
     }
     skip = false;
 

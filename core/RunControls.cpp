@@ -35,6 +35,7 @@ bool RunControls::resume() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
     if (!runFlag.running.load() || fGen == nullptr) return false;
     fGen->pause = false;
+    fGen->wake();
     return true;
 }
 
@@ -42,12 +43,14 @@ void RunControls::stop() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
     if (!runFlag.running.load() || fGen == nullptr) return;
     fGen->done = true;
+    fGen->wake();
 }
 
 void RunControls::togglePause() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
     if (!runFlag.running.load() || fGen == nullptr || fGen->hold.load()) return;
     fGen->pause = !fGen->pause.load();
+    fGen->wake();
 }
 
 void RunControls::toggleHold(UI& ui) {
@@ -60,6 +63,7 @@ void RunControls::toggleHold(UI& ui) {
         ui.showStatus("Hold");
         fGen->hold = true;
     }
+    fGen->wake();
 }
 
 void RunControls::skip() {
@@ -72,6 +76,7 @@ void RunControls::skip() {
     fGen->pause = false;
     fGen->hold = false;
     fGen->skip = true;
+    fGen->wake();
 }
 
 bool RunControls::waitForEnd(int timeoutMs) {

@@ -1,12 +1,16 @@
-#include <wx/wx.h>
+#include <wx/app.h>
 
-// Placeholder window until the main window lands.
+#include "MyFrame.h"
+
 class MyApp : public wxApp {
-public:
+  public:
+    ~MyApp() override = default;
+    // The window does the rest; a batch run (-r) starts before it is first shown.
     bool OnInit() override {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Zelt", wxPoint(50, 50), wxSize(640, 480));
+        auto* frame = new MyFrame("Zelt", wxPoint(50, 50), wxSize(640, 480));
         frame->Show(true);
         return true;
     }
 };
+
 wxIMPLEMENT_APP(MyApp);

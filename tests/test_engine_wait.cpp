@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EngineHarness.h"
@@ -42,11 +44,34 @@ TEST(Msleep, ZeroReturnsAtOnceAndShowsADueDisplay) {
     EXPECT_EQ(rig.target().lastLabel(Label::timeDisplay), timeLabel("0h0m0s", "0h0m0s"));
 }
 
-TEST(Msleep, SleepsInShortSlicesNotOneLongSleep) {
+TEST(Msleep, LongWaitWakesRarelyButForItsTimeDisplays) {
     OfflineEngine rig;
     FGenTestPeer::msleep(rig.engine(), 60000);
-    EXPECT_GE(rig.clock().sleepCount(), 60000 / 4);
+    // One wake-up per 100 ms slice at most, plus one per 5-second display.
+    EXPECT_LE(rig.clock().sleepCount(), 60000 / 100 + 60000 / 5000 + 2);
     EXPECT_EQ(rig.clock().sleptUs(), 60000 * 1000);
+}
+
+TEST(Wakeup, NotifyEndsAWaitFromAnotherThread) {
+    Wakeup wake;
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread notifier([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        wake.notify();
+    });
+    EXPECT_TRUE(wake.waitFor(std::int64_t{30} * 1000000));
+    notifier.join();
+    // Far below the 30 s asked for: only the notice can have ended the wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_FALSE(wake.waitFor(0)) << "a notice is used up by the wait it ended";
+}
+
+TEST(Wakeup, NoticeGivenBeforeTheWaitIsNotLost) {
+    Wakeup wake;
+    wake.notify();
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wake.waitFor(std::int64_t{30} * 1000000));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
 }
 
 TEST(Msleep, StopAndSkipEndTheWaitWithinAFewMilliseconds) {

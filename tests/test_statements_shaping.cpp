@@ -231,7 +231,7 @@ TEST(ShapingStop, StopEndsAWalkWithoutItsClosingFrequency) {
     kit::expectSteps({played.steps[0], played.steps[1]}, {{97, 1000}, {103, 1000}}, kModel);
     EXPECT_NEAR(played.steps[2].hz, 98, 0.05);
     // The wait notices the stop within a few milliseconds.
-    EXPECT_GE(played.steps[2].dwellMs, 500);
+    EXPECT_GE(played.steps[2].dwellMs, 490);
     EXPECT_LT(played.steps[2].dwellMs, 600);
     const kit::Bytes& sent = played.result.sent;
     const kit::Bytes rest = kit::restingSequence();

@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,22 @@ void FakeClock::sleepUs(std::int64_t us) {
     advanceUs(us);
 }
 
+void FakeClock::waitUs(std::int64_t us, Wakeup& wake) {
+    std::int64_t target = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++sleeps;
+        target = now + std::max<std::int64_t>(us, 0);
+    }
+    const std::int64_t before = nowUs();
+    moveTo(target, true);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        slept += now - before;
+    }
+    wake.waitFor(0);  // a notice given meanwhile is used up, as by a real wait
+}
+
 void FakeClock::advanceUs(std::int64_t us) {
     if (us <= 0) return;
     std::int64_t target = 0;
@@ -27,7 +44,7 @@ void FakeClock::advanceUs(std::int64_t us) {
     moveTo(target);
 }
 
-void FakeClock::moveTo(std::int64_t targetUs) {
+void FakeClock::moveTo(std::int64_t targetUs, bool stopAfterAction) {
     for (;;) {
         std::function<void()> action;
         {
@@ -42,6 +59,7 @@ void FakeClock::moveTo(std::int64_t targetUs) {
             actions.erase(due);
         }
         action();  // outside the lock: the action may read the clock or schedule more
+        if (stopAfterAction) return;
     }
     if (targetUs > limitUs) {
         std::fprintf(stderr, "FakeClock: virtual time passed its limit; the engine hangs\n");

@@ -14,6 +14,9 @@ class FakeClock : public Clock {
     std::int64_t nowUs() override;
     // Advances virtual time by us, running every action that falls due on the way.
     void sleepUs(std::int64_t us) override;
+    // A sleep that ends right after the first scheduled action it reaches, as the run
+    // controls' wake-up ends a real wait when they change a flag.
+    void waitUs(std::int64_t us, Wakeup& wake) override;
 
     // Runs `action` once virtual time reaches ms (milliseconds from the origin).
     void at(std::int64_t ms, std::function<void()> action);
@@ -29,7 +32,8 @@ class FakeClock : public Clock {
     void setLimitUs(std::int64_t us);
 
   private:
-    void moveTo(std::int64_t targetUs);
+    // Runs due actions up to targetUs; with stopAfterAction, stops at the first one.
+    void moveTo(std::int64_t targetUs, bool stopAfterAction = false);
 
     mutable std::mutex lock;
     std::int64_t now = 0;

@@ -1,0 +1,21 @@
+#pragma once
+#include <wx/defs.h>
+
+// Menu items and tools share these identifiers; a tool click arrives as the menu command.
+enum {
+    ID_Quit = 1,
+    ID_Help = 2,
+    ID_New = 3,
+    ID_Open = 4,
+    ID_Run = 5,
+    ID_Save = 6,
+    ID_SaveAs = 7,
+    ID_Stop = 8,
+    ID_Hold = 9,
+    ID_Skip = 10,
+    ID_ExportPalm = 11,
+    ID_Export = 12,
+    ID_Pause = 13,
+    ID_Properties = 14,
+    ID_About = wxID_ABOUT
+};

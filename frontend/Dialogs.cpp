@@ -1,0 +1,40 @@
+#include "Dialogs.h"
+
+#include <wx/defs.h>
+#include <wx/filedlg.h>
+
+namespace {
+
+const char* const programWildcard =
+    "Program Files(*.frq)|*.frq|Text Files(*.txt)|*.txt|All files(*.*)|*.*";
+const char* const palmWildcard = "Palm databases(*.pdb)|*.pdb|All files(*.*)|*.*";
+const char* const portMessage =
+    "Please select the serial port where the frequency generator is connected.";
+const char* const portCaption = "Select Serial Port";
+
+}  // namespace
+
+namespace DialogRequests {
+
+Dialogs::FileRequest openProgram(const wxString& dir) {
+    return {"Open a program file", dir, programWildcard, wxFD_OPEN};
+}
+
+// No question before overwriting: Save As replaces an existing file as it is.
+Dialogs::FileRequest saveProgram(const wxString& dir) {
+    return {"Save program file", dir, programWildcard, wxFD_SAVE};
+}
+
+Dialogs::FileRequest exportPalm(const wxString& dir) {
+    return {"Enter Palm file name (31 char max)", dir, palmWildcard, wxFD_SAVE};
+}
+
+Dialogs::ChoiceRequest startupPort(const wxArrayString& ports) {
+    return {portMessage, portCaption, ports, 0, wxOK | wxCENTRE};
+}
+
+Dialogs::ChoiceRequest propertiesPort(const wxArrayString& ports, int selection) {
+    return {portMessage, portCaption, ports, selection, wxOK | wxCANCEL | wxCENTRE};
+}
+
+}  // namespace DialogRequests

@@ -1,0 +1,235 @@
+#include "MyFrame.h"
+
+#include <wx/font.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "CommandIds.h"
+#include "ToolBarPictures.h"
+#include "WindowTarget.h"
+#include "WxDialogs.h"
+#include "icon/zelt.xpm"
+
+namespace {
+
+constexpr int outputFontPoints = 12;
+constexpr int frameBorder = 3;
+constexpr int errorBorder = 2;
+// A stopped engine only sends the resting sequence; the link gives up on a stalled write
+// after seconds, so this is ample.
+constexpr int closeWaitMs = 15000;
+constexpr int closeRetryMs = 500;
+
+const wxColour cyan(0, 255, 255);
+const wxColour lightGreen(128, 255, 128);
+const wxColour white(255, 255, 255);
+
+wxStaticText* newLabel(wxWindow* parent, const wxString& text, const wxString& name,
+                       long style = 0) {
+    return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, style, name);
+}
+
+void styleLabel(wxStaticText* label, const wxColour& colour) {
+    label->SetFont(wxFont(outputFontPoints, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
+                          wxFONTWEIGHT_NORMAL, false, wxEmptyString, wxFONTENCODING_DEFAULT));
+    label->SetBackgroundColour(*wxBLACK);
+    label->SetForegroundColour(colour);
+}
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
+    EVT_MENU(ID_Quit, MyFrame::OnQuit)
+    EVT_MENU(ID_About, MyFrame::OnAbout)
+    EVT_MENU(ID_Help, MyFrame::OnHelp)
+    EVT_MENU(ID_Open, MyFrame::OnOpen)
+    EVT_MENU(ID_New, MyFrame::OnNew)
+    EVT_MENU(ID_SaveAs, MyFrame::OnSaveAs)
+    EVT_MENU(ID_Save, MyFrame::OnSave)
+    EVT_MENU(ID_ExportPalm, MyFrame::OnExportPalm)
+    EVT_MENU(ID_Run, MyFrame::OnRun)
+    EVT_MENU(ID_Stop, MyFrame::OnStop)
+    EVT_MENU(ID_Pause, MyFrame::OnPause)
+    EVT_MENU(ID_Hold, MyFrame::OnHold)
+    EVT_MENU(ID_Skip, MyFrame::OnSkip)
+    EVT_MENU(ID_Properties, MyFrame::OnProperties)
+    // Closing during a run must first let the run end: the engine uses the link and the labels.
+    EVT_CLOSE(MyFrame::OnClose)
+    EVT_TIMER(wxID_ANY, MyFrame::OnCloseRetry)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+                     const StartupOptions& options, Dialogs* inDialogs)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, style, "frame"),
+      ownDialogs(inDialogs == nullptr ? new WxDialogs : nullptr),
+      dialogs(inDialogs == nullptr ? ownDialogs.get() : inDialogs),
+      closeRetry(this) {
+    appPath = stFindAppPath(options.executablePath, "", "");
+    SetIcon(wxICON(A));
+    createOutputPages();
+    createEditorLayout(size);
+    CreateStatusBar(2, wxSTB_SIZEGRIP, 0, "status_line");
+    readStartupSettings(options);
+    createMenus();
+    createToolBar();
+    wireDisplay();
+    m_pTextCtrl->SetFocus();
+    if (batchMode) myRun();
+}
+
+MyFrame::~MyFrame() {
+    // A window deleted without closing: the engine must not outlive the objects it borrows.
+    while (!endRun(closeWaitMs)) {
+    }
+    if (target) target->detach();
+}
+
+void MyFrame::createOutputPages() {
+    consoleTab = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    generatorPanel = new wxPanel(consoleTab, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxTAB_TRAVERSAL, "console");
+    generatorPanel->SetBackgroundColour(wxColour(0, 0, 0));
+    errorPanel = new wxPanel(consoleTab, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTAB_TRAVERSAL, "console");
+    createOutputLabels();
+    styleOutputLabels();
+
+    auto* generatorSizer = new wxBoxSizer(wxVERTICAL);
+    for (wxStaticText* label :
+         {chAFreq, chADuty, chAWave, chBFreq, chBDuty, offset, timeDisplay, status})
+        generatorSizer->Add(label, 0, wxEXPAND, 0);
+    generatorPanel->SetSizer(generatorSizer);
+
+    auto* errorSizer = new wxBoxSizer(wxVERTICAL);
+    errorSizer->Add(errorText, 1, wxEXPAND | wxALL, errorBorder);
+    errorPanel->SetSizer(errorSizer);
+
+    consoleTab->AddPage(generatorPanel, "Generator output", true);
+    consoleTab->AddPage(errorPanel, "Error messages", true);
+    consoleTab->SetSelection(0);
+}
+
+void MyFrame::createOutputLabels() {
+    chAFreq = newLabel(generatorPanel, "Chan A frequency:", "staticText");
+    chADuty = newLabel(generatorPanel, "Chan A duty     :", "staticText2");
+    chAWave = newLabel(generatorPanel, "Chan A wave     :", "staticText3");
+    chBFreq = newLabel(generatorPanel, "Chan B frequency:", "staticText4");
+    chBDuty = newLabel(generatorPanel, "Chan B duty     :", "staticText5");
+    timeDisplay =
+        newLabel(generatorPanel, "Time       total:             remaining:", "staticText8");
+    offset = newLabel(generatorPanel, "Offset          :", "staticText6");
+    status = newLabel(generatorPanel, "Status          :", "staticText7");
+    errorText = newLabel(errorPanel, "No errors", "staticText101", wxST_NO_AUTORESIZE);
+}
+
+void MyFrame::styleOutputLabels() {
+    styleLabel(chAFreq, cyan);
+    styleLabel(chADuty, cyan);
+    styleLabel(chAWave, cyan);
+    styleLabel(chBFreq, lightGreen);
+    styleLabel(chBDuty, lightGreen);
+    styleLabel(timeDisplay, white);
+    styleLabel(status, white);
+    styleLabel(offset, white);
+}
+
+void MyFrame::createEditorLayout(const wxSize& size) {
+    m_pTextCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE, wxDefaultValidator, "text");
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(m_pTextCtrl, 1, wxEXPAND | wxALL, frameBorder);
+    frameSizer->Add(consoleTab, 1, wxEXPAND | wxALL, frameBorder);
+    SetSizer(frameSizer);
+    frameSizer->SetSizeHints(this);
+    SetSize(size);
+}
+
+void MyFrame::createMenus() {
+    auto* exportMenu = new wxMenu(wxEmptyString, 0);
+    exportMenu->Append(ID_ExportPalm, "&Palm Format...", "Export file to Palm format");
+
+    auto* fileMenu = new wxMenu(wxEmptyString, 0);
+    fileMenu->Append(ID_New, "&New\tAlt-N", "Create new file");
+    fileMenu->Append(ID_Open, "&Open\tAlt-O", "Open an existing file");
+    fileMenu->Append(ID_Save, "&Save\tAlt-S", "Save current file");
+    fileMenu->Append(ID_SaveAs, "Save &As...\tAlt-A", "Save current file");
+    fileMenu->Append(ID_Export, "Export", exportMenu, wxEmptyString);
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_Run, "&Run\tAlt-R", "Run current program");
+    fileMenu->Append(ID_Stop, "Sto&p\tAlt-T", "Stop current program");
+    fileMenu->Append(ID_Pause, "&Pause\tAlt-P", "Pause current program");
+    fileMenu->Append(ID_Hold, "Hold\tAlt-H", "Hold current frequency");
+    fileMenu->Append(ID_Skip, "Skip\tAlt-K", "Skip current frequency");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_Properties, "Properties...", "Edit properties");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_Quit, "E&xit\tAlt-X", "Exit Zelt");
+
+    auto* helpMenu = new wxMenu(wxEmptyString, 0);
+    helpMenu->Append(ID_Help, "&Help...", "Show Help");
+    helpMenu->Append(ID_About, "&About...\tAlt-B", "Show about dialog");
+
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(helpMenu, "&Help");
+    SetMenuBar(menuBar);
+}
+
+void MyFrame::createToolBar() {
+    wxToolBar* toolBar = CreateToolBar(wxBORDER_NONE | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS,
+                                       wxID_ANY, "toolBar");
+    toolBar->AddTool(ID_Run, "Run", ToolBarPictures::play(), wxNullBitmap, wxITEM_NORMAL,
+                     "Run program", "Run Program");
+    toolBar->AddTool(ID_Stop, "Stop", ToolBarPictures::stop(), wxNullBitmap, wxITEM_NORMAL,
+                     "Stop program", "Stop Program");
+    toolBar->AddTool(ID_Pause, "Pause", ToolBarPictures::pause(), wxNullBitmap, wxITEM_NORMAL,
+                     "Pause program", "Pause Program");
+    toolBar->AddTool(ID_Hold, "Hold", wxNullBitmap, wxNullBitmap, wxITEM_NORMAL, "Hold frequency",
+                     "Hold on current frequency");
+    toolBar->AddTool(ID_Skip, "Skip", ToolBarPictures::fwdStep(), wxNullBitmap, wxITEM_NORMAL,
+                     "Skip frequency", "Skip frequency");
+    toolBar->Realize();
+}
+
+void MyFrame::wireDisplay() {
+    WindowTarget::Controls controls{
+        {chAFreq, chADuty, chAWave, chBFreq, chBDuty, status, errorText, timeDisplay, offset},
+        consoleTab,
+        m_pTextCtrl};
+    target = std::make_unique<WindowTarget>(this, controls);
+    ui.setTarget(target.get());
+}
+
+void MyFrame::OnQuit(wxCommandEvent&) {
+    // The link is the run's until its engine has sent the resting sequence.
+    if (endRun(closeWaitMs)) dIO.close();
+    Close(true);
+}
+
+void MyFrame::OnClose(wxCloseEvent&) {
+    if (!endRun(closeWaitMs)) {
+        // The engine is still stuck in a write; the window goes once it has let go.
+        Hide();
+        closeRetry.StartOnce(closeRetryMs);
+        return;
+    }
+    target->detach();
+    if (wxFrame* helpFrame = help.GetFrame()) helpFrame->Close(true);
+    Destroy();
+}
+
+void MyFrame::OnCloseRetry(wxTimerEvent&) {
+    Close(true);
+}
+
+bool MyFrame::endRun(int timeoutMs) {
+    runControls.stop();
+    return runControls.waitForEnd(timeoutMs);
+}

@@ -1,0 +1,26 @@
+#include "MyFrame.h"
+#include "SerialPortChoices.h"
+#include "Settings.h"
+
+void MyFrame::OnProperties(wxCommandEvent&) {
+    // The port belongs to the run while one is active.
+    if (runControls.isRunning()) return;
+    Settings settings(settingsPath());
+    wxArrayString ports = serialPortChoices();
+    wxString chosen;
+    if (!dialogs->chooseOne(
+            this, DialogRequests::propertiesPort(ports, preselectedPort(ports, port)), chosen))
+        return;
+    port = chosen;
+    dIO.setPort(port.utf8_str());
+    dIO.readID();
+    if (dIO.error != 0) {
+        wxString reason = wxString::FromUTF8(DevIO::errorText(dIO.error).c_str());
+        dialogs->showMessage(
+            this,
+            wxString::Format("Error opening %s    \n\n%s   ", wxString::FromUTF8(dIO.port), reason),
+            "Communication error", wxOK | wxICON_INFORMATION);
+        return;
+    }
+    settings.writePort(port);
+}

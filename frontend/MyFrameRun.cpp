@@ -1,0 +1,68 @@
+#include <wx/app.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+#include "FGen.h"
+#include "MyFrame.h"
+#include "WindowTarget.h"
+
+namespace {
+
+const char* const communicationErrorText =
+    "Can't communicate with generator\n"
+    "Please make sure that:\n\n"
+    "-Power is connected to the generator\n"
+    "-Power switch on the generator is turned on\n"
+    "-The generator is connected to a serial port on the computer            \n"
+    "-The correct port is defined in Properties in the File menu\n"
+    "     ";
+
+constexpr int previousRunWaitMs = 15000;
+
+}  // namespace
+
+void MyFrame::OnRun(wxCommandEvent&) {
+    myRun();
+}
+
+void MyFrame::myRun() {
+    // Run during a run resumes a paused run and does nothing else.
+    if (runControls.resume()) return;
+    settlePreviousRun();
+    m_pTextCtrl->SetEditable(false);
+    m_pTextCtrl->SetFocus();
+    std::string program(m_pTextCtrl->GetValue().utf8_str());
+    target->setProgramText(program);
+    if (!dIO.readID())
+        dialogs->showMessage(this, communicationErrorText, "Communication error",
+                             wxOK | wxICON_INFORMATION);
+    auto* fGen = new FGen(&dIO, program.c_str(), &ui);
+    runDevName = dIO.devName != nullptr ? dIO.devName : "no device";
+    consoleTab->SetSelection(0);
+    if (!runControls.launch(fGen)) m_pTextCtrl->SetEditable(true);
+}
+
+// The previous engine may still be finishing after it cleared `running`; its last display
+// work has to land before this run makes the editor read-only.
+void MyFrame::settlePreviousRun() {
+    runControls.waitForEnd(previousRunWaitMs);
+    if (wxTheApp != nullptr) wxTheApp->ProcessPendingEvents();
+}
+
+void MyFrame::OnStop(wxCommandEvent&) {
+    runControls.stop();
+}
+
+void MyFrame::OnPause(wxCommandEvent&) {
+    runControls.togglePause();
+}
+
+void MyFrame::OnHold(wxCommandEvent&) {
+    runControls.toggleHold(ui);
+}
+
+void MyFrame::OnSkip(wxCommandEvent&) {
+    runControls.skip();
+}

@@ -1,0 +1,64 @@
+#include <wx/textctrl.h>
+
+#include "AppPath.h"
+#include "MyFrame.h"
+#include "SerialPortChoices.h"
+#include "Settings.h"
+
+namespace {
+
+constexpr std::size_t shortestPort = 3;
+constexpr std::size_t longestPort = 254;  // what the link can hold
+
+bool isUsablePort(const wxString& port) {
+    return port.length() >= shortestPort && port.utf8_str().length() <= longestPort;
+}
+
+}  // namespace
+
+wxString MyFrame::stFindAppPath(const wxString& argv0, const wxString& cwd,
+                                const wxString& appVariableName) {
+    return findAppPath(argv0, cwd, appVariableName);
+}
+
+void MyFrame::readStartupSettings(const StartupOptions& options) {
+    Settings settings(settingsPath());
+    settings.readFile(fileName, curDir, curPath);
+    handleRunOption(options.args);
+    if (!curPath.empty() && !batchMode) loadRememberedFile();
+    settings.readPort(port);
+    settlePort(settings);
+}
+
+void MyFrame::handleRunOption(const wxArrayString& args) {
+    if (args.size() != 3 || args[1] != "-r") return;
+    curPath = args[2];
+    curDir = "./";
+    if (m_pTextCtrl->LoadFile(curPath)) {
+        showFileTitle();
+        batchMode = true;
+    } else {
+        curPath.clear();
+    }
+}
+
+// A remembered file that cannot be read is forgotten, so that Save cannot write the empty
+// editor over it.
+void MyFrame::loadRememberedFile() {
+    if (m_pTextCtrl->LoadFile(curPath))
+        showFileTitle();
+    else
+        curPath.clear();
+}
+
+void MyFrame::settlePort(Settings& settings) {
+    if (isUsablePort(port)) {
+        dIO.setPort(port.utf8_str());
+        return;
+    }
+    wxString chosen;
+    if (!dialogs->chooseOne(this, DialogRequests::startupPort(serialPortChoices()), chosen)) return;
+    port = chosen;
+    settings.writePort(port);
+    dIO.setPort(port.utf8_str());
+}

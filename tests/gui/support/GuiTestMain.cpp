@@ -1,0 +1,27 @@
+// The window tests' main: a wxApp without a window of its own, and a log that records.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "LogCapture.h"
+
+namespace {
+
+class TestApp : public wxApp {
+  public:
+    bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
+    // Errors of the toolkit would otherwise open message boxes that nobody closes.
+    delete wxLog::SetActiveTarget(new LogCapture);
+    int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

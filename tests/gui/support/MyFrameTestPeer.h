@@ -1,0 +1,53 @@
+#pragma once
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "DisplayTarget.h"
+#include "MyFrame.h"
+
+// The tests' view of the window's fields.
+struct MyFrameTestPeer {
+    explicit MyFrameTestPeer(MyFrame& frame) : frame(frame) {}
+
+    wxTextCtrl* editor() const { return frame.m_pTextCtrl; }
+    wxNotebook* notebook() const { return frame.consoleTab; }
+    wxPanel* generatorPanel() const { return frame.generatorPanel; }
+    wxStaticText* errorLabel() const { return frame.errorText; }
+    wxStaticText* label(DisplayTarget::Label which) const {
+        using L = DisplayTarget::Label;
+        switch (which) {
+            case L::chAFreq:
+                return frame.chAFreq;
+            case L::chADuty:
+                return frame.chADuty;
+            case L::chAWave:
+                return frame.chAWave;
+            case L::chBFreq:
+                return frame.chBFreq;
+            case L::chBDuty:
+                return frame.chBDuty;
+            case L::status:
+                return frame.status;
+            case L::errorText:
+                return frame.errorText;
+            case L::timeDisplay:
+                return frame.timeDisplay;
+            case L::offset:
+                return frame.offset;
+        }
+        return nullptr;
+    }
+    wxString labelText(DisplayTarget::Label which) const { return label(which)->GetLabelText(); }
+    const wxString& fileName() const { return frame.fileName; }
+    const wxString& curDir() const { return frame.curDir; }
+    const wxString& curPath() const { return frame.curPath; }
+    const wxString& appPath() const { return frame.appPath; }
+    const wxString& port() const { return frame.port; }
+    bool batchMode() const { return frame.batchMode; }
+    DevIO& link() const { return frame.dIO; }
+    bool running() const { return frame.runControls.isRunning(); }
+    bool engineActive() const { return frame.runControls.flag().engineActive.load(); }
+
+    MyFrame& frame;
+};

@@ -1,0 +1,231 @@
+// The file commands, the Palm export, Properties, About and Help.
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "CommandIds.h"
+#include "FrameFixture.h"
+#include "LogCapture.h"
+
+namespace {
+
+const char* const programWildcard =
+    "Program Files(*.frq)|*.frq|Text Files(*.txt)|*.txt|All files(*.*)|*.*";
+
+class CommandTest : public FrameFixture {
+  protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        writeSettings({{"port", "COM1"}});
+    }
+    void expectRemembered(const wxString& path, const wxString& name) {
+        EXPECT_EQ(setting("filename"), name);
+        EXPECT_EQ(setting("dir"), dataDir);
+        EXPECT_EQ(setting("path"), path);
+        EXPECT_EQ(peer().fileName(), name);
+        EXPECT_EQ(peer().curDir(), dataDir);
+        EXPECT_EQ(peer().curPath(), path);
+        EXPECT_EQ(frame->GetTitle(), path + " - Zelt");
+    }
+    static wxString fileBytes(const wxString& path) {
+        wxString text;
+        wxFFile file(path, "rb");
+        file.ReadAll(&text, wxConvISO8859_1);
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(CommandTest, OpenLoadsTheFileAndRemembersIt) {
+    wxString path = writeFile("tones.frq", "1000\n");
+    openFrame();
+    dialogs.answerFile(path);
+    command(ID_Open);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].wildcard, programWildcard);
+    EXPECT_EQ(dialogs.fileRequests[0].style, wxFD_OPEN);
+    EXPECT_EQ(peer().editor()->GetValue(), "1000\n");
+    expectRemembered(path, "tones.frq");
+    EXPECT_TRUE(pumpUntil([this] { return wxWindow::FindFocus() == peer().editor(); }, 3000));
+}
+
+TEST_F(CommandTest, CancelledOpenChangesNothing) {
+    openFrame();
+    peer().editor()->SetValue("typed");
+    command(ID_Open);
+    EXPECT_EQ(peer().editor()->GetValue(), "typed");
+    EXPECT_EQ(frame->GetTitle(), "Zelt");
+    EXPECT_FALSE(hasSetting("path"));
+}
+
+TEST_F(CommandTest, OpenOfAFileThatCannotBeReadChangesNothing) {
+    wxString first = writeFile("first.frq", "1000\n");
+    openFrame();
+    dialogs.answerFile(first);
+    command(ID_Open);
+    dialogs.answerFile(dataDir + "/missing.frq");
+    command(ID_Open);
+    EXPECT_TRUE(LogCapture::contains("File couldn't be loaded."));
+    EXPECT_EQ(peer().editor()->GetValue(), "1000\n");
+    expectRemembered(first, "first.frq");
+}
+
+TEST_F(CommandTest, SaveWithoutAFileAsksAndSaveAsWritesAndRemembers) {
+    openFrame();
+    peer().editor()->SetValue("2000\n");
+    wxString path = dataDir + "/new.frq";
+    dialogs.answerFile(path);
+    command(ID_Save);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].message, "Save program file");
+    EXPECT_EQ(dialogs.fileRequests[0].wildcard, programWildcard);
+    EXPECT_EQ(dialogs.fileRequests[0].style, wxFD_SAVE);  // no question before overwriting
+    EXPECT_EQ(readFile(path), "2000\n");
+    expectRemembered(path, "new.frq");
+}
+
+TEST_F(CommandTest, SaveWithAFileWritesWithoutDialogEvenWhenTheFileWentAway) {
+    wxString path = writeFile("tones.frq", "1000\n");
+    openFrame();
+    dialogs.answerFile(path);
+    command(ID_Open);
+    wxRemoveFile(path);
+    writeSettings({{"path", "elsewhere"}});
+    peer().editor()->SetValue("3000\n");
+    command(ID_Save);
+    EXPECT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(readFile(path), "3000\n");
+    EXPECT_EQ(setting("path"), "elsewhere");
+}
+
+TEST_F(CommandTest, SaveAsOverwritesAnExistingFile) {
+    wxString path = writeFile("old.frq", "old text\n");
+    openFrame();
+    peer().editor()->SetValue("new text\n");
+    dialogs.answerFile(path);
+    command(ID_SaveAs);
+    EXPECT_EQ(readFile(path), "new text\n");
+    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).empty());
+}
+
+TEST_F(CommandTest, NewClearsTheEditorButTheDialogsKeepTheLastDirectory) {
+    wxString path = writeFile("tones.frq", "1000\n");
+    openFrame();
+    dialogs.answerFile(path);
+    command(ID_Open);
+    command(ID_New);
+    EXPECT_TRUE(peer().editor()->IsEmpty());
+    EXPECT_EQ(frame->GetTitle(), "Zelt");
+    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_EQ(setting("path"), path);
+    command(ID_Save);
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests[1].defaultDir, dataDir);
+}
+
+TEST_F(CommandTest, PalmExportWritesOneRecordDatabaseAndChangesNothingElse) {
+    openFrame();
+    peer().editor()->SetValue("abc");
+    wxString path = dataDir + "/sweep.test.pdb";
+    dialogs.answerFile(path);
+    command(ID_ExportPalm);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].message, "Enter Palm file name (31 char max)");
+    EXPECT_EQ(dialogs.fileRequests[0].wildcard, "Palm databases(*.pdb)|*.pdb|All files(*.*)|*.*");
+    EXPECT_EQ(dialogs.fileRequests[0].style, wxFD_SAVE);
+    wxString bytes = fileBytes(path);
+    ASSERT_EQ(bytes.length(), 92u);
+    EXPECT_EQ(bytes.Left(6), wxString("sweep\0", 6));
+    EXPECT_EQ(bytes.Mid(60, 8), "ZeltZelt");
+    EXPECT_EQ(bytes.Mid(88), wxString("abc\0", 4));
+    EXPECT_EQ(frame->GetTitle(), "Zelt");
+    EXPECT_FALSE(hasSetting("path"));
+}
+
+TEST_F(CommandTest, PropertiesPreselectsTheCurrentPortOrTheFirst) {
+    const std::pair<const char*, int> cases[] = {{"COM3", 2}, {"COM9", 8}, {"COM12", 0}};
+    for (const auto& [stored, selection] : cases) {
+        writeSettings({{"port", stored}});
+        dialogs.choiceRequests.clear();
+        openFrame();
+        command(ID_Properties);
+        ASSERT_EQ(dialogs.choiceRequests.size(), 1u);
+        EXPECT_EQ(dialogs.choiceRequests[0].selection, selection) << stored;
+        EXPECT_EQ(dialogs.choiceRequests[0].style, wxOK | wxCANCEL | wxCENTRE);
+        EXPECT_EQ(dialogs.choiceRequests[0].choices[0], "COM1");
+        closeFrame();
+    }
+}
+
+TEST_F(CommandTest, PropertiesReportsAPortThatCannotBeOpenedAndKeepsTheStoredOne) {
+    openFrame();
+    dialogs.answerChoice("/nonexistent/ttyZ");
+    command(ID_Properties);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Communication error");
+    EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Error opening /nonexistent/ttyZ    \n\nNo such file or directory   ");
+    EXPECT_EQ(setting("port"), "COM1");
+    EXPECT_EQ(peer().port(), "/nonexistent/ttyZ");  // in use until another choice
+}
+
+TEST_F(CommandTest, PropertiesStoresAPortThatOpens) {
+    wxString device = startGenerator(true);  // opens, answers nothing: stored all the same
+    writeSettings({{"port", "COM1"}});
+    openFrame();
+    dialogs.answerChoice(device);
+    command(ID_Properties);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(setting("port"), device);
+}
+
+TEST_F(CommandTest, PropertiesAndAboutLeaveTheLinkToARunningProgram) {
+    startGenerator();
+    openFrame();
+    peer().editor()->SetValue("dwell 60000\n1000\n");
+    command(ID_Run);
+    ASSERT_TRUE(peer().running());
+    std::size_t identified = identificationRequests();
+    command(ID_Properties);
+    EXPECT_TRUE(dialogs.choiceRequests.empty());
+    command(ID_About);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Zelt 2.2.1  R2-A");
+    EXPECT_EQ(identificationRequests(), identified);
+}
+
+TEST_F(CommandTest, AboutIdentifiesTheGenerator) {
+    startGenerator();
+    openFrame();
+    command(ID_About);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Zelt 2.2.1  R2-A");
+    EXPECT_EQ(dialogs.messages[0].caption, "About Zelt");
+    EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_INFORMATION);
+}
+
+TEST_F(CommandTest, AboutWithoutAGeneratorTriesTwiceAndShowsNoDevice) {
+    startGenerator(true);
+    openFrame();
+    command(ID_About);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Zelt 2.2.1  no device");
+    EXPECT_EQ(identificationRequests(), 2u);
+}
+
+TEST_F(CommandTest, HelpOpensTheBookInTheHelpViewer) {
+    openFrame();
+    command(ID_Help);
+    EXPECT_TRUE(pumpUntil(
+        [] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (window->GetName() != "frame" && window->IsShown()) return true;
+            return false;
+        },
+        5000));
+}

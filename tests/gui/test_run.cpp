@@ -1,0 +1,194 @@
+// Runs on the in-process simulated generator: what the window shows, and how Run, Stop, Pause,
+// Hold and Skip act on a running program.
+#include <gtest/gtest.h>
+#include <wx/notebook.h>
+
+#include "CommandIds.h"
+#include "FrameFixture.h"
+
+using Label = DisplayTarget::Label;
+
+namespace {
+
+const char* const longProgram = "dwell 60000\nbackfreq b 5 50\n1000\n2000\n";
+// Where the line "1000" lies in longProgram.
+const long playedLineStart = 28;
+const long playedLineEnd = 32;
+
+const wxString statusCaption = "Status          : ";
+const wxString aFrequency = "Chan A frequency: ";
+
+class RunTest : public FrameFixture {
+  protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        startGenerator();
+    }
+
+    // Starts `program` and waits until its first frequency plays.
+    void startLongRun() {
+        openFrame();
+        peer().editor()->SetValue(longProgram);
+        command(ID_Run);
+        ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"))
+            << peer().errorLabel()->GetLabelText();
+    }
+
+    bool waitForStatus(const wxString& value) {
+        return waitForLabel(Label::status, statusCaption + value);
+    }
+};
+
+}  // namespace
+
+TEST_F(RunTest, RunShowsStatusBothFrequenciesAndHighlightsThePlayedLine) {
+    startLongRun();
+    EXPECT_TRUE(waitForStatus("running"));
+    EXPECT_TRUE(waitForLabel(Label::chBFreq, "Chan B frequency: 5.00 HZ"));
+    EXPECT_TRUE(peer().running());
+    EXPECT_FALSE(peer().editor()->IsEditable());
+    EXPECT_EQ(peer().notebook()->GetSelection(), 0);
+    long from = -1, to = -1;
+    peer().editor()->GetSelection(&from, &to);
+    EXPECT_EQ(from, playedLineStart);
+    EXPECT_EQ(to, playedLineEnd);
+    EXPECT_EQ(peer().editor()->GetStringSelection(), "1000");
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    command(ID_Stop);
+    EXPECT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(waitForStatus("stopped"));
+    EXPECT_FALSE(peer().running());
+    EXPECT_EQ(peer().editor()->GetStringSelection(), "");
+    EXPECT_EQ(labelText(Label::chAFreq), aFrequency);
+}
+
+TEST_F(RunTest, HighlightCountsCharactersNotBytesOfTheProgram) {
+    openFrame();
+    peer().editor()->SetValue(wxString::FromUTF8("# \xc3\xa9t\xc3\xa9\ndwell 60000\n1000\n"));
+    command(ID_Run);
+    ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
+    EXPECT_EQ(peer().editor()->GetStringSelection(), "1000");
+}
+
+TEST_F(RunTest, FaultyProgramShowsTheReportOnTheErrorPageAndEndsTheRun) {
+    openFrame();
+    peer().editor()->SetValue("1000\nDwell 10q  # wait\n");
+    command(ID_Run);
+    EXPECT_TRUE(pumpUntil([this] { return peer().notebook()->GetSelection() == 1; }));
+    EXPECT_TRUE(waitForRunEnd());
+    EXPECT_EQ(peer().errorLabel()->GetLabelText(),
+              "ERROR: dwell:syntax error\nnear line 2:\n   dwell 10q  ");
+    EXPECT_FALSE(peer().running());
+    EXPECT_TRUE(peer().editor()->IsEditable());
+}
+
+TEST_F(RunTest, StopEndsTheRunWithTheRestingSequence) {
+    startLongRun();
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent[sent.size() - 4].kind, sim::Command::Kind::reset);
+    EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
+}
+
+TEST_F(RunTest, HoldShowsHoldThenRunningAndRefusesPause) {
+    startLongRun();
+    command(ID_Hold);
+    EXPECT_TRUE(waitForStatus("Hold"));
+    command(ID_Pause);  // refused while held
+    pumpFor(300);
+    EXPECT_EQ(labelText(Label::status), statusCaption + "Hold");
+    command(ID_Hold);
+    EXPECT_TRUE(waitForStatus("Running"));
+}
+
+TEST_F(RunTest, PauseRefusesHoldAndRunResumes) {
+    startLongRun();
+    command(ID_Pause);
+    ASSERT_TRUE(waitForStatus("Paused"));
+    command(ID_Hold);  // refused while paused
+    pumpFor(300);
+    EXPECT_EQ(labelText(Label::status), statusCaption + "Paused");
+    command(ID_Run);
+    EXPECT_TRUE(waitForStatus("Running"));
+}
+
+TEST_F(RunTest, RunDuringARunStartsNoSecondEngine) {
+    startLongRun();
+    std::size_t identified = identificationRequests();
+    command(ID_Run);
+    pumpFor(300);
+    EXPECT_EQ(identificationRequests(), identified);
+    EXPECT_EQ(labelText(Label::chAFreq), aFrequency + "1000.00 HZ");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RunTest, SkipEndsTheCurrentFrequencyEvenWhenHeld) {
+    startLongRun();
+    command(ID_Hold);
+    ASSERT_TRUE(waitForStatus("Hold"));
+    command(ID_Skip);
+    EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "2000.00 HZ"));
+    EXPECT_EQ(peer().editor()->GetStringSelection(), "2000");
+}
+
+TEST_F(RunTest, ControlsWithoutARunDoNothing) {
+    openFrame();
+    for (int id : {ID_Stop, ID_Pause, ID_Hold, ID_Skip}) command(id);
+    pumpFor(100);
+    EXPECT_EQ(labelText(Label::status), "Status          :");
+    EXPECT_FALSE(peer().running());
+    EXPECT_TRUE(generator->received().empty());
+}
+
+TEST_F(RunTest, SilentGeneratorWarnsOnceAndTheRunGoesOn) {
+    startGenerator(true);
+    openFrame();
+    peer().editor()->SetValue("dwell 0.4\n1000\n");
+    command(ID_Run);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Communication error");
+    EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Can't communicate with generator\nPlease make sure that:\n\n"
+              "-Power is connected to the generator\n"
+              "-Power switch on the generator is turned on\n"
+              "-The generator is connected to a serial port on the computer            \n"
+              "-The correct port is defined in Properties in the File menu\n     ");
+    EXPECT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(waitForStatus("stopped"));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+TEST_F(RunTest, SecondRunAfterTheFirstEndedStartsAgain) {
+    openFrame();
+    peer().editor()->SetValue("dwell 0.4\n1000\n");
+    command(ID_Run);
+    ASSERT_TRUE(waitForRunEnd());
+    ASSERT_TRUE(waitForStatus("stopped"));
+    peer().editor()->SetValue(longProgram);
+    command(ID_Run);
+    EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
+    EXPECT_FALSE(peer().editor()->IsEditable());
+}
+
+TEST_F(RunTest, ClosingDuringARunLetsTheRestingSequenceReachTheGenerator) {
+    startLongRun();
+    closeFrame();
+    EXPECT_FALSE(frame);
+    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent[sent.size() - 4].kind, sim::Command::Kind::reset);
+    EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
+}
+
+TEST_F(RunTest, ExitDuringARunStopsItFirst) {
+    startLongRun();
+    command(ID_Quit);
+    EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
+    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
+}

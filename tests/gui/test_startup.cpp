@@ -1,0 +1,160 @@
+// Start-up: the settings file beside the executable, the remembered file, the port question
+// and the batch start with -r.
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+
+#include "FrameFixture.h"
+#include "LogCapture.h"
+
+using Label = DisplayTarget::Label;
+
+namespace {
+
+class StartupTest : public FrameFixture {};
+
+const char* const comPorts[] = {"COM1", "COM2", "COM3", "COM4", "COM5",
+                                "COM6", "COM7", "COM8", "COM9"};
+
+}  // namespace
+
+TEST_F(StartupTest, ApplicationDirectoryIsTheExecutablesDirectory) {
+    writeSettings({{"port", "COM1"}});
+    openFrame();
+    EXPECT_EQ(peer().appPath(), appDir);
+}
+
+TEST_F(StartupTest, WithoutSettingsTheNineComPortsAreOfferedFirstAndTheChoiceStored) {
+    dialogs.answerChoice("COM3");
+    openFrame();
+    ASSERT_EQ(dialogs.choiceRequests.size(), 1u);
+    const Dialogs::ChoiceRequest& question = dialogs.choiceRequests[0];
+    EXPECT_EQ(question.message,
+              "Please select the serial port where the frequency generator is connected.");
+    EXPECT_EQ(question.caption, "Select Serial Port");
+    EXPECT_EQ(question.style, wxOK | wxCENTRE);
+    EXPECT_EQ(question.selection, 0);
+    ASSERT_GE(question.choices.size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(question.choices[i], comPorts[i]);
+    EXPECT_EQ(peer().port(), "COM3");
+    EXPECT_STREQ(peer().link().port, "COM3");
+    EXPECT_EQ(setting("port"), "COM3");
+    EXPECT_FALSE(hasSetting("path"));
+    EXPECT_FALSE(hasSetting("filename"));
+}
+
+TEST_F(StartupTest, PortQuestionClosedWithoutOkStoresNothing) {
+    openFrame();
+    EXPECT_EQ(dialogs.choiceRequests.size(), 1u);
+    EXPECT_FALSE(hasSetting("port"));
+    EXPECT_STREQ(peer().link().port, "");
+}
+
+TEST_F(StartupTest, StoredPortOfThreeOrMoreCharactersIsTakenWithoutQuestion) {
+    for (const char* stored : {"COM", "COM12", "/dev/ttyUSB7"}) {
+        SCOPED_TRACE(stored);
+        writeSettings({{"port", stored}});
+        dialogs.choiceRequests.clear();
+        openFrame();
+        EXPECT_TRUE(dialogs.choiceRequests.empty());
+        EXPECT_STREQ(peer().link().port, stored);
+        closeFrame();
+    }
+}
+
+TEST_F(StartupTest, ShortOrOverlongStoredPortBringsTheQuestion) {
+    for (wxString stored : {wxString("CO"), wxString(""), wxString('X', 255)}) {
+        writeSettings({{"port", stored}});
+        dialogs.choiceRequests.clear();
+        openFrame();
+        EXPECT_EQ(dialogs.choiceRequests.size(), 1u) << stored.length();
+        closeFrame();
+    }
+}
+
+TEST_F(StartupTest, RememberedFileIsLoadedAndNamedInTheTitle) {
+    wxString path = writeFile("tones.frq", "1000\n2000\n");
+    writeSettings({{"port", "COM1"}, {"filename", "tones.frq"}, {"dir", dataDir}, {"path", path}});
+    openFrame();
+    EXPECT_EQ(peer().editor()->GetValue(), "1000\n2000\n");
+    EXPECT_EQ(frame->GetTitle(), path + " - Zelt");
+    EXPECT_EQ(peer().curPath(), path);
+    EXPECT_EQ(peer().curDir(), dataDir);
+    EXPECT_EQ(peer().fileName(), "tones.frq");
+    EXPECT_FALSE(peer().batchMode());
+}
+
+TEST_F(StartupTest, RememberedFileThatCannotBeReadIsForgotten) {
+    writeSettings({{"port", "COM1"}, {"path", dataDir + "/gone.frq"}});
+    openFrame();
+    EXPECT_TRUE(LogCapture::contains("File couldn't be loaded."));
+    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_EQ(frame->GetTitle(), "Zelt");
+    EXPECT_TRUE(peer().editor()->IsEmpty());
+}
+
+TEST_F(StartupTest, RunOptionLoadsAndRunsTheFileAtOnce) {
+    startGenerator();
+    wxString remembered = writeFile("remembered.frq", "500\n");
+    writeSettings({{"path", remembered}, {"filename", "remembered.frq"}, {"dir", dataDir}});
+    wxString batch = writeFile("batch.frq", "dwell 60000\n1000\n");
+    openFrame({"-r", batch});
+    EXPECT_TRUE(peer().batchMode());
+    EXPECT_EQ(frame->GetTitle(), batch + " - Zelt");
+    EXPECT_EQ(peer().curDir(), "./");
+    EXPECT_EQ(peer().editor()->GetValue(), "dwell 60000\n1000\n");
+    EXPECT_TRUE(peer().running());
+    EXPECT_TRUE(waitForLabel(Label::chAFreq, "Chan A frequency: 1000.00 HZ"));
+    EXPECT_EQ(setting("path"), remembered);  // start-up never writes the file keys
+}
+
+TEST_F(StartupTest, BatchRunEndsLikeAnyRunAndTheWindowStays) {
+    startGenerator();
+    wxString batch = writeFile("short.frq", "dwell 0.4\n1000\n");
+    openFrame({"-r", batch});
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(frame);
+    EXPECT_TRUE(peer().editor()->IsEditable());
+    EXPECT_TRUE(peer().batchMode());
+}
+
+TEST_F(StartupTest, RunOptionWithAnUnreadableFileRunsNothingAndLoadsNothing) {
+    startGenerator();
+    wxString remembered = writeFile("remembered.frq", "500\n");
+    writeSettings({{"path", remembered}});
+    openFrame({"-r", dataDir + "/missing.frq"});
+    EXPECT_FALSE(peer().batchMode());
+    EXPECT_FALSE(peer().running());
+    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_EQ(peer().curDir(), "./");
+    EXPECT_EQ(frame->GetTitle(), "Zelt");
+    EXPECT_TRUE(peer().editor()->IsEmpty());
+    EXPECT_EQ(identificationRequests(), 0u);
+}
+
+TEST_F(StartupTest, OtherCommandLinesAreIgnored) {
+    wxString remembered = writeFile("remembered.frq", "500\n");
+    wxString other = writeFile("other.frq", "700\n");
+    writeSettings({{"port", "COM1"}, {"path", remembered}});
+    const std::vector<std::vector<wxString>> commandLines = {
+        {"-r"}, {"-r", other, other}, {"-R", other}, {other}};
+    for (const auto& args : commandLines) {
+        StartupOptions options;
+        options.executablePath = appDir + "/zelt";
+        options.args.Add(options.executablePath);
+        for (const wxString& arg : args) options.args.Add(arg);
+        frame = new MyFrame("Zelt", wxPoint(50, 50), wxSize(640, 480), wxDEFAULT_FRAME_STYLE,
+                            options, &dialogs);
+        EXPECT_FALSE(peer().batchMode()) << args.size();
+        EXPECT_EQ(peer().editor()->GetValue(), "500\n") << args.size();
+        closeFrame();
+    }
+}
+
+TEST_F(StartupTest, BatchStartWithoutAPortStillAsksFirst) {
+    wxString batch = writeFile("batch.frq", "dwell 0.4\n1000\n");
+    dialogs.answerChoice("COM1");
+    openFrame({"-r", batch});
+    EXPECT_EQ(dialogs.choiceRequests.size(), 1u);
+    EXPECT_TRUE(peer().batchMode());
+    EXPECT_TRUE(waitForRunEnd());
+}

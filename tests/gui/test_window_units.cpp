@@ -1,0 +1,188 @@
+// The window's small units: the port list, the help book search, editor positions and the
+// queued display target.
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "EditorPositions.h"
+#include "FrameFixture.h"
+#include "HelpBook.h"
+#include "SerialPortChoices.h"
+#include "WindowTarget.h"
+
+namespace {
+
+class TempDir : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zelt-units-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); }
+    void touch(const wxString& relative) {
+        wxFileName::Mkdir(wxFileName(root + "/" + relative).GetPath(), wxS_DIR_DEFAULT,
+                          wxPATH_MKDIR_FULL);
+        wxFFile(root + "/" + relative, "w").Write("x");
+    }
+    wxString root;
+};
+
+using SerialPortChoicesTest = TempDir;
+using HelpBookTest = TempDir;
+
+}  // namespace
+
+TEST_F(SerialPortChoicesTest, ComPortsComeFirstThenTheSerialDevicesPresent) {
+    for (const char* name : {"ttyUSB1", "ttyUSB0", "ttyACM0", "ttyS0", "null", "tty1",
+                             "serial/by-id/usb-FTDI_FT232R-if00-port0"})
+        touch(name);
+    wxArrayString choices = serialPortChoices(root);
+    const wxString expected[] = {"COM1",
+                                 "COM2",
+                                 "COM3",
+                                 "COM4",
+                                 "COM5",
+                                 "COM6",
+                                 "COM7",
+                                 "COM8",
+                                 "COM9",
+                                 root + "/ttyUSB0",
+                                 root + "/ttyUSB1",
+                                 root + "/ttyACM0",
+                                 root + "/serial/by-id/usb-FTDI_FT232R-if00-port0"};
+    ASSERT_EQ(choices.size(), std::size(expected));
+    for (std::size_t i = 0; i < choices.size(); ++i) EXPECT_EQ(choices[i], expected[i]);
+}
+
+TEST_F(SerialPortChoicesTest, WithoutDevicesOnlyTheNineComPorts) {
+    wxArrayString choices = serialPortChoices(root + "/missing");
+    ASSERT_EQ(choices.size(), 9u);
+    EXPECT_EQ(choices[8], "COM9");
+}
+
+TEST(PreselectedPort, ExactMatchOrTheFirstEntry) {
+    wxArrayString choices = serialPortChoices("/nonexistent");
+    choices.Add("/dev/ttyUSB0");
+    const std::pair<const char*, int> cases[] = {{"COM1", 0}, {"COM5", 4},  {"/dev/ttyUSB0", 9},
+                                                 {"com5", 0}, {"COM10", 0}, {"", 0}};
+    for (const auto& [port, index] : cases)
+        EXPECT_EQ(preselectedPort(choices, port), index) << port;
+}
+
+TEST_F(HelpBookTest, CandidatesStartInTheCurrentDirectoryThenBesideTheExecutable) {
+    wxArrayString candidates = helpBookCandidates("/opt/zelt/bin");
+    ASSERT_GE(candidates.size(), 3u);
+    EXPECT_EQ(candidates[0], "help/zelt.hhp");
+    EXPECT_EQ(candidates[1], "/opt/zelt/bin/help/zelt.hhp");
+    EXPECT_EQ(candidates[2], "/opt/zelt/bin/../../help/zelt.hhp");
+    EXPECT_TRUE(candidates.back().EndsWith("/zelt/help/zelt.hhp"));
+}
+
+TEST_F(HelpBookTest, FirstExistingCandidateWinsAndNoneGivesTheFirst) {
+    touch("b/zelt.hhp");
+    touch("c/zelt.hhp");
+    wxArrayString candidates;
+    for (const char* dir : {"a", "b", "c"}) candidates.Add(root + "/" + dir + "/zelt.hhp");
+    EXPECT_EQ(findHelpBook(candidates), root + "/b/zelt.hhp");
+    candidates.RemoveAt(1, 2);
+    EXPECT_EQ(findHelpBook(candidates), root + "/a/zelt.hhp");
+}
+
+TEST(EditorPositionsTest, BytesOfTheProgramBecomeCharactersOfTheEditor) {
+    EditorPositions positions;
+    positions.setText("abc\ndef");
+    EXPECT_EQ(positions.toEditor(5), 5);
+    positions.setText("\xc3\xa9t\xc3\xa9\n1000");  // two 2-byte characters on line 1
+    const std::pair<long, long> cases[] = {{0, 0}, {2, 1},  {3, 2}, {5, 3},
+                                           {6, 4}, {10, 8}, {99, 8}};
+    for (const auto& [bytes, characters] : cases)
+        EXPECT_EQ(positions.toEditor(bytes), characters) << bytes;
+}
+
+namespace {
+
+// A window with the controls the target writes to.
+class WindowTargetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window = new wxFrame(nullptr, wxID_ANY, "target");
+        notebook = new wxNotebook(window, wxID_ANY);
+        auto* page = new wxPanel(notebook);
+        notebook->AddPage(page, "one");
+        notebook->AddPage(new wxPanel(notebook), "two");
+        notebook->SetSelection(0);
+        for (wxStaticText*& label : labels) label = new wxStaticText(page, wxID_ANY, "caption");
+        editor = new wxTextCtrl(window, wxID_ANY, "line one\nline two", wxDefaultPosition,
+                                wxDefaultSize, wxTE_MULTILINE);
+        WindowTarget::Controls controls{{}, notebook, editor};
+        for (std::size_t i = 0; i < labels.size(); ++i) controls.labels[i] = labels[i];
+        target = std::make_unique<WindowTarget>(window, controls);
+    }
+    void TearDown() override {
+        target.reset();
+        if (window) window->Destroy();
+        pumpUntil([this] { return !window; });
+    }
+    wxStaticText* label(DisplayTarget::Label which) {
+        return labels[static_cast<std::size_t>(which)];
+    }
+
+    wxWeakRef<wxFrame> window;
+    wxNotebook* notebook = nullptr;
+    wxTextCtrl* editor = nullptr;
+    std::array<wxStaticText*, WindowTarget::labelCount> labels{};
+    std::unique_ptr<WindowTarget> target;
+};
+
+}  // namespace
+
+TEST_F(WindowTargetTest, WorkFromAnotherThreadArrivesOnlyThroughTheEventLoopInCallOrder) {
+    std::thread engine([this] {
+        target->setLabel(DisplayTarget::Label::status, "Status          : running");
+        target->selectPage(1);
+        target->setEditable(false);
+        for (int i = 0; i < 100; ++i)
+            target->setLabel(DisplayTarget::Label::chAFreq, "value " + std::to_string(i));
+        target->setSelection(5, 8);
+        target->selectPage(0);
+    });
+    engine.join();
+    EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "caption");
+    EXPECT_TRUE(editor->IsEditable());
+
+    pumpUntil(
+        [this] { return notebook->GetSelection() == 0 && editor->GetStringSelection() != ""; });
+    pumpFor(50);
+    EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "Status          : running");
+    EXPECT_EQ(label(DisplayTarget::Label::chAFreq)->GetLabelText(), "value 99");
+    EXPECT_EQ(notebook->GetSelection(), 0);
+    EXPECT_FALSE(editor->IsEditable());
+    EXPECT_EQ(editor->GetStringSelection(), "one");
+}
+
+TEST_F(WindowTargetTest, AmpersandsAreShownAsText) {
+    target->setLabel(DisplayTarget::Label::errorText, "ERROR: a&b");
+    pumpFor(50);
+    EXPECT_EQ(label(DisplayTarget::Label::errorText)->GetLabelText(), "ERROR: a&b");
+}
+
+TEST_F(WindowTargetTest, WorkQueuedBeforeOrAfterDetachIsDropped) {
+    target->setLabel(DisplayTarget::Label::status, "queued before");
+    target->detach();
+    target->setLabel(DisplayTarget::Label::status, "queued after");
+    target->selectPage(1);
+    pumpFor(100);
+    EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "caption");
+    EXPECT_EQ(notebook->GetSelection(), 0);
+}
