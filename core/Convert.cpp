@@ -9,6 +9,9 @@
 
 namespace {
 
+// From here on the integer part alone would need 19 digits or more.
+constexpr double kExponentFrom = 1e18;
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -37,11 +40,7 @@ long double fractionValue(const char* digits) {
 }
 
 int appendDigits(double wholeNumber, char* str) {
-    char digits[400];
-    std::snprintf(digits, sizeof digits, "%.0f", wholeNumber);
-    std::size_t length = std::strlen(digits);
-    std::memcpy(str, digits, length);
-    return static_cast<int>(length);
+    return std::sprintf(str, "%.0f", wholeNumber);
 }
 
 bool allZeroDigits(const char* text) {
@@ -97,6 +96,11 @@ bool Convert::dbl2str(double d, char* str, int decPlaces) {
     // Kept in double on purpose: halfway values may round down (2.25 -> "2.2"), as they always
     // have.
     double x = d + rounding;
+    // Callers' buffers are sized for ordinary values; a huge one keeps its text short this way.
+    if (x >= kExponentFrom) {
+        std::sprintf(str, "%.*e", places, d);
+        return true;
+    }
     double whole = std::floor(x);
     double fraction = x - whole;
     int pos = appendDigits(whole, str);

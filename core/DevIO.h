@@ -19,7 +19,7 @@
 // readDevice blocks for at most `delay` ms; readID for about 100 ms when nobody answers.
 // Every call retries EINTR. Not thread-safe: one thread at a time (see the run controls).
 class DevIO {
-public:
+  public:
     DevIO();
     ~DevIO();  // closes the port
     DevIO(const DevIO&) = delete;
@@ -32,7 +32,8 @@ public:
     // Opens `port` raw at 19200 8N1 (the line speed of the generator; `inBaudRate` is
     // ignored). Empty name: nothing, `error` kept. Failure: open false, `error` = errno
     // (ENOENT no such port, EBUSY in use, EACCES no access, ENOTTY / EISDIR not a serial line).
-    // Success: open true, `error` 0. An open link is closed first.
+    // Success: open true, `error` 0, nothing of an earlier open left to read. An open link is
+    // closed first.
     void openPort(int inBaudRate);
     // Reset frame (ten 0x00, 't') when open; always true. Discards nothing.
     bool reset();
@@ -67,7 +68,7 @@ public:
     const char* devName;
     char port[255];
 
-private:
+  private:
     void traceLine(const char* text);
     void setModelFromReply(const u8* reply);
 

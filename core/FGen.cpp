@@ -144,22 +144,22 @@ void FGen::myRun() {
     lines = 0;
     gdi->clear();
     setXtal();
-    if (prog != nullptr) toLowerCase(prog);
-    splitTokens();
-    stripComments();
-
-    labels = new HashTable(kLabelBuckets);
-    if (labels->size != kLabelBuckets) syntaxError("not 50");
-
-    if (tooManyLines) {
-        lc = lines;
-        syntaxError("program:more than 10000 lines");
-    } else if (parseProg(true)) {
+    if (prepareProgram() && parseProg(true)) {
         startState();
         parseProg(false);
         restingState();
     }
     finishRun();
+}
+
+bool FGen::prepareProgram() {
+    prepareText();
+    labels = new HashTable(kLabelBuckets);
+    if (labels->size != kLabelBuckets) syntaxError("not 50");
+    if (!tooManyLines) return true;
+    lc = lines;
+    syntaxError("program:more than 10000 lines");
+    return false;
 }
 
 void FGen::startState() {

@@ -21,7 +21,7 @@
 // FGenText.cpp (text preparation, error report), FGenParse.cpp (interpreter loop and the
 // core statements), FGenGenerator.cpp (frequency, duty, offset, wave commands),
 // FGenWait.cpp (timed waiting), FGenChannelStatements.cpp, FGenShaping.cpp and
-// FGenControlFlow.cpp (the remaining statements).
+// FGenControlFlow.cpp (the remaining statements), FGenCheck.cpp (check pass alone).
 class FGen : public wxThread {
   public:
     FGen(DevIO* i_dio, const char* i_prog, UI* igdi, Clock* clock = &SystemClock::instance());
@@ -61,6 +61,7 @@ class FGen : public wxThread {
     bool setXtal();
 
     // --- program text (FGenText.cpp)
+    void prepareText();  // lower-case, split into lines, strip comments
     char* toLowerCase(char* str);
     void splitTokens();
     void stripComments();
@@ -183,12 +184,16 @@ class FGen : public wxThread {
 
     // Engine-internal helpers and state beyond the data model.
     bool tooManyLines;  // the text had more lines than the line array holds
+    // Text and label table for a pass; false when the text is refused (report made).
+    bool prepareProgram();
     void startState();
     void restingState();
     void finishRun();
     bool isModelD() const { return device >= 4; }
-    bool sendFreqA(std::uint64_t word);
-    bool sendFreqB(std::uint64_t word);
+    std::uint32_t wordA(double freq) const;  // channel A tuning word as its payload holds it
+    std::uint32_t wordB(double freq) const;
+    bool sendFreqA(std::uint32_t n);
+    bool sendFreqB(std::uint32_t n);
     bool sendByteCommand(char letter, u8 value);
     void showWaveName(int inWave);
     void showStep(double inFreq, int inDwell);

@@ -26,19 +26,8 @@ bool FGen::checkProgram(std::string* report, int* totalMs, bool* estimate) {
 
     progChan = 0;
     lines = 0;
-    if (prog != nullptr) toLowerCase(prog);
-    splitTokens();
-    stripComments();
-    labels = new HashTable(50);
-    if (labels->size != 50) syntaxError("not 50");
     // The text, lines and labels stay with the engine; its destructor frees them.
-    bool passed = false;
-    if (tooManyLines) {
-        lc = lines;
-        syntaxError("program:more than 10000 lines");
-    } else {
-        passed = parseProg(true);
-    }
+    const bool passed = prepareProgram() && parseProg(true);
 
     gdi = windowDisplay;
     if (report != nullptr) *report = passed ? std::string() : capture.report;

@@ -52,22 +52,28 @@ bool FGen::sendByteCommand(char letter, u8 value) {
     return send(command, 2);
 }
 
-bool FGen::sendFreqA(std::uint64_t word) {
-    // A word too wide for the payload is sent as the highest frequency it can hold.
+// A word too wide for the payload is sent as the highest frequency it can hold.
+std::uint32_t FGen::wordA(double freq) const {
+    const std::uint64_t n = tuningWord(freq, Nwx);
+    return static_cast<std::uint32_t>(std::min(n, isModelD() ? kMaxWord32 : kMaxWord24));
+}
+
+std::uint32_t FGen::wordB(double freq) const {
+    return static_cast<std::uint32_t>(std::min(tuningWord(freq, nwx), kMaxWord24));
+}
+
+bool FGen::sendFreqA(std::uint32_t n) {
     if (isModelD()) {
-        const auto n = static_cast<std::uint32_t>(std::min(word, kMaxWord32));
         const u8 command[] = {'N', static_cast<u8>(n >> 24), static_cast<u8>(n >> 16),
                               static_cast<u8>(n >> 8), static_cast<u8>(n)};
         return send(command, 5);
     }
-    const auto n = static_cast<std::uint32_t>(std::min(word, kMaxWord24));
     const u8 command[] = {'N', static_cast<u8>(n >> 16), static_cast<u8>(n >> 8),
                           static_cast<u8>(n)};
     return send(command, 4);
 }
 
-bool FGen::sendFreqB(std::uint64_t word) {
-    const auto n = static_cast<std::uint32_t>(std::min(word, kMaxWord24));
+bool FGen::sendFreqB(std::uint32_t n) {
     const u8 command[] = {'n', static_cast<u8>(n >> 16), static_cast<u8>(n >> 8),
                           static_cast<u8>(n)};
     return send(command, 4);
@@ -81,17 +87,15 @@ void FGen::showWaveName(int inWave) {
 bool FGen::constFreq(int channel, double freq, double inDuty) {
     if (freq == 0.0) return chanHigh(channel);
     if (channel == 0) {
-        const std::uint64_t n = tuningWord(freq, Nwx);
-        N = static_cast<std::uint32_t>(std::min(n, isModelD() ? kMaxWord32 : kMaxWord24));
-        if (!sendFreqA(n)) return false;
+        N = wordA(freq);
+        if (!sendFreqA(N)) return false;
         if (!setDuty(0, inDuty, true)) return false;
         if (!sendByteCommand('w', static_cast<u8>(wave))) return false;
         showWaveName(wave);
     } else if (channel == 1) {
-        const std::uint64_t n = tuningWord(freq, nwx);
         bFreq = freq;
         bDuty = inDuty;
-        if (!sendFreqB(n)) return false;
+        if (!sendFreqB(wordB(freq))) return false;
         if (!setDuty(1, inDuty, true)) return false;
     }
     std::snprintf(msg, sizeof msg, "%.2f HZ", std::trunc(freq * 100.0) / 100.0);
@@ -112,14 +116,12 @@ bool FGen::runSingle(double inFreq, int inDwell) {
     if (vDutyM != 0.0) setDuty(progChan, vDutyM * inFreq + vDutyB, true);
 
     if (progChan == 0) {
-        const std::uint64_t n = tuningWord(inFreq, Nwx);
-        N = static_cast<std::uint32_t>(std::min(n, isModelD() ? kMaxWord32 : kMaxWord24));
-        if (!sendFreqA(n)) return false;
+        N = wordA(inFreq);
+        if (!sendFreqA(N)) return false;
     } else {
         bFreq = inFreq;
-        const std::uint64_t n = tuningWord(inFreq, nwx);
-        N = static_cast<std::uint32_t>(std::min(n, kMaxWord24));
-        if (!sendFreqB(n)) return false;
+        N = wordB(inFreq);
+        if (!sendFreqB(N)) return false;
     }
     showStep(inFreq, inDwell);
     msleep(inDwell);

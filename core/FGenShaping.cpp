@@ -76,7 +76,7 @@ bool FGen::fuzzWalk(double f) {
     const double t = halfWidth(fuzz, f);
     const double low = f - t > 0 ? f - t : 0;
     const double high = f + t;
-    const long long steps = fuzzStep > 0 ? stepCount(high - low, fuzzStep, 0) : 0;
+    const long long steps = stepCount(high - low, fuzzStep, 0);  // fuzz refuses a step of 0
     // A band narrower than one step plays only its lowest frequency, for the whole dwell.
     const int stepDwell = static_cast<int>(dwell / (steps != 0 ? steps : 1));
     for (double x = low; x <= f + t && !done; x += fuzzStep) {

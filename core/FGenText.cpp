@@ -19,6 +19,12 @@ char* FGen::toLowerCase(char* str) {
     return str;
 }
 
+void FGen::prepareText() {
+    if (prog != nullptr) toLowerCase(prog);
+    splitTokens();
+    stripComments();
+}
+
 void FGen::splitTokens() {
     lines = 0;
     tooManyLines = false;

@@ -128,6 +128,9 @@ int openRaw(const char* path, unsigned baud) {
         return -failure;
     }
     dropDtrAndRts(fd);
+    // A serial driver starts every open with an empty input queue; a line held open elsewhere
+    // (a simulator's pseudo-terminal) would otherwise hand us a reply meant for an earlier open.
+    ::tcflush(fd, TCIFLUSH);
     return fd;
 }
 

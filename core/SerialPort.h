@@ -12,7 +12,8 @@ namespace serial {
 // inactive. Returns the descriptor (>= 0) or -errno; nothing stays open after a failure.
 // Exclusive: flock (binds root too) and TIOCEXCL; a held lock is reported as EBUSY.
 // Never blocks: the descriptor is non-blocking and modem lines are ignored.
-// A line that refuses modem control (a pseudo-terminal) still opens.
+// A line that refuses modem control (a pseudo-terminal) still opens. Input that arrived before
+// the open is discarded; nothing is discarded later.
 // Not a terminal (/dev/null, a regular file): ENOTTY; a directory: EISDIR.
 int openRaw(const char* path, unsigned baud);
 

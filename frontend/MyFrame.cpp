@@ -43,30 +43,8 @@ void styleLabel(wxStaticText* label, const wxColour& colour) {
 
 }  // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
-    EVT_MENU(ID_Quit, MyFrame::OnQuit)
-    EVT_MENU(ID_About, MyFrame::OnAbout)
-    EVT_MENU(ID_Help, MyFrame::OnHelp)
-    EVT_MENU(ID_Open, MyFrame::OnOpen)
-    EVT_MENU(ID_New, MyFrame::OnNew)
-    EVT_MENU(ID_SaveAs, MyFrame::OnSaveAs)
-    EVT_MENU(ID_Save, MyFrame::OnSave)
-    EVT_MENU(ID_ExportPalm, MyFrame::OnExportPalm)
-    EVT_MENU(ID_Run, MyFrame::OnRun)
-    EVT_MENU(ID_Stop, MyFrame::OnStop)
-    EVT_MENU(ID_Pause, MyFrame::OnPause)
-    EVT_MENU(ID_Hold, MyFrame::OnHold)
-    EVT_MENU(ID_Skip, MyFrame::OnSkip)
-    EVT_MENU(ID_Properties, MyFrame::OnProperties)
-    // Closing during a run must first let the run end: the engine uses the link and the labels.
-    EVT_CLOSE(MyFrame::OnClose)
-    EVT_TIMER(wxID_ANY, MyFrame::OnCloseRetry)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style,
-                     const StartupOptions& options, Dialogs* inDialogs)
+MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+                 const StartupOptions& options, Dialogs* inDialogs)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style, "frame"),
       ownDialogs(inDialogs == nullptr ? new WxDialogs : nullptr),
       dialogs(inDialogs == nullptr ? ownDialogs.get() : inDialogs),
@@ -233,3 +211,25 @@ bool MyFrame::endRun(int timeoutMs) {
     runControls.stop();
     return runControls.waitForEnd(timeoutMs);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
+    EVT_MENU(ID_Quit, MyFrame::OnQuit)
+    EVT_MENU(ID_About, MyFrame::OnAbout)
+    EVT_MENU(ID_Help, MyFrame::OnHelp)
+    EVT_MENU(ID_Open, MyFrame::OnOpen)
+    EVT_MENU(ID_New, MyFrame::OnNew)
+    EVT_MENU(ID_SaveAs, MyFrame::OnSaveAs)
+    EVT_MENU(ID_Save, MyFrame::OnSave)
+    EVT_MENU(ID_ExportPalm, MyFrame::OnExportPalm)
+    EVT_MENU(ID_Run, MyFrame::OnRun)
+    EVT_MENU(ID_Stop, MyFrame::OnStop)
+    EVT_MENU(ID_Pause, MyFrame::OnPause)
+    EVT_MENU(ID_Hold, MyFrame::OnHold)
+    EVT_MENU(ID_Skip, MyFrame::OnSkip)
+    EVT_MENU(ID_Properties, MyFrame::OnProperties)
+    // Closing during a run must first let the run end: the engine uses the link and the labels.
+    EVT_CLOSE(MyFrame::OnClose)
+    EVT_TIMER(wxID_ANY, MyFrame::OnCloseRetry)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -78,7 +78,9 @@ class MyFrame : public wxFrame {
 
     // --- files (MyFrameFiles.cpp)
     void saveThroughDialog();
-    void rememberFile(const Dialogs::FileChoice& choice);
+    // Makes the chosen file the current one and records name, directory and path in the
+    // settings, in this order. False when the directory could not be written.
+    bool rememberFile(const Dialogs::FileChoice& choice);
     void showFileTitle();
     wxString settingsPath() const;
 

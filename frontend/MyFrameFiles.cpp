@@ -17,10 +17,6 @@ void MyFrame::OnOpen(wxCommandEvent&) {
     // old text over it.
     if (!m_pTextCtrl->LoadFile(choice.path)) return;
     rememberFile(choice);
-    Settings settings(settingsPath());
-    settings.writeFileName(fileName);
-    settings.writeDir(curDir);
-    settings.writePath(curPath);
     showFileTitle();
     m_pTextCtrl->SetFocus();
 }
@@ -41,18 +37,20 @@ void MyFrame::saveThroughDialog() {
     Dialogs::FileChoice choice;
     if (!dialogs->askFile(this, DialogRequests::saveProgram(curDir), choice)) return;
     m_pTextCtrl->SaveFile(choice.path);
-    rememberFile(choice);
-    Settings settings(settingsPath());
-    settings.writeFileName(fileName);
-    if (!settings.writeDir(curDir)) SetStatusText("config error", 0);
-    settings.writePath(curPath);
+    // Only the saving commands report a failed write of the directory.
+    if (!rememberFile(choice)) SetStatusText("config error", 0);
     showFileTitle();
 }
 
-void MyFrame::rememberFile(const Dialogs::FileChoice& choice) {
+bool MyFrame::rememberFile(const Dialogs::FileChoice& choice) {
     fileName = choice.fileName;
     curDir = choice.directory;
     curPath = choice.path;
+    Settings settings(settingsPath());
+    settings.writeFileName(fileName);
+    bool dirWritten = settings.writeDir(curDir);
+    settings.writePath(curPath);
+    return dirWritten;
 }
 
 void MyFrame::showFileTitle() {

@@ -17,7 +17,7 @@ void MyFrame::OnAbout(wxCommandEvent&) {
         model = runDevName;
     } else {
         if (!dIO.readID()) dIO.readID();
-        model = dIO.devName != nullptr ? dIO.devName : "no device";
+        model = dIO.devName;
     }
     dialogs->showMessage(this, wxString::Format("Zelt 2.2.1  %s", model), "About Zelt",
                          wxOK | wxICON_INFORMATION);

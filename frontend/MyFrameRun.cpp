@@ -5,19 +5,11 @@
 #include <string>
 
 #include "FGen.h"
+#include "GeneratorMessages.h"
 #include "MyFrame.h"
 #include "WindowTarget.h"
 
 namespace {
-
-const char* const communicationErrorText =
-    "Can't communicate with generator\n"
-    "Please make sure that:\n\n"
-    "-Power is connected to the generator\n"
-    "-Power switch on the generator is turned on\n"
-    "-The generator is connected to a serial port on the computer            \n"
-    "-The correct port is defined in Properties in the File menu\n"
-    "     ";
 
 constexpr int previousRunWaitMs = 15000;
 
@@ -36,10 +28,10 @@ void MyFrame::myRun() {
     std::string program(m_pTextCtrl->GetValue().utf8_str());
     target->setProgramText(program);
     if (!dIO.readID())
-        dialogs->showMessage(this, communicationErrorText, "Communication error",
+        dialogs->showMessage(this, communicationErrorText, communicationErrorCaption,
                              wxOK | wxICON_INFORMATION);
     auto* fGen = new FGen(&dIO, program.c_str(), &ui);
-    runDevName = dIO.devName != nullptr ? dIO.devName : "no device";
+    runDevName = dIO.devName;
     consoleTab->SetSelection(0);
     if (!runControls.launch(fGen)) m_pTextCtrl->SetEditable(true);
 }

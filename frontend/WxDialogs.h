@@ -1,4 +1,8 @@
 #pragma once
+#include <wx/choicdlg.h>
+
+#include <memory>
+
 #include "Dialogs.h"
 
 // The toolkit's modal dialogs.
@@ -9,3 +13,7 @@ class WxDialogs : public Dialogs {
     void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                      long style) override;
 };
+
+// The choice dialog of a request, with its entry selected, ready to be shown.
+std::unique_ptr<wxSingleChoiceDialog> makeChoiceDialog(wxWindow* parent,
+                                                       const Dialogs::ChoiceRequest& request);

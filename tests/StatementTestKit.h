@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineHarness.h"
@@ -206,6 +207,30 @@ inline std::string report(const std::string& fault, int line, const std::string&
     return "ERROR: " + fault + "\nnear line " + std::to_string(line) + ":\n   " + text;
 }
 
+// A program whose check pass fails, the fault text and the line the report names.
+struct FaultCase {
+    FaultCase(std::string program, std::string fault, int line, std::string lineText)
+        : program(std::move(program)),
+          fault(std::move(fault)),
+          line(line),
+          lineText(std::move(lineText)) {}
+    // A one-line program: the report names line 1 and shows the program itself.
+    FaultCase(const std::string& program, std::string fault)
+        : FaultCase(program, std::move(fault), 1, program) {}
+
+    std::string program;
+    std::string fault;
+    int line;
+    std::string lineText;
+};
+
+inline void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.fault << " at " << c.line << ": " << c.lineText;
+}
+
+// The fixture of the suites' fault tables; each suite names it with `using`.
+class CheckPassFaults : public ::testing::TestWithParam<FaultCase> {};
+
 // A run whose error label shows no report (a clean run leaves it blank).
 inline bool reportedNoFault(const RunResult& result) {
     return result.errorText.find("ERROR") == std::string::npos;
@@ -226,5 +251,11 @@ struct CheckPass {
     OfflineEngine rig;
     bool passed = false;
 };
+
+inline void expectCheckFault(const FaultCase& c) {
+    CheckPass check(c.program);
+    EXPECT_FALSE(check.passed);
+    EXPECT_EQ(check.errorText(), report(c.fault, c.line, c.lineText));
+}
 
 }  // namespace kit

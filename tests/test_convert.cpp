@@ -140,6 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Formatting{-7.8, 0, "-8"}, Formatting{INFINITY, 1, "inf"},
                       Formatting{-INFINITY, 1, "-inf"}, Formatting{NAN, 1, "nan"}));
 
+// Values of 1e18 and more switch to exponent form, so the text stays short whatever the value:
+// the engine formats a duty line's result, which a program can make arbitrarily large.
+TEST(Dbl2strLength, HugeValuesStayShort) {
+    const Formatting cases[] = {{999999999999999872.0, 1, "999999999999999872.0"},
+                                {1e18, 1, "1.0e+18"},
+                                {1e303, 1, "1.0e+303"},
+                                {-9.87e200, 2, "-9.87e+200"},
+                                {1.7e308, 0, "2e+308"}};
+    for (const Formatting& f : cases) {
+        std::vector<char> buffer(1024, 'Z');
+        EXPECT_TRUE(Convert().dbl2str(f.value, buffer.data(), f.decPlaces));
+        EXPECT_STREQ(buffer.data(), f.text) << f.value << " with " << f.decPlaces << " decimals";
+    }
+}
+
 TEST(Dbl2strRoundTrip, OneDecimalTextsReadBackToTheirValue) {
     Convert conv;
     for (int tenths = 0; tenths <= 1000; ++tenths) {

@@ -447,6 +447,25 @@ TEST_F(DevIOWithSim, RepeatedIdentificationLosesNoByte) {
     EXPECT_EQ(sim::afterLastIdentification(expected), (Bytes{'C', 9}));
 }
 
+// A port opens with an empty input queue, as a serial driver gives it: what a generator sent
+// beyond the 11 bytes read must not become the start of the next reply.
+TEST_F(DevIOWithSim, BytesLeftFromAnEarlierOpenAreNotReadAfterReopening) {
+    startGenerator({{}, false, asBytes("KMT 004 2 0 and more")});
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(generator->waitForBytes(12 * static_cast<std::size_t>(round), 5000));
+        EXPECT_TRUE(link.readID()) << "round " << round;
+        EXPECT_EQ(link.device, 4) << "round " << round;
+        // The rest of the reply is waiting, unread, when the port closes.
+        int waiting = 0;
+        for (int i = 0; i < 500 && waiting < 9; ++i) {
+            ASSERT_EQ(::ioctl(link.hCom, FIONREAD, &waiting), 0);
+            if (waiting < 9) ::usleep(10000);
+        }
+        EXPECT_EQ(waiting, 9) << "round " << round;
+        link.close();
+    }
+}
+
 TEST(DevIOIdentificationFailure, MissingPortFailsWithItsCode) {
     DevIO link;
     link.setTraceStream(nullptr);

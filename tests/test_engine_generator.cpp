@@ -152,6 +152,20 @@ TEST(ConstFreq, ZeroHoldsTheChannelHigh) {
     EXPECT_TRUE(op.harness.target().allLabels(Label::chBFreq).empty());
 }
 
+TEST(ConstFreq, ModelDShowsFiftyMegahertzInFull) {
+    Operation op(model(4, 2));
+    EXPECT_EQ(op.sends([](FGen& g) { FGenTestPeer::constFreq(g, 0, 50000000, 50); }),
+              "4E 47 1C 71 C7 43 40 77 01");
+    EXPECT_EQ(op.harness.target().lastValue(Label::chAFreq), "50000000.00 HZ");
+}
+
+TEST(ChannelA, HeldHighOnModelDKeepsItsFixedWord) {
+    Operation op(model(4));
+    op.sends([](FGen& g) { FGenTestPeer::chanHigh(g, 0); });
+    EXPECT_EQ(FGenTestPeer::N(*op.engine), 0x4CCCCCCDu);
+    EXPECT_EQ(op.harness.target().lastValue(Label::chADuty), " ");
+}
+
 TEST(ChannelB, DutyIsClampedAndShownAsRequested) {
     Operation op(model(1));
     op.sends([](FGen& g) { FGenTestPeer::setDuty(g, 1, 0, true); });
@@ -182,6 +196,16 @@ TEST(RunSingle, GateChannelFollowsBeforeTheProgramChannel) {
     });
     EXPECT_EQ(bytes, "6E 00 11 34 63 80 4E 00 04 32");
     EXPECT_EQ(op.harness.target().lastValue(Label::chBFreq), "210.00 HZ");
+}
+
+TEST(RunSingle, ProgramChannelBKeepsItsFrequencyAndWord) {
+    Operation op(model(1, 1, 0));
+    op.sends([](FGen& g) {
+        FGenTestPeer::progChan(g) = 1;
+        FGenTestPeer::runSingle(g, 440, 1);
+    });
+    EXPECT_EQ(FGenTestPeer::bFreq(*op.engine), 440);
+    EXPECT_EQ(FGenTestPeer::N(*op.engine), 9227u);
 }
 
 TEST(RunSingle, DwellBelow300IsFastStepping) {
@@ -250,6 +274,7 @@ TEST(Identification, SilentGeneratorMeansModelDAndOneNotice) {
     EXPECT_NEAR(FGenTestPeer::sinTable(*engine, 64), -0.0123682, 1e-7);
     EXPECT_EQ(FGenTestPeer::sinTable(*engine, 0), 1.0);
     EXPECT_EQ(FGenTestPeer::sinTable(*engine, 127), -1.0);
+    EXPECT_FALSE(FGenTestPeer::setXtal(*engine));
 }
 
 TEST(Identification, ScaleFollowsAGeneratorThatAnswersOnlyLater) {

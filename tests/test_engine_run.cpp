@@ -162,6 +162,28 @@ TEST_F(RunTest, PauseStatementSilencesChannelBForItsTime) {
     EXPECT_LE(result.virtualMs, 2502);
 }
 
+TEST_F(RunTest, PauseStatementBlanksTheFrequencyFromHalfASecond) {
+    struct Case {
+        const char* program;
+        long blanks;  // the resting state blanks channel A once in every run
+    };
+    for (const Case& c : {Case{"pause 0.5", 2}, Case{"pause 0.499", 1}}) {
+        harness.run(c.program);
+        const std::vector<std::string> freqA = harness.target().allValues(Label::chAFreq);
+        EXPECT_EQ(std::count(freqA.begin(), freqA.end(), ""), c.blanks) << c.program;
+        EXPECT_EQ(harness.target().allValues(Label::status),
+                  (std::vector<std::string>{"running", "running", "stopped"}))
+            << c.program;
+    }
+}
+
+TEST_F(RunTest, ExitLeavesTheDisplayWhileTheEndOfTheProgramClearsIt) {
+    harness.run("dwell 1\nduty 30\n1000\nexit");
+    EXPECT_EQ(harness.target().lastValue(Label::chADuty), "30.0");
+    harness.run("dwell 1\nduty 30\n1000");
+    EXPECT_EQ(harness.target().lastValue(Label::chADuty), " ");
+}
+
 TEST_F(RunTest, HighlightsThePlayedLine) {
     harness.run("dwell 0.5\n1000\n2000");
     const auto selections = harness.target().selections();

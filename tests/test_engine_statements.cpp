@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "EngineHarness.h"
 #include "OfflineEngine.h"
 
 namespace {
+
+using Label = DisplayTarget::Label;
 
 // The check pass over `program` on an engine without a generator (channel A up to 72 MHz,
 // channel B up to 50 kHz).
@@ -113,6 +116,17 @@ TEST(CheckPass, ProgramChannelLimitsFollowTheLines) {
     EXPECT_EQ(FGenTestPeer::progChan(check.engine()), 1);
 }
 
+TEST(CheckPass, ProgramBlanksThePreviousChannelsFrequency) {
+    Check check("program b\nprogram a");
+    ASSERT_TRUE(check.passed);
+    // Before the pass's final clear (" "), each channel was blanked once by `program`.
+    for (Label channel : {Label::chAFreq, Label::chBFreq}) {
+        const std::vector<std::string> values = check.rig.target().allValues(channel);
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.front(), "");
+    }
+}
+
 TEST(CheckPass, SetsTheWaveInBothPasses) {
     Check check("wave a sine");
     ASSERT_TRUE(check.passed);
@@ -125,6 +139,14 @@ TEST(CheckPass, StopFlagEndsThePassWithoutReport) {
     rig.engine().done = true;
     EXPECT_TRUE(FGenTestPeer::parseProg(rig.engine(), true));
     EXPECT_EQ(rig.errorText(), "");
+}
+
+TEST(CheckPass, FaultInALongLineReportsTheLinesOwnText) {
+    const std::string line = "bogus 2000 " + std::string(600, 'x');
+    Check check(line);
+    EXPECT_FALSE(check.passed);
+    const std::string head = "ERROR: bogus\nnear line 1:\n   ";
+    EXPECT_EQ(check.rig.errorText(), head + line.substr(0, 254 - head.size()));
 }
 
 TEST(CheckPass, ReadsOnly499CharactersOfALine) {

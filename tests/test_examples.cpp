@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +55,29 @@ bool containsInOrder(const Bytes& bytes, const std::vector<Bytes>& parts) {
     return true;
 }
 
+// Every word of the examples' statements: statement words and their arguments, without the
+// comments and without the text a `print` shows.
+std::set<std::string> statementWords() {
+    std::set<std::string> words;
+    for (const char* example : kExamples) {
+        std::istringstream lines(readExample(example));
+        for (std::string line; std::getline(lines, line);) {
+            line = line.substr(0, line.find('#'));
+            std::transform(line.begin(), line.end(), line.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            std::replace_if(
+                line.begin(), line.end(), [](char c) { return c == ',' || c == '\t' || c == '\r'; },
+                ' ');
+            std::istringstream tokens(line);
+            for (std::string word; tokens >> word;) {
+                words.insert(word);
+                if (word == "print") break;
+            }
+        }
+    }
+    return words;
+}
+
 struct ModelCase {
     const char* example;
     sim::Model model;
@@ -84,6 +109,19 @@ TEST_P(ExampleOnModel, ChecksAndRunsWithoutFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ExampleOnModel, ::testing::ValuesIn(everyExampleOnEveryModel()));
+
+TEST(ExampleCoverage, TogetherTheExamplesUseEveryStatement) {
+    const std::set<std::string> used = statementWords();
+    const char* const statements[] = {
+        "dwell",  "cdwell",   "pause", "print",     "exit",   "program", "wave",   "duty",
+        "__duty", "vduty",    "pulse", "backfreq",  "vgate",  "vpulse",  "offset", "__offset",
+        "fuzz",   "converge", "sweep", "vbackfreq", "repeat", "end",     "label",  "goto"};
+    for (const char* statement : statements) EXPECT_EQ(used.count(statement), 1u) << statement;
+    const bool playsAFrequency = std::any_of(used.begin(), used.end(), [](const std::string& w) {
+        return w.find_first_not_of("0123456789.") == std::string::npos;
+    });
+    EXPECT_TRUE(playsAFrequency);
+}
 
 // Model code 1 with the 50 MHz crystal and the 800 kHz channel B clock.
 const sim::Model kModel{1, 1, 0};

@@ -170,14 +170,14 @@ struct DescribeCase {
 TEST(SimDescribe, CommandsInWords) {
     const DescribeCase cases[] = {
         {resetFrame(), kModel1, "reset"},
-        {{'N', 0x00, 0x29, 0xF1}, kModel1, "A frequency 999.96 Hz  (N 00 29 F1)"},
+        {{'N', 0x00, 0x29, 0xF1}, kModel1, "A frequency 1000.00 Hz  (N 00 29 F1)"},
         {{'N', 0x00, 0x00, 0x00}, kModel1, "A frequency 0.00 Hz  (N 00 00 00)"},
         {{'N', 0x00, 0x00, 0xA7, 0xC6}, {4, 1, 0}, "A frequency 500.00 Hz  (N 00 00 A7 C6)"},
         {{'N', 0x01, 0x00, 0x00}, {1, 0, 0}, "A frequency 610.35 Hz  (N 01 00 00)"},
-        {{'N', 0x01, 0x00, 0x00}, {1, 2, 0}, "A frequency 21972.66 Hz  (N 01 00 00)"},
-        {{'n', 0x00, 0x00, 0xD2}, {1, 1, 0}, "B frequency 10.01 Hz  (n 00 00 D2)"},
+        {{'N', 0x01, 0x00, 0x00}, {1, 2, 0}, "A frequency 21972.70 Hz  (N 01 00 00)"},
+        {{'n', 0x00, 0x00, 0xD2}, {1, 1, 0}, "B frequency 10.00 Hz  (n 00 00 D2)"},
         {{'n', 0x08, 0x00, 0x00}, {1, 1, 1}, "B frequency 50000.00 Hz  (n 08 00 00)"},
-        {{'n', 0x10, 0x00, 0x00}, {1, 1, 2}, "B frequency 90909.09 Hz  (n 10 00 00)"},
+        {{'n', 0x10, 0x00, 0x00}, {1, 1, 2}, "B frequency 90909.10 Hz  (n 10 00 00)"},
         {{'C', 0x10}, kModel1, "A duty 50.000 %  (C 10)"},
         {{'C', 0xFF}, kModel1, "A duty held high  (C FF)"},
         {{'C', 108}, kModel4, "A duty 25.0 %  (C 6C)"},
@@ -197,6 +197,33 @@ TEST(SimDescribe, CommandsInWords) {
         std::vector<Command> commands = sim::decodeAll(c.bytes, c.model);
         ASSERT_EQ(commands.size(), 1u) << c.text;
         EXPECT_EQ(sim::describe(commands[0], c.model), c.text);
+    }
+}
+
+// A word stands for a band of frequencies; the line names the roundest of them, which is the
+// one a program asked for whenever it asked for a round value.
+TEST(SimDescribe, FrequencyIsTheRoundestValueOfTheWordsBand) {
+    struct Case {
+        Bytes bytes;
+        sim::Model model;
+        const char* hertz;
+    };
+    const Case cases[] = {
+        // 1000 Hz on the 50 MHz crystal: word 10737, whose own centre is 999.96 Hz.
+        {{'N', 0x00, 0x29, 0xF1}, {1, 1, 0}, "1000.00"},
+        {{'N', 0x00, 0x29, 0xF0}, {1, 1, 0}, "999.90"},
+        {{'N', 0x00, 0x00, 0x54}, {1, 1, 0}, "7.80"},
+        // 7.83 Hz on model 4: the word is fine enough to keep both decimals.
+        {{'N', 0x00, 0x00, 0x02, 0xA1}, {4, 1, 0}, "7.83"},
+        {{'N', 0x00, 0x2E, 0x3E}, {1, 0, 0}, "110.25"},
+        {{'n', 0x00, 0x23, 0x64}, {1, 1, 0}, "432.00"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Command> commands = sim::decodeAll(c.bytes, c.model);
+        ASSERT_EQ(commands.size(), 1u) << c.hertz;
+        const std::string text = sim::describe(commands[0], c.model);
+        EXPECT_EQ(text.substr(0, text.find("  (")).substr(12), std::string(c.hertz) + " Hz")
+            << text;
     }
 }
 
@@ -333,7 +360,7 @@ TEST(SimGenerator, ReportsDecodedCommandsWithTheirTime) {
 
     std::lock_guard<std::mutex> guard(seenLock);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(sim::describe(seen[0].first, kModel1), "A frequency 999.96 Hz  (N 00 29 F1)");
+    EXPECT_EQ(sim::describe(seen[0].first, kModel1), "A frequency 1000.00 Hz  (N 00 29 F1)");
     EXPECT_EQ(seen[1].first.kind, Kind::offset);
     EXPECT_GE(seen[0].second, 0.0);
     EXPECT_LE(seen[0].second, seen[1].second);
@@ -447,7 +474,7 @@ TEST(ZeltSimProgram, IdentifiesWithDevIOAndLogsCommandsThroughItsLink) {
     std::string log = program.readUntil("(N 00 29 F1)", 5000);
     EXPECT_NE(log.find("s  reset"), std::string::npos) << log;
     EXPECT_NE(log.find("identification request  (x)"), std::string::npos) << log;
-    EXPECT_NE(log.find("s  A frequency 999.96 Hz  (N 00 29 F1)  [4E 00 29 F1]\n"),
+    EXPECT_NE(log.find("s  A frequency 1000.00 Hz  (N 00 29 F1)  [4E 00 29 F1]\n"),
               std::string::npos)
         << log;
 

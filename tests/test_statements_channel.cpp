@@ -1,7 +1,9 @@
 // pulse, backfreq, vbackfreq, vgate/vpulse, duty, __duty, vduty, offset and __offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "StatementTestKit.h"
 
@@ -9,83 +11,74 @@ namespace {
 
 using kit::Bytes;
 
-struct FaultCase {
-    const char* program;
-    const char* fault;
-    int line;
-    const char* lineText;
-};
-
-class ChannelStatementFaults : public ::testing::TestWithParam<FaultCase> {};
+using kit::FaultCase;
+using ChannelStatementFaults = kit::CheckPassFaults;
 
 TEST_P(ChannelStatementFaults, CheckPassReportsTheFault) {
-    const FaultCase& c = GetParam();
-    kit::CheckPass check(c.program);
-    EXPECT_FALSE(check.passed);
-    EXPECT_EQ(check.errorText(), kit::report(c.fault, c.line, c.lineText));
+    kit::expectCheckFault(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pulse, ChannelStatementFaults,
-    ::testing::Values(
-        FaultCase{"pulse", "pulse:syntax error", 1, "pulse"},
-        FaultCase{"pulse 100", "pulse:syntax error", 1, "pulse 100"},
-        FaultCase{"pulse 100,50", "pulse:syntax error", 1, "pulse 100,50"},
-        FaultCase{"pulse 1x 50", "pulse:syntax error", 1, "pulse 1x 50"},
-        FaultCase{"pulse 100 100.5", "pulse:value out of range", 1, "pulse 100 100.5"},
-        FaultCase{"pulse 50000.01 50", "pulse:frequency too high", 1, "pulse 50000.01 50"},
-        FaultCase{"program b\npulse 72000001 50", "pulse:frequency too high", 2,
-                  "pulse 72000001 50"}));
+    ::testing::Values(FaultCase{"pulse", "pulse:syntax error"},
+                      FaultCase{"pulse 100", "pulse:syntax error"},
+                      FaultCase{"pulse 100,50", "pulse:syntax error"},
+                      FaultCase{"pulse 1x 50", "pulse:syntax error"},
+                      FaultCase{"pulse 100 100.5", "pulse:value out of range"},
+                      // The duty is checked before the frequency.
+                      FaultCase{"pulse 99999999 101", "pulse:value out of range"},
+                      FaultCase{"pulse 50000.01 50", "pulse:frequency too high"},
+                      FaultCase{"program b\npulse 72000001 50", "pulse:frequency too high", 2,
+                                "pulse 72000001 50"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Backfreq, ChannelStatementFaults,
-    ::testing::Values(
-        FaultCase{"backfreq b 10", "backfreq:syntax error", 1, "backfreq b 10"},
-        FaultCase{"backfreq ab 10 50", "backfreq:syntax error", 1, "backfreq ab 10 50"},
-        FaultCase{"backfreq b ten 50", "backfreq:syntax error", 1, "backfreq b ten 50"},
-        // The duty is checked before the channel.
-        FaultCase{"backfreq c 10 101", "backfreq:duty out of range", 1, "backfreq c 10 101"},
-        FaultCase{"backfreq c 10 50", "backfreq:invalid channel", 1, "backfreq c 10 50"},
-        FaultCase{"backfreq a 10 50", "backfreq:channel is program", 1, "backfreq a 10 50"},
-        FaultCase{"program b\nbackfreq b 10 50", "backfreq:channel is program", 2,
-                  "backfreq b 10 50"}));
+    ::testing::Values(FaultCase{"backfreq b 10", "backfreq:syntax error"},
+                      FaultCase{"backfreq ab 10 50", "backfreq:syntax error"},
+                      FaultCase{"backfreq b ten 50", "backfreq:syntax error"},
+                      // The duty is checked before the channel.
+                      FaultCase{"backfreq c 10 101", "backfreq:duty out of range"},
+                      FaultCase{"backfreq c 10 50", "backfreq:invalid channel"},
+                      FaultCase{"backfreq a 10 50", "backfreq:channel is program"},
+                      FaultCase{"program b\nbackfreq b 10 50", "backfreq:channel is program", 2,
+                                "backfreq b 10 50"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Vbackfreq, ChannelStatementFaults,
-    ::testing::Values(
-        FaultCase{"vbackfreq b 1 0", "vbackfreq:syntax error", 1, "vbackfreq b 1 0"},
-        FaultCase{"vbackfreq bb 1 0 50", "vbackfreq:syntax error", 1, "vbackfreq bb 1 0 50"},
-        FaultCase{"vbackfreq b 1 0 101", "vbackfreq:value out of range", 1, "vbackfreq b 1 0 101"},
-        FaultCase{"vbackfreq x 1 0 50", "vbackfreq:invalid channel", 1, "vbackfreq x 1 0 50"},
-        FaultCase{"vbackfreq a 1 0 50", "vbackfreq:channel is program", 1, "vbackfreq a 1 0 50"},
-        FaultCase{"vbackfreq b 0 50000.5 50", "vbackfreq:frequency too high", 1,
-                  "vbackfreq b 0 50000.5 50"}));
+    ::testing::Values(FaultCase{"vbackfreq b 1 0", "vbackfreq:syntax error"},
+                      FaultCase{"vbackfreq bb 1 0 50", "vbackfreq:syntax error"},
+                      FaultCase{"vbackfreq b 1 0 101", "vbackfreq:value out of range"},
+                      FaultCase{"vbackfreq x 1 0 50", "vbackfreq:invalid channel"},
+                      FaultCase{"vbackfreq a 1 0 50", "vbackfreq:channel is program"},
+                      // Duty, channel, program channel, then the frequency.
+                      FaultCase{"vbackfreq x 1 0 101", "vbackfreq:value out of range"},
+                      FaultCase{"vbackfreq x 0 99999999 50", "vbackfreq:invalid channel"},
+                      FaultCase{"vbackfreq a 0 99999999 50", "vbackfreq:channel is program"},
+                      FaultCase{"vbackfreq b 0 50000.5 50", "vbackfreq:frequency too high"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Vgate, ChannelStatementFaults,
-    ::testing::Values(
-        FaultCase{"vgate 1 2", "vpulse:syntax error", 1, "vgate 1 2"},
-        FaultCase{"vpulse 1 x 50", "vpulse:syntax error", 1, "vpulse 1 x 50"},
-        FaultCase{"vpulse 1 2 101", "vpulse:value out of range", 1, "vpulse 1 2 101"},
-        FaultCase{"vgate 0 1000000 50", "pulse:frequency too high", 1, "vgate 0 1000000 50"},
-        FaultCase{"vpulse 0 50001 50", "pulse:frequency too high", 1, "vpulse 0 50001 50"}));
+    ::testing::Values(FaultCase{"vgate 1 2", "vpulse:syntax error"},
+                      FaultCase{"vpulse 1 x 50", "vpulse:syntax error"},
+                      FaultCase{"vpulse 1 2 101", "vpulse:value out of range"},
+                      FaultCase{"vgate 0 1000000 50", "pulse:frequency too high"},
+                      FaultCase{"vpulse 0 50001 50", "pulse:frequency too high"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    DutyAndOffset, ChannelStatementFaults,
-    ::testing::Values(FaultCase{"duty", "duty:syntax error", 1, "duty"},
-                      FaultCase{"duty 50%", "duty:syntax error", 1, "duty 50%"},
-                      FaultCase{"duty 101", "duty:value out of range", 1, "duty 101"},
-                      FaultCase{"__duty", "__duty:syntax error", 1, "__duty"},
-                      FaultCase{"__duty 1.2.3", "__duty:syntax error", 1, "__duty 1.2.3"},
-                      FaultCase{"__duty 128", "duty:value out of range", 1, "__duty 128"},
-                      FaultCase{"vduty 100 10 200", "vduty:syntax error", 1, "vduty 100 10 200"},
-                      FaultCase{"vduty 100 10 100 20", "vduty:x1=x2", 1, "vduty 100 10 100 20"},
-                      FaultCase{"offset", "offset:syntax error", 1, "offset"},
-                      FaultCase{"offset +5", "offset:syntax error", 1, "offset +5"},
-                      FaultCase{"offset --", "offset:syntax error", 1, "offset --"},
-                      FaultCase{"__offset", "__offset:syntax error", 1, "__offset"},
-                      FaultCase{"__offset -1", "offset:syntax error", 1, "__offset -1"},
-                      FaultCase{"__offset low", "offset:syntax error", 1, "__offset low"}));
+INSTANTIATE_TEST_SUITE_P(DutyAndOffset, ChannelStatementFaults,
+                         ::testing::Values(FaultCase{"duty", "duty:syntax error"},
+                                           FaultCase{"duty 50%", "duty:syntax error"},
+                                           FaultCase{"duty 101", "duty:value out of range"},
+                                           FaultCase{"__duty", "__duty:syntax error"},
+                                           FaultCase{"__duty 1.2.3", "__duty:syntax error"},
+                                           FaultCase{"__duty 128", "duty:value out of range"},
+                                           FaultCase{"vduty 100 10 200", "vduty:syntax error"},
+                                           FaultCase{"vduty 100 10 100 20", "vduty:x1=x2"},
+                                           FaultCase{"offset", "offset:syntax error"},
+                                           FaultCase{"offset +5", "offset:syntax error"},
+                                           FaultCase{"offset --", "offset:syntax error"},
+                                           FaultCase{"__offset", "__offset:syntax error"},
+                                           FaultCase{"__offset -1", "offset:syntax error"},
+                                           FaultCase{"__offset low", "offset:syntax error"}));
 
 class ChannelStatementsAccepted : public ::testing::TestWithParam<const char*> {};
 
@@ -195,5 +188,20 @@ INSTANTIATE_TEST_SUITE_P(Offset, ChannelStatementBytes,
                                            BytesCase{"raw", "__offset 12.9", offset(12)},
                                            BytesCase{"rawLowByte", "__offset 300", offset(44)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A duty line can ask for any duty: the generator gets the clamped byte and the display a
+// short text, however large the value.
+TEST(ChannelStatementDisplay, HugeDutyLineIsClampedAndShownShort) {
+    EngineHarness harness(kModel);
+    ASSERT_TRUE(harness.started()) << harness.startError();
+    const RunResult result =
+        harness.run("dwell 1\nvduty 1 0 2 1" + std::string(100, '0') + "\n100");
+    EXPECT_TRUE(kit::reportedNoFault(result)) << result.errorText;
+    EXPECT_EQ(sim::hex(kit::programPart(result.sent, kModel)),
+              sim::hex(join({dutyA(31), freqA(100, kModel)})));
+    const std::vector<std::string> shown =
+        harness.target().allValues(DisplayTarget::Label::chADuty);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "9.9e+101"), shown.end());
+}
 
 }  // namespace

@@ -18,41 +18,27 @@ std::string repeated(const std::string& line, int times) {
     return text;
 }
 
-struct FaultCase {
-    std::string program;
-    const char* fault;
-    int line;
-    std::string lineText;
-};
-
-void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << c.fault << " at " << c.line;
-}
-
-class ControlFaults : public ::testing::TestWithParam<FaultCase> {};
+using kit::FaultCase;
+using ControlFaults = kit::CheckPassFaults;
 
 TEST_P(ControlFaults, CheckPassReportsTheFault) {
-    const FaultCase& c = GetParam();
-    kit::CheckPass check(c.program);
-    EXPECT_FALSE(check.passed);
-    EXPECT_EQ(check.errorText(), kit::report(c.fault, c.line, c.lineText));
+    kit::expectCheckFault(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, ControlFaults,
     ::testing::Values(
-        FaultCase{"repeat", "repeat:syntax error", 1, "repeat"},
-        FaultCase{"repeat twice", "repeat:syntax error", 1, "repeat twice"},
-        FaultCase{"repeat 0", "repeat:invalid number", 1, "repeat 0"},
-        FaultCase{"repeat 0.5", "repeat:invalid number", 1, "repeat 0.5"},
+        FaultCase{"repeat", "repeat:syntax error"},
+        FaultCase{"repeat twice", "repeat:syntax error"},
+        FaultCase{"repeat 0", "repeat:invalid number"},
+        FaultCase{"repeat 0.5", "repeat:invalid number"},
         FaultCase{repeated("repeat 2", 26), "repeat:too many levels", 26, "repeat 2"},
-        FaultCase{"end", "end:syntax error", 1, "end"},
+        FaultCase{"end", "end:syntax error"},
         FaultCase{"repeat 2\nend loop", "end:syntax error", 2, "end loop"},
         FaultCase{"repeat 2\nend repeat,1000", "end:syntax error", 2, "end repeat,1000"},
-        FaultCase{"end repeat", "end:missing repeat", 1, "end repeat"},
+        FaultCase{"end repeat", "end:missing repeat"},
         FaultCase{"repeat 2\nend repeat\nend repeat", "end:missing repeat", 3, "end repeat"},
-        FaultCase{"label", "label:syntax error", 1, "label"},
-        FaultCase{"goto", "goto:syntax error", 1, "goto"}));
+        FaultCase{"label", "label:syntax error"}, FaultCase{"goto", "goto:syntax error"}));
 
 class ControlAccepted : public ::testing::TestWithParam<std::string> {};
 
@@ -158,21 +144,11 @@ TEST(ControlFlowRun, EndlessLoopPlaysUntilStop) {
     EXPECT_FALSE(kit::programPart(played.result.sent, kModel).empty());
 }
 
-struct RunFaultCase {
-    std::string program;
-    const char* fault;
-    int line;
-    std::string lineText;
-};
-
-void PrintTo(const RunFaultCase& c, std::ostream* os) {
-    *os << c.fault << " at " << c.line;
-}
-
-class ControlRunFaults : public ::testing::TestWithParam<RunFaultCase> {};
+// Faults that only the run pass finds; the line is counted in the program as written.
+class ControlRunFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(ControlRunFaults, RunPassFailsAfterTheStartAndRests) {
-    const RunFaultCase& c = GetParam();
+    const FaultCase& c = GetParam();
     kit::CheckPass check(c.program);
     EXPECT_TRUE(check.passed) << check.errorText();
 
@@ -187,10 +163,10 @@ TEST_P(ControlRunFaults, RunPassFailsAfterTheStartAndRests) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, ControlRunFaults,
-    ::testing::Values(RunFaultCase{"goto nowhere", "label does not exist", 1, "goto nowhere"},
+    ::testing::Values(FaultCase{"goto nowhere", "label does not exist"},
                       // The check pass leaves 13 entries; the run pass adds 12 more.
-                      RunFaultCase{repeated("repeat 2", 13), "repeat:too many levels", 13,
-                                   "repeat 2"}));
+                      FaultCase{repeated("repeat 2", 13), "repeat:too many levels", 13,
+                                "repeat 2"}));
 
 TEST(ControlRunFaults, TwelveUnclosedRepeatsStillRun) {
     EngineHarness harness(kModel);

@@ -11,18 +11,11 @@ namespace {
 
 using kit::Step;
 
-struct FaultCase {
-    const char* program;
-    const char* fault;
-};
-
-class ShapingFaults : public ::testing::TestWithParam<FaultCase> {};
+using kit::FaultCase;
+using ShapingFaults = kit::CheckPassFaults;
 
 TEST_P(ShapingFaults, CheckPassReportsTheFault) {
-    const std::string program = std::string("dwell 10\n") + GetParam().program;
-    kit::CheckPass check(program);
-    EXPECT_FALSE(check.passed);
-    EXPECT_EQ(check.errorText(), kit::report(GetParam().fault, 2, GetParam().program));
+    kit::expectCheckFault(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"fuzzOffKeepsConverge",
                  "dwell 3\nconverge 1 1\nfuzz 0 0\n100",
                  {{99, 1000}, {101, 1000}, {100, 1000}}},
+        WalkCase{"replacesFuzz",
+                 "dwell 3\nfuzz 1 1\nconverge 1 1\n100",
+                 {{99, 1000}, {101, 1000}, {100, 1000}}},
+        WalkCase{"offKeepsFuzz",
+                 "dwell 4\nfuzz 1 1\nconverge 0 0\n100",
+                 {{99, 2000}, {100, 2000}, {101, 2000}}},
         WalkCase{"zeroStep", "dwell 5\nconverge 3 0\n100", {{100, 5000}}},
         WalkCase{"lessThanHalfAStep", "dwell 5\nconverge 10% 5\n20", {{20, 5000}}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -194,6 +194,16 @@ TEST_F(ZeltRun, ShortProgramPrintsTheDisplayLineByLine) {
         << "the run sent its commands";
 }
 
+// The engine's thread may still be winding down inside the toolkit when the run is over; the
+// runner must end cleanly every time, not only most times.
+TEST_F(ZeltRun, ManyShortRunsAllEndCleanly) {
+    const std::string program = dir.write("short.frq", "dwell 0.05\n1000\n");
+    for (int round = 0; round < 30; ++round) {
+        const Outcome result = run({"--quiet", "--port", generator.path(), program});
+        ASSERT_EQ(result.status, 0) << "round " << round << "\n" << result.err;
+    }
+}
+
 TEST_F(ZeltRun, FaultyProgramReportsOnStandardErrorAndExitsOne) {
     const Outcome result = runOnGenerator("1000\nbogus 12\n");
 
@@ -321,6 +331,24 @@ TEST_F(ZeltRun, PortComesFromTheSettingsBesideTheExecutable) {
     EXPECT_FALSE(contains(stored.err, "Can't communicate")) << stored.err;
 }
 
+// In a build tree the window is built in frontend/, next to tools/; its zelt.cfg is the one.
+TEST_F(ZeltRun, PortComesFromTheWindowsSettingsInABuildTree) {
+    ASSERT_EQ(std::system(
+                  ("mkdir -p '" + dir.file("tools") + "' '" + dir.file("frontend") + "'").c_str()),
+              0);
+    const std::string runner = dir.file("tools/zelt-run");
+    ASSERT_EQ(std::system(("cp '" + runnerBinary + "' '" + runner + "'").c_str()), 0);
+    const std::string window = dir.write("frontend/zelt", "");
+    chmod(window.c_str(), 0755);
+    dir.write("frontend/zelt.cfg", "port=" + generator.path() + "\n");
+    dir.write("tools/zelt.cfg", "port=/dev/zelt-not-the-windows-port\n");
+
+    const Outcome result = runProcess(runner, {dir.write("p.frq", "dwell 0.3\n1000\n")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(contains(result.err, "Can't communicate")) << result.err;
+    EXPECT_FALSE(sim::afterLastIdentification(generator.received()).empty());
+}
+
 TEST_F(ZeltRun, InterruptStopsTheRunWithItsRestingState) {
     const std::string program = dir.write("long.frq", "dwell 60\n1000\n");
     bool sent = false;
@@ -336,6 +364,20 @@ TEST_F(ZeltRun, InterruptStopsTheRunWithItsRestingState) {
     EXPECT_EQ(result.status, 0) << result.err;
     ASSERT_FALSE(linesOf(result.out).empty());
     EXPECT_EQ(linesOf(result.out).back(), "Status          : stopped");
+
+    // The resting sequence went out last: reset frame, channel B held low, offset 0.
+    const sim::Bytes resting = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                't',  'c',  0x00, 'n',  0x00, 0x00, 0x00, 'O',  0x00};
+    auto tail = [&] {
+        const sim::Bytes received = generator.received();
+        if (received.size() < resting.size()) return received;
+        return sim::Bytes(received.end() - static_cast<long>(resting.size()), received.end());
+    };
+    // The generator's thread may still be reading the last bytes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
+    while (tail() != resting && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(tail(), resting);
 }
 
 TEST_F(ZeltRun, SecondInterruptEndsAtOnce) {
@@ -445,6 +487,9 @@ TEST_F(ZeltRunAtTerminal, KeysActLikeTheToolsAndTheTerminalIsRestored) {
     press('r');
     screen.clear();
     EXPECT_TRUE(waitFor("Status          : Running")) << screen;
+
+    press('s');  // the minute-long wait on 1000 Hz ends at once
+    EXPECT_TRUE(waitFor("Chan A frequency: 2000.00 HZ")) << screen;
 
     press('q');
     EXPECT_TRUE(waitFor("Status          : stopped")) << screen;

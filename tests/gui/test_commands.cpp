@@ -29,6 +29,12 @@ class CommandTest : public FrameFixture {
         EXPECT_EQ(peer().curDir(), dataDir);
         EXPECT_EQ(peer().curPath(), path);
         EXPECT_EQ(frame->GetTitle(), path + " - Zelt");
+        // The three keys are written together, in this order.
+        wxString text = "\n" + readFile(settingsFile());
+        int name = text.Find("\nfilename="), dir = text.Find("\ndir="), full = text.Find("\npath=");
+        EXPECT_NE(name, wxNOT_FOUND);
+        EXPECT_LT(name, dir);
+        EXPECT_LT(dir, full);
     }
     static wxString fileBytes(const wxString& path) {
         wxString text;
@@ -218,14 +224,22 @@ TEST_F(CommandTest, AboutWithoutAGeneratorTriesTwiceAndShowsNoDevice) {
     EXPECT_EQ(identificationRequests(), 2u);
 }
 
-TEST_F(CommandTest, HelpOpensTheBookInTheHelpViewer) {
+TEST_F(CommandTest, HelpOpensTheBookInOneHelpViewerForTheWindowsLife) {
     openFrame();
+    auto helpWindowsShown = [] {
+        int shown = 0;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->GetName() != "frame" && window->IsShown()) ++shown;
+        return shown;
+    };
     command(ID_Help);
-    EXPECT_TRUE(pumpUntil(
-        [] {
-            for (wxWindow* window : wxTopLevelWindows)
-                if (window->GetName() != "frame" && window->IsShown()) return true;
-            return false;
-        },
-        5000));
+    ASSERT_TRUE(pumpUntil([&] { return helpWindowsShown() == 1; }, 5000));
+    ASSERT_NE(peer().help().GetFrame(), nullptr);
+    wxWindow* viewer = peer().help().GetFrame();
+    EXPECT_TRUE(viewer->IsShown());
+    command(ID_Help);
+    pumpFor(200);
+    EXPECT_EQ(helpWindowsShown(), 1);
+    EXPECT_EQ(peer().help().GetFrame(), viewer);
+    EXPECT_FALSE(LogCapture::contains("Cannot open HTML help book"));
 }

@@ -2,6 +2,7 @@
 // Hold and Skip act on a running program.
 #include <gtest/gtest.h>
 #include <wx/notebook.h>
+#include <wx/toolbar.h>
 
 #include "CommandIds.h"
 #include "FrameFixture.h"
@@ -132,6 +133,28 @@ TEST_F(RunTest, SkipEndsTheCurrentFrequencyEvenWhenHeld) {
     command(ID_Skip);
     EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "2000.00 HZ"));
     EXPECT_EQ(peer().editor()->GetStringSelection(), "2000");
+}
+
+// A click on a tool arrives as the menu command of the tool's identifier.
+TEST_F(RunTest, ToolsActLikeTheirMenuItems) {
+    openFrame();
+    peer().editor()->SetValue(longProgram);
+    wxToolBar* bar = frame->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    auto click = [bar](int id) { bar->OnLeftClick(id, false); };
+    click(ID_Run);
+    ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
+    click(ID_Pause);
+    EXPECT_TRUE(waitForStatus("Paused"));
+    click(ID_Pause);
+    EXPECT_TRUE(waitForStatus("Running"));
+    click(ID_Hold);
+    EXPECT_TRUE(waitForStatus("Hold"));
+    click(ID_Skip);
+    EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "2000.00 HZ"));
+    click(ID_Stop);
+    EXPECT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(waitForStatus("stopped"));
 }
 
 TEST_F(RunTest, ControlsWithoutARunDoNothing) {

@@ -5,12 +5,14 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <array>
 #include <cstdlib>
 #include <thread>
 
@@ -18,7 +20,9 @@
 #include "FrameFixture.h"
 #include "HelpBook.h"
 #include "SerialPortChoices.h"
+#include "ToolBarPictures.h"
 #include "WindowTarget.h"
+#include "WxDialogs.h"
 
 namespace {
 
@@ -78,6 +82,56 @@ TEST(PreselectedPort, ExactMatchOrTheFirstEntry) {
                                                  {"com5", 0}, {"COM10", 0}, {"", 0}};
     for (const auto& [port, index] : cases)
         EXPECT_EQ(preselectedPort(choices, port), index) << port;
+}
+
+// The requests name buttons and centring only; on GTK a dialog without a caption bar would not
+// show "Select Serial Port" at all.
+TEST(ChoiceDialogTest, ShowsItsCaptionAndOnlyTheRequestedButtons) {
+    const wxArrayString ports = serialPortChoices("/nonexistent");
+    const std::pair<Dialogs::ChoiceRequest, bool> cases[] = {
+        {DialogRequests::startupPort(ports), false},
+        {DialogRequests::propertiesPort(ports, 4), true},
+    };
+    for (const auto& [request, hasCancel] : cases) {
+        std::unique_ptr<wxSingleChoiceDialog> dialog = makeChoiceDialog(nullptr, request);
+        EXPECT_TRUE(dialog->HasFlag(wxCAPTION)) << request.style;
+        EXPECT_EQ(dialog->GetTitle(), "Select Serial Port");
+        EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr) << request.style;
+        EXPECT_EQ(dialog->FindWindow(wxID_CANCEL) != nullptr, hasCancel) << request.style;
+        EXPECT_EQ(dialog->GetSelection(), request.selection);
+    }
+}
+
+TEST(ToolBarPicturesTest, EachPictureHoldsItsSixteenRowsOfBitsLeastSignificantLeftmost) {
+    using Bits = std::array<unsigned char, 32>;
+    const std::pair<wxBitmap, Bits> pictures[] = {
+        {ToolBarPictures::play(), {0x00, 0x00, 0xe0, 0x00, 0xe0, 0x01, 0xe0, 0x03, 0x60, 0x07, 0x60,
+                                   0x0e, 0x60, 0x1c, 0x60, 0x38, 0x60, 0x1c, 0x60, 0x0e, 0x60, 0x07,
+                                   0xe0, 0x03, 0xe0, 0x01, 0xe0, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {ToolBarPictures::stop(), {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf8, 0x3f, 0xf8, 0x3f, 0x18,
+                                   0x30, 0x18, 0x30, 0x18, 0x30, 0x18, 0x30, 0x18, 0x30, 0x18, 0x30,
+                                   0x18, 0x30, 0xf8, 0x3f, 0xf8, 0x3f, 0x00, 0x00, 0x00, 0x00}},
+        {ToolBarPictures::pause(),
+         {0x00, 0x00, 0x30, 0x06, 0x30, 0x06, 0x30, 0x06, 0x30, 0x06, 0x30,
+          0x06, 0x30, 0x06, 0x30, 0x06, 0x30, 0x06, 0x30, 0x06, 0x30, 0x06,
+          0x30, 0x06, 0x30, 0x06, 0x30, 0x06, 0x00, 0x00, 0x00, 0x00}},
+        {ToolBarPictures::fwdStep(),
+         {0x00, 0x00, 0xcc, 0x01, 0xcc, 0x03, 0xcc, 0x07, 0xcc, 0x0e, 0xcc,
+          0x1c, 0xcc, 0x38, 0xcc, 0x70, 0xcc, 0x38, 0xcc, 0x1c, 0xcc, 0x0e,
+          0xcc, 0x07, 0xcc, 0x03, 0xcc, 0x01, 0x00, 0x00, 0x00, 0x00}},
+    };
+    int index = 0;
+    for (const auto& [bitmap, bits] : pictures) {
+        SCOPED_TRACE(index++);
+        ASSERT_EQ(bitmap.GetDepth(), 1);
+        wxImage image = bitmap.ConvertToImage();
+        ASSERT_EQ(image.GetSize(), wxSize(16, 16));
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                bool set = ((bits[y * 2 + x / 8] >> (x % 8)) & 1) != 0;
+                EXPECT_EQ(image.GetRed(x, y) < 128, set) << "x " << x << " y " << y;
+            }
+    }
 }
 
 TEST_F(HelpBookTest, CandidatesStartInTheCurrentDirectoryThenBesideTheExecutable) {

@@ -76,11 +76,7 @@ class EngineHarness {
 // The engine's private operations and fields, for tests.
 struct FGenTestPeer {
     // Program text and interpreter.
-    static void prepareText(FGen& g) {
-        if (g.prog != nullptr) g.toLowerCase(g.prog);
-        g.splitTokens();
-        g.stripComments();
-    }
+    static void prepareText(FGen& g) { g.prepareText(); }
     static char* toLowerCase(FGen& g, char* str) { return g.toLowerCase(str); }
     static bool parseProg(FGen& g, bool testMode) { return g.parseProg(testMode); }
     static void syntaxError(FGen& g, const char* text) { g.syntaxError(text); }

@@ -108,15 +108,31 @@ std::string format(const char* pattern, double value) {
     return text;
 }
 
-std::string frequencyText(const Command& cmd, const Model& model) {
-    double hertz = 0;
-    if (cmd.kind == Command::Kind::freqA) {
-        double fullScale = hasWideWord(model) ? 4294967296.0 : 536870912.0;
-        hertz = cmd.value * crystalHz(model.crystal) / fullScale;
-    } else {
-        hertz = cmd.value * channelBClockHz(model.clock) / 16777216.0;
+// Tuning units per hertz, as the program computes them for this model.
+double unitsPerHz(const Command& cmd, const Model& model) {
+    if (cmd.kind == Command::Kind::freqA)
+        return (hasWideWord(model) ? 4294967296.0 : 536870912.0) / crystalHz(model.crystal);
+    return 16777216.0 / channelBClockHz(model.clock);
+}
+
+std::uint64_t wordOf(double hertz, double units) {
+    return static_cast<std::uint64_t>(std::floor(hertz * units + 0.5));
+}
+
+// A word stands for a band of frequencies. The roundest of them is the one a program asked for
+// whenever it asked for a round value: 1000 Hz goes out as a word whose own value is 999.96 Hz.
+double requestedHertz(std::uint32_t word, double units) {
+    const double exact = word / units;
+    for (int exponent = 9; exponent >= -2; --exponent) {
+        const double step = std::pow(10.0, exponent);
+        const double candidate = std::round(exact / step) * step;
+        if (wordOf(candidate, units) == word) return candidate;
     }
-    return format("%.2f Hz", hertz);
+    return exact;
+}
+
+std::string frequencyText(const Command& cmd, const Model& model) {
+    return format("%.2f Hz", requestedHertz(cmd.value, unitsPerHz(cmd, model)));
 }
 
 // Model 4 sets channel A's duty as a threshold on a sine: byte = 127 * (cos(pi d)/2 + 0.5 - 0.003).

@@ -20,18 +20,18 @@ struct Model {
 struct Command {
     enum class Kind { reset, identify, freqA, freqB, dutyA, dutyB, wave, offset, unknown };
     Kind kind = Kind::unknown;
-    Bytes bytes;             // the command's bytes as received
-    std::uint32_t value = 0; // tuning word or payload byte
+    Bytes bytes;              // the command's bytes as received
+    std::uint32_t value = 0;  // tuning word or payload byte
 };
 
 // Stateful: a command split across reads is completed by a later feed.
 class Decoder {
-public:
+  public:
     explicit Decoder(Model model);
     // Decodes what is complete; keeps a partial command for the next call.
     std::vector<Command> feed(const std::uint8_t* data, std::size_t size);
 
-private:
+  private:
     Model model;
     Bytes pending;
 };
@@ -39,7 +39,8 @@ private:
 // All complete commands of a whole stream.
 std::vector<Command> decodeAll(const Bytes& stream, Model model);
 
-// One line in words, e.g. "A frequency 1000.00 Hz  (N 00 29 F1)"; `raw` is ignored here.
+// One line in words, e.g. "A frequency 1000.00 Hz  (N 00 29 F1)". A frequency is the roundest
+// value whose tuning word is the one received, so a requested 1000 Hz reads 1000.00 Hz.
 std::string describe(const Command& cmd, Model model);
 
 // The 11-byte identification reply of a model.

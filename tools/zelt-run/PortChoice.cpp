@@ -12,6 +12,17 @@ namespace {
 constexpr std::size_t shortestStoredPort = 3;
 constexpr std::size_t longestPort = 254;
 
+// The window keeps zelt.cfg beside its own executable: once installed, that is beside this one;
+// in a build tree the window is built in frontend/, next to tools/.
+std::string windowDir() {
+    const std::string own = executableDir();
+    if (own.empty()) return own;
+    for (const std::string& dir : {own, own + "/../frontend"}) {
+        if (access((dir + "/zelt").c_str(), X_OK) == 0) return dir;
+    }
+    return own;
+}
+
 }  // namespace
 
 std::string executableDir() {
@@ -26,7 +37,7 @@ bool choosePort(const std::string& fromOption, std::string* port, std::string* e
     std::string candidate = fromOption;
     if (candidate.empty()) {
         wxString stored;
-        Settings settings(Settings::filePath(wxString::FromUTF8(executableDir())));
+        Settings settings(Settings::filePath(wxString::FromUTF8(windowDir())));
         settings.readPort(stored);
         candidate = stored.utf8_string();
         if (candidate.size() < shortestStoredPort) {

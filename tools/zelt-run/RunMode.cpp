@@ -6,18 +6,13 @@
 #include "DevIO.h"
 #include "ExitStatus.h"
 #include "FGen.h"
+#include "GeneratorMessages.h"
 #include "InterruptSignals.h"
 #include "KeyCommand.h"
 #include "PrintingTarget.h"
 #include "RawTerminal.h"
 #include "RunControls.h"
 #include "UI.h"
-
-const char* const communicationErrorText =
-    "Can't communicate with generator\nPlease make sure that:\n\n-Power is connected to the "
-    "generator\n-Power switch on the generator is turned on\n-The generator is connected to a "
-    "serial port on the computer            \n-The correct port is defined in Properties in the "
-    "File menu\n     ";
 
 namespace {
 
@@ -89,7 +84,7 @@ int runOnGenerator(const std::string& program, const std::string& port, bool qui
     // Standard output carries the display alone; the identification trace stays apart.
     link.setTraceStream(quiet ? nullptr : err);
     if (!link.readID()) {
-        std::fprintf(err, "Communication error\n%s\n", communicationErrorText);
+        std::fprintf(err, "%s\n%s\n", communicationErrorCaption, communicationErrorText);
         std::fflush(err);
     }
 

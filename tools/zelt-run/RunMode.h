@@ -6,6 +6,3 @@
 // With `keys`, single keys at the terminal act as the window's tools. Returns the exit status.
 int runOnGenerator(const std::string& program, const std::string& port, bool quiet, bool keys,
                    std::FILE* out, std::FILE* err);
-
-// The warning shown when the generator does not answer its identification.
-extern const char* const communicationErrorText;

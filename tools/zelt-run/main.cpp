@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <wx/init.h>
 
 #include <cstdio>
@@ -12,5 +13,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelt-run: cannot initialise wxWidgets\n");
         return 2;
     }
-    return runZelt(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
+    const int status = runZelt(std::vector<std::string>(argv + 1, argv + argc), stdout, stderr);
+    // The engine's detached thread may still be in the toolkit's thread exit code after its last
+    // touch of our objects; tearing the toolkit down under it crashes. Nothing is left to clean.
+    std::fflush(nullptr);
+    _exit(status);
 }

@@ -47,6 +47,7 @@ struct MyFrameTestPeer {
     bool batchMode() const { return frame.batchMode; }
     DevIO& link() const { return frame.dIO; }
     bool running() const { return frame.runControls.isRunning(); }
+    wxHtmlHelpController& help() const { return frame.help; }
     bool engineActive() const { return frame.runControls.flag().engineActive.load(); }
 
     MyFrame& frame;
