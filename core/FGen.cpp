@@ -37,6 +37,9 @@ FGen::~FGen() {
         labels->free_table();
         delete labels;
     }
+    // Last of all: a detached engine is deleted by the toolkit's own thread bookkeeping, and the
+    // window may be destroyed, or the toolkit shut down, only once that is over.
+    if (running != nullptr) running->engineActive = false;
 }
 
 void FGen::setRunning(RunFlag* in_running) {
@@ -203,6 +206,4 @@ void FGen::finishRun() {
         running->running = false;
     }
     gdi->doneRun();
-    // Last touch of the window's objects: after this the window may go away.
-    if (running != nullptr) running->engineActive = false;
 }

@@ -9,7 +9,7 @@ struct RunFlag {
     std::mutex lock;
     // A run is active: set by the window at Run, cleared by the engine at the end of the run.
     std::atomic<bool> running{false};
-    // The engine thread still uses the window's link and display adapter. Cleared as the very
-    // last step of the thread, so the window may be destroyed once it reads false.
+    // The engine still exists and may use the window's link and display adapter. Cleared by the
+    // engine's destructor, so the window may be destroyed once it reads false.
     std::atomic<bool> engineActive{false};
 };
