@@ -16,6 +16,8 @@ class TestApp : public wxApp {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing needs no window system, so ctest can discover the tests without a display.
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
     // Errors of the toolkit would otherwise open message boxes that nobody closes.
