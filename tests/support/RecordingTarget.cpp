@@ -4,21 +4,24 @@ namespace {
 constexpr std::size_t kCaptionLength = 18;
 }
 
+void RecordingTarget::record(const Call& call) {
+    std::lock_guard<std::mutex> guard(lock);
+    log.push_back(call);
+}
+
 void RecordingTarget::setLabel(Label which, const std::string& text) {
     Call call;
     call.kind = Call::Kind::label;
     call.label = which;
     call.text = text;
-    std::lock_guard<std::mutex> guard(lock);
-    log.push_back(call);
+    record(call);
 }
 
 void RecordingTarget::selectPage(int page) {
     Call call;
     call.kind = Call::Kind::page;
     call.page = page;
-    std::lock_guard<std::mutex> guard(lock);
-    log.push_back(call);
+    record(call);
 }
 
 void RecordingTarget::setSelection(long from, long to) {
@@ -26,16 +29,14 @@ void RecordingTarget::setSelection(long from, long to) {
     call.kind = Call::Kind::selection;
     call.from = from;
     call.to = to;
-    std::lock_guard<std::mutex> guard(lock);
-    log.push_back(call);
+    record(call);
 }
 
 void RecordingTarget::setEditable(bool editable) {
     Call call;
     call.kind = Call::Kind::editable;
     call.editable = editable;
-    std::lock_guard<std::mutex> guard(lock);
-    log.push_back(call);
+    record(call);
 }
 
 std::vector<RecordingTarget::Call> RecordingTarget::calls() const {

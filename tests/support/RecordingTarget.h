@@ -43,6 +43,8 @@ class RecordingTarget : public DisplayTarget {
     int lastEditable() const;
 
   private:
+    void record(const Call& call);
+
     mutable std::mutex lock;
     std::vector<Call> log;
 };
