@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-scripts/test-tsan.sh
+scripts/test-sanitizers.sh
 cd "${ZELT_BUILD_DIR:-build}"
 ../scripts/with-display.sh ctest --output-on-failure -j 2 --timeout 300

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The headless suites under the sanitizers: every core suite with address and undefined-behaviour
+# checks, and the suites where the engine thread meets the run controls and the display adapter
+# with the thread sanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+asan_dir=${ZELT_ASAN_BUILD_DIR:-build-asan}
+cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DZELT_SANITIZER=address -DZELT_BUILD_GUI=OFF >/dev/null
+cmake --build "$asan_dir" -j "$(nproc)"
+(cd "$asan_dir" && ctest -L core -j 2 --timeout 300 --output-on-failure)
+
+tsan_dir=${ZELT_TSAN_BUILD_DIR:-build-tsan}
+suites=(test_run_controls test_engine_run test_engine_wait test_ui)
+cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DZELT_SANITIZER=thread -DZELT_BUILD_GUI=OFF >/dev/null
+cmake --build "$tsan_dir" -j "$(nproc)" --target "${suites[@]}"
+export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+for suite in "${suites[@]}"; do
+  echo "thread sanitizer: $suite"
+  "$tsan_dir/tests/$suite" --gtest_brief=1
+done
