@@ -20,10 +20,15 @@ int clockIndex(int code) {
     return code >= 0 && code <= 2 ? code : 2;
 }
 
+std::string linkFailureText(const DevIO& link) {
+    return DevIO::devicePath(link.port) + ": " +
+           (link.error != 0 ? DevIO::errorText(link.error) : std::string("no answer"));
+}
+
 }  // namespace
 
 FGen::FGen(DevIO* i_dio, const char* i_prog, UI* igdi, Clock* inClock)
-    : wxThread(wxTHREAD_DETACHED), gdi(igdi), prog(nullptr), clock(inClock) {
+    : gdi(igdi), prog(nullptr), clock(inClock) {
     myInit(i_prog);
     sio = i_dio;
     setXtal();
@@ -37,18 +42,10 @@ FGen::~FGen() {
         labels->free_table();
         delete labels;
     }
-    // Last of all: a detached engine is deleted by the toolkit's own thread bookkeeping, and the
-    // window may be destroyed, or the toolkit shut down, only once that is over.
-    if (running != nullptr) running->engineActive = false;
 }
 
 void FGen::setRunning(RunFlag* in_running) {
     running = in_running;
-}
-
-wxThread::ExitCode FGen::Entry() {
-    myRun();
-    return 0;
 }
 
 void FGen::myInit(const char* i_prog) {
@@ -146,13 +143,25 @@ void FGen::myRun() {
     progChan = 0;
     lines = 0;
     gdi->clear();
-    setXtal();
-    if (prepareProgram() && parseProg(true)) {
+    if (!setXtal() && requireGenerator) {
+        unidentified = true;
+        reportGeneratorFault(false);
+    } else if (prepareProgram() && parseProg(true)) {
         startState();
         parseProg(false);
         restingState();
+        if (linkLost) reportGeneratorFault(true);
     }
     finishRun();
+}
+
+void FGen::reportGeneratorFault(bool duringRun) {
+    std::string report = "ERROR: " + linkFailureText(*sio);
+    if (duringRun && progToken != nullptr && lc < lines) {
+        report += "\nwhile playing line " + std::to_string(lc + 1) + ":\n   " + progToken[lc];
+    }
+    gdi->syntaxError(report.c_str());
+    gdi->showStatus(linkLost ? "stopped: generator lost" : "stopped: no generator");
 }
 
 bool FGen::prepareProgram() {
@@ -198,9 +207,11 @@ void FGen::finishRun() {
     prog = nullptr;
     delete[] progToken;
     progToken = nullptr;
-    labels->free_table();
-    delete labels;
-    labels = nullptr;
+    if (labels != nullptr) {
+        labels->free_table();
+        delete labels;
+        labels = nullptr;
+    }
     if (running != nullptr) {
         std::lock_guard<std::mutex> guard(running->lock);
         running->running = false;

@@ -1,6 +1,4 @@
 #pragma once
-#include <wx/thread.h>
-
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -14,23 +12,28 @@
 #include "ZeltCommon.h"
 
 // The engine of one run: checks a frequency program, then plays it on the generator.
-// A detached thread that deletes itself when Entry returns; tests call myRun() directly
-// on an object they delete themselves.
+// RunControls runs myRun() on a thread it owns and joins; tests may call myRun() directly.
 //
 // Source files: FGen.cpp (construction, identification constants, run sequence),
 // FGenText.cpp (text preparation, error report), FGenParse.cpp (interpreter loop and the
 // core statements), FGenGenerator.cpp (frequency, duty, offset, wave commands),
 // FGenWait.cpp (timed waiting), FGenChannelStatements.cpp, FGenShaping.cpp and
 // FGenControlFlow.cpp (the remaining statements), FGenCheck.cpp (check pass alone).
-class FGen : public wxThread {
+class FGen {
   public:
     FGen(DevIO* i_dio, const char* i_prog, UI* igdi, Clock* clock = &SystemClock::instance());
-    ~FGen() override;
+    ~FGen();
     FGen(const FGen&) = delete;
     FGen& operator=(const FGen&) = delete;
 
     void setRunning(RunFlag* in_running);
+    // Without an identified generator the run ends with a report instead of playing to nowhere
+    // (the terminal runner); the window keeps playing, as it always has.
+    void setRequireGenerator(bool required) { requireGenerator = required; }
     void myRun();
+    // The link failed during the run (lost, stalled) or no generator answered when one was
+    // required; the report is on the error page.
+    bool generatorFailed() const { return linkLost || unidentified; }
 
     // --- check pass only (FGenCheck.cpp), for zelt-run --check: prepares the text and runs
     // the check pass; sends nothing. False with the error report in *report.
@@ -46,8 +49,6 @@ class FGen : public wxThread {
 
   private:
     friend struct FGenTestPeer;  // tests reach the generator operations and statements
-
-    ExitCode Entry() override;
 
     // Result of one statement.
     enum class Outcome { ok, fault, genFailed, exitRun };
@@ -116,6 +117,7 @@ class FGen : public wxThread {
     bool chanHigh(int chan);
     bool reset();
     bool send(const u8* bytes, int count);  // writeDevice of a command; true when sent
+    void generatorLost();                   // a send failed: the run ends
 
     // --- timed waiting (FGenWait.cpp)
     void msleep(int millis);
@@ -184,6 +186,10 @@ class FGen : public wxThread {
 
     // Engine-internal helpers and state beyond the data model.
     bool tooManyLines;  // the text had more lines than the line array holds
+    bool requireGenerator = false;
+    bool linkLost = false;
+    bool unidentified = false;
+    void reportGeneratorFault(bool duringRun);
     // Text and label table for a pass; false when the text is refused (report made).
     bool prepareProgram();
     void startState();

@@ -44,7 +44,16 @@ u8 channelADutyLinear(double duty, bool convert) {
 }  // namespace
 
 bool FGen::send(const u8* bytes, int count) {
-    return sio->writeDevice(const_cast<u8*>(bytes), count) == 0;
+    if (sio->writeDevice(const_cast<u8*>(bytes), count) == 0) return true;
+    generatorLost();
+    return false;
+}
+
+void FGen::generatorLost() {
+    // The link closes itself after a failed write, so nothing more would reach the generator:
+    // end the run here rather than play the rest to nowhere.
+    linkLost = true;
+    done = true;
 }
 
 bool FGen::sendByteCommand(char letter, u8 value) {
@@ -243,5 +252,11 @@ bool FGen::chanHigh(int chan) {
 }
 
 bool FGen::reset() {
-    return sio->reset();
+    const bool wasOpen = sio->open;
+    sio->reset();
+    if (wasOpen && !sio->open) {
+        generatorLost();
+        return false;
+    }
+    return true;
 }

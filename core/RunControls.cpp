@@ -1,34 +1,96 @@
 #include "RunControls.h"
 
 #include <chrono>
-#include <thread>
+#include <system_error>
 
 #include "FGen.h"
 #include "UI.h"
 
+namespace {
+
+// What an engine does after clearing `running` never waits, so this bound is generous.
+constexpr int previousRunEndMs = 5000;
+
+}  // namespace
+
+RunControls::~RunControls() {
+    stop();
+    // The engine's waits are bounded and a stopped engine only sends the resting sequence, so
+    // this ends; the join is what keeps the engine from outliving what it borrows.
+    if (thread.joinable()) thread.join();
+    delete fGen;
+}
+
+void RunControls::setEndNotice(EndNotice notice) {
+    std::lock_guard<std::mutex> guard(endLock);
+    endNotice = std::move(notice);
+}
+
 bool RunControls::launch(FGen* engine) {
     if (engine == nullptr) return false;
+    if (runFlag.running.load()) {
+        // One engine at a time: a second one would share the link and the display.
+        delete engine;
+        return false;
+    }
+    // The previous engine cleared `running` before its last display work; let it finish.
+    if (!waitForEnd(previousRunEndMs)) {
+        delete engine;
+        return false;
+    }
     {
         std::lock_guard<std::mutex> guard(runFlag.lock);
-        if (runFlag.running.load()) {
-            // One engine at a time: a second one would share the link and the display.
-            delete engine;
-            return false;
-        }
         runFlag.running = true;
         runFlag.engineActive = true;
         fGen = engine;
+        lastGeneratorFailed = false;
     }
     engine->setRunning(&runFlag);
-    if (engine->Create() == wxTHREAD_NO_ERROR && engine->Run() == wxTHREAD_NO_ERROR) return true;
+    try {
+        thread = std::thread(&RunControls::engineThread, this, engine);
+    } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> guard(runFlag.lock);
+        delete engine;
+        fGen = nullptr;
+        runFlag.running = false;
+        runFlag.engineActive = false;
+        return false;
+    }
+    return true;
+}
 
-    // The thread never started, so the engine is still ours to delete.
+void RunControls::engineThread(FGen* engine) {
+    engine->myRun();
+    lastGeneratorFailed = engine->generatorFailed();
+    EndNotice notice;
+    {
+        std::lock_guard<std::mutex> guard(endLock);
+        runFlag.engineActive = false;
+        notice = endNotice;
+    }
+    ended.notify_all();
+    if (notice) notice();
+}
+
+bool RunControls::waitForEnd(int timeoutMs) {
+    {
+        std::unique_lock<std::mutex> guard(endLock);
+        auto finished = [this] { return !runFlag.engineActive.load(); };
+        if (timeoutMs < 0) {
+            ended.wait(guard, finished);
+        } else if (!ended.wait_for(guard, std::chrono::milliseconds(timeoutMs), finished)) {
+            return false;
+        }
+    }
+    joinFinished();
+    return true;
+}
+
+void RunControls::joinFinished() {
+    if (thread.joinable()) thread.join();
     std::lock_guard<std::mutex> guard(runFlag.lock);
-    delete engine;
+    delete fGen;
     fGen = nullptr;
-    runFlag.running = false;
-    runFlag.engineActive = false;
-    return false;
 }
 
 bool RunControls::resume() {
@@ -77,14 +139,4 @@ void RunControls::skip() {
     fGen->hold = false;
     fGen->skip = true;
     fGen->wake();
-}
-
-bool RunControls::waitForEnd(int timeoutMs) {
-    using SteadyClock = std::chrono::steady_clock;
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-    while (runFlag.engineActive.load()) {
-        if (SteadyClock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }

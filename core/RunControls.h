@@ -1,19 +1,41 @@
 #pragma once
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "RunFlag.h"
 
 class FGen;
 class UI;
 
-// Run, Stop, Pause, Hold and Skip, shared by the window and the terminal runner.
-// Each control tests `running` and writes into the engine's flags under the run lock, so the
-// engine's end of run cannot split the two, and no control reaches an engine that is gone.
+// The owner of each run: starts the engine on a thread of its own, carries Run, Stop, Pause,
+// Hold and Skip (shared by the window and the terminal runner), learns of the run's end from the
+// engine's thread itself, and joins that thread. Each control tests `running` and writes into
+// the engine's flags under the run lock, so the engine's end of run cannot split the two; the
+// engine object lives until its thread is joined, so no control reaches an engine that is gone.
 class RunControls {
-public:
+  public:
+    // Runs on the engine's thread once the engine is done with the link and the display; it must
+    // not block (the window queues an event, the terminal runner wakes its loop).
+    using EndNotice = std::function<void()>;
+
+    RunControls() = default;
+    ~RunControls();  // stops a run and joins its thread
+    RunControls(const RunControls&) = delete;
+    RunControls& operator=(const RunControls&) = delete;
+
     RunFlag& flag() { return runFlag; }
     bool isRunning() const { return runFlag.running.load(); }
+    // True from launch until the engine's thread has let go of the link and the display.
+    bool engineActive() const { return runFlag.engineActive.load(); }
 
-    // Marks the run active and starts the engine's detached thread. On a failed thread start the
-    // engine is deleted, the run marked inactive, and false returned.
+    void setEndNotice(EndNotice notice);
+    // Takes the engine, marks the run active and starts its thread. A run still finishing is
+    // joined first (bounded by the engine's own end). False, with the engine deleted, when a run
+    // is active or the thread cannot start.
     bool launch(FGen* engine);
     // Run during a run: resumes a paused run. False when no run is active.
     bool resume();
@@ -24,10 +46,22 @@ public:
     void toggleHold(UI& ui);
     // A second Skip before the engine acted withdraws the first; otherwise clears pause and hold.
     void skip();
-    // Waits until the engine thread no longer uses the window's objects; false after timeoutMs.
+    // Waits up to timeoutMs for the engine's thread to let go, then joins it and frees the engine.
+    // True when no run remains.
     bool waitForEnd(int timeoutMs);
+    // The last run ended because the generator could not be used (lost, stalled, or absent when
+    // required); its report is on the error page.
+    bool generatorFailed() const { return lastGeneratorFailed.load(); }
 
-private:
+  private:
+    void engineThread(FGen* engine);
+    void joinFinished();
+
     RunFlag runFlag;
-    FGen* fGen = nullptr;
+    FGen* fGen = nullptr;  // the current or last engine, owned until joined
+    std::thread thread;
+    std::mutex endLock;
+    std::condition_variable ended;
+    EndNotice endNotice;
+    std::atomic<bool> lastGeneratorFailed{false};
 };

@@ -9,7 +9,7 @@ struct RunFlag {
     std::mutex lock;
     // A run is active: set by the window at Run, cleared by the engine at the end of the run.
     std::atomic<bool> running{false};
-    // The engine still exists and may use the window's link and display adapter. Cleared by the
-    // engine's destructor, so the window may be destroyed once it reads false.
+    // The engine's thread may still use the link and the display adapter. Cleared by the run's
+    // owner once the engine has returned; the owner then joins the thread.
     std::atomic<bool> engineActive{false};
 };

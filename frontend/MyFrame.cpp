@@ -21,8 +21,8 @@ constexpr int outputFontPoints = 12;
 constexpr int frameBorder = 3;
 constexpr int errorBorder = 2;
 // A stopped engine only sends the resting sequence; the link gives up on a stalled write
-// after seconds, so this is ample.
-constexpr int closeWaitMs = 15000;
+// within a second, so this is ample.
+constexpr int closeWaitMs = 5000;
 constexpr int closeRetryMs = 500;
 
 const wxColour cyan(0, 255, 255);
@@ -58,14 +58,17 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     createMenus();
     createToolBar();
     wireDisplay();
+    runControls.setEndNotice([this] { CallAfter(&MyFrame::onRunEnded); });
     m_pTextCtrl->SetFocus();
     if (batchMode) myRun();
 }
 
 MyFrame::~MyFrame() {
-    // A window deleted without closing: the engine must not outlive the objects it borrows.
-    while (!endRun(closeWaitMs)) {
-    }
+    // A window deleted without closing: the engine must not outlive the objects it borrows. Its
+    // waits and writes are bounded, so the join ends.
+    runControls.setEndNotice(nullptr);
+    runControls.stop();
+    runControls.waitForEnd(-1);
     if (target) target->detach();
 }
 

@@ -86,6 +86,7 @@ class MyFrame : public wxFrame {
 
     // --- run (MyFrameRun.cpp)
     void settlePreviousRun();
+    void onRunEnded();
 
     // Fields of the window, in the order of its data model. The run state (`running`, the
     // engine of the current run) lives in runControls, which guards it against the engine.

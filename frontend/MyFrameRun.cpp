@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int previousRunWaitMs = 15000;
+// A finished engine only has its last display calls left, which never wait.
+constexpr int previousRunWaitMs = 5000;
 
 }  // namespace
 
@@ -41,6 +42,11 @@ void MyFrame::myRun() {
 void MyFrame::settlePreviousRun() {
     runControls.waitForEnd(previousRunWaitMs);
     if (wxTheApp != nullptr) wxTheApp->ProcessPendingEvents();
+}
+
+// The engine's thread says the run has ended; join it here, on the window's thread.
+void MyFrame::onRunEnded() {
+    runControls.waitForEnd(0);
 }
 
 void MyFrame::OnStop(wxCommandEvent&) {

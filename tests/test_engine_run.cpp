@@ -10,6 +10,7 @@
 
 #include "EngineHarness.h"
 #include "OfflineEngine.h"
+#include "RunControls.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ TEST_P(WholeRun, SendsStartProgramAndRestingSequences) {
     const RunResult result = harness.run("dwell 1\n1000\n");
     EXPECT_EQ(sim::hex(result.sent), join({GetParam().start, GetParam().tone1000, kResting}));
     EXPECT_FALSE(result.runningAfter);
-    EXPECT_FALSE(result.engineActiveAfter);
     EXPECT_EQ(result.errorText, " ");
 }
 
@@ -92,7 +92,6 @@ TEST_F(RunTest, FaultyProgramSendsNothingAndReportsTheLine) {
     EXPECT_EQ(result.errorText, "ERROR: bogus\nnear line 3:\n   bogus 12  ");
     EXPECT_EQ(harness.target().pages().back(), DisplayTarget::errorPage);
     EXPECT_FALSE(result.runningAfter);
-    EXPECT_FALSE(result.engineActiveAfter);
     EXPECT_EQ(harness.target().lastEditable(), 1);
 }
 
@@ -217,34 +216,20 @@ TEST(RealClock, ShortStepsKeepToTheProgramClock) {
 TEST(RealClock, StopDuringALongDwellEndsTheThreadPromptly) {
     EngineHarness harness(sim::Model{1, 1, 0});
     ASSERT_TRUE(harness.started()) << harness.startError();
-    RunFlag& flag = harness.runFlag();
-    flag.running = true;
-    flag.engineActive = true;
-    auto* engine =
-        new FGen(&harness.link(), "dwell 60\n1000", &harness.ui(), &SystemClock::instance());
-    engine->setRunning(&flag);
-    ASSERT_EQ(engine->Run(), wxTHREAD_NO_ERROR);
+    RunControls controls;
+    ASSERT_TRUE(controls.launch(
+        new FGen(&harness.link(), "dwell 60\n1000", &harness.ui(), &SystemClock::instance())));
 
     // Wait for the tone of the program, then press Stop as the window would.
     ASSERT_TRUE(harness.generator().waitForBytes(40, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto stopAt = std::chrono::steady_clock::now();
-    {
-        std::lock_guard<std::mutex> guard(flag.lock);
-        ASSERT_TRUE(flag.running);
-        engine->done = true;
-    }
-    while (flag.engineActive &&
-           std::chrono::steady_clock::now() - stopAt < std::chrono::seconds(10)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    controls.stop();
+    ASSERT_TRUE(controls.waitForEnd(10000));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAt).count();
-    EXPECT_FALSE(flag.engineActive);
-    EXPECT_FALSE(flag.running);
-    EXPECT_LT(seconds, 2.0);
-    // Let the detached thread finish deleting itself before the harness goes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(controls.engineActive());
+    EXPECT_FALSE(controls.isRunning());
+    EXPECT_LT(seconds, 2.0);  // only catches a wait that ignores Stop; timing is the benchmarks'
 }
 
 }  // namespace

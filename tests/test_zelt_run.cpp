@@ -20,122 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "SimGenerator.h"
 
 namespace {
 
 const std::string runnerBinary = ZELT_BINARY_DIR "/tools/zelt-run";
 constexpr int generousMs = 30000;
-
-// A fresh directory under /tmp, removed with everything in it.
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/zelt-run-test-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(file(name)) << text;
-        return file(name);
-    }
-
-    std::string path;
-};
-
-struct Outcome {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-int statusOf(int waitStatus) {
-    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
-    return -1;
-}
-
-// Built before fork: after it, the child of a threaded test may not allocate.
-class ArgumentVector {
-  public:
-    ArgumentVector(const std::string& binary, const std::vector<std::string>& args)
-        : strings(1, binary) {
-        strings.insert(strings.end(), args.begin(), args.end());
-        for (std::string& text : strings) pointers.push_back(text.data());
-        pointers.push_back(nullptr);
-    }
-    [[noreturn]] void exec() {
-        execv(pointers[0], pointers.data());
-        _exit(127);
-    }
-
-  private:
-    std::vector<std::string> strings;
-    std::vector<char*> pointers;
-};
-
-// Runs the binary with pipes on all three standard streams. `whileRunning` is called now and
-// then with the output so far and may act on the child (e.g. send a signal).
-Outcome runProcess(const std::string& binary, const std::vector<std::string>& args,
-                   const std::string& input = "",
-                   const std::function<void(pid_t, const Outcome&)>& whileRunning = nullptr) {
-    ArgumentVector argv(binary, args);
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        argv.exec();
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    if (!input.empty()) {
-        [[maybe_unused]] ssize_t written = write(in[1], input.data(), input.size());
-    }
-    close(in[1]);
-
-    Outcome result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-    bool outOpen = true, errOpen = true;
-    while ((outOpen || errOpen) && std::chrono::steady_clock::now() < deadline) {
-        pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
-        poll(fds, 2, 20);
-        char buffer[4096];
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].revents == 0) continue;
-            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                (i == 0 ? result.out : result.err).append(buffer, got);
-            } else {
-                (i == 0 ? outOpen : errOpen) = false;
-            }
-        }
-        if (whileRunning) whileRunning(child, result);
-    }
-    if (outOpen || errOpen) kill(child, SIGKILL);  // hung: fail rather than block the suite
-    close(out[0]);
-    close(err[0]);
-    int waitStatus = 0;
-    waitpid(child, &waitStatus, 0);
-    result.status = statusOf(waitStatus);
-    return result;
-}
 
 // Every stdout line must be a label of the display, nothing else.
 void expectOnlyLabels(const std::string& out) {
@@ -241,7 +132,7 @@ TEST_F(ZeltRun, DashReadsTheProgramFromStandardInput) {
     EXPECT_EQ(checked.out, "ok, estimated time 0h0m10s\n");
 }
 
-TEST_F(ZeltRun, SilentGeneratorIsReportedAndTheRunGoesOn) {
+TEST_F(ZeltRun, SilentGeneratorEndsWithStatusThreeBeforeAnyFrequency) {
     sim::Options options;
     options.silent = true;
     sim::Generator silent(options);
@@ -249,12 +140,10 @@ TEST_F(ZeltRun, SilentGeneratorIsReportedAndTheRunGoesOn) {
 
     const Outcome result =
         run({"--port", silent.path(), dir.write("program.frq", "dwell 0.3\n1000\n")});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(contains(result.err,
-                         "Can't communicate with generator\nPlease make sure that:\n\n-Power is "
-                         "connected to the generator\n"))
-        << result.err;
-    EXPECT_TRUE(contains(result.out, "Status          : stopped")) << result.out;
+    EXPECT_EQ(result.status, 3);
+    EXPECT_TRUE(contains(result.err, silent.path() + ": no answer")) << result.err;
+    EXPECT_EQ(result.out, "") << "nothing is played to nowhere";
+    EXPECT_TRUE(sim::afterLastIdentification(silent.received()).empty());
 }
 
 TEST_F(ZeltRun, CheckPrintsTheEstimateAndOpensNoPort) {
@@ -328,7 +217,7 @@ TEST_F(ZeltRun, PortComesFromTheSettingsBesideTheExecutable) {
     const Outcome stored = runProcess(runner, {program});
     EXPECT_EQ(stored.status, 0) << stored.err;
     EXPECT_TRUE(contains(stored.out, "Status          : stopped")) << stored.out;
-    EXPECT_FALSE(contains(stored.err, "Can't communicate")) << stored.err;
+    EXPECT_FALSE(contains(stored.err, "cannot use the generator")) << stored.err;
 }
 
 // In a build tree the window is built in frontend/, next to tools/; its zelt.cfg is the one.
@@ -345,7 +234,7 @@ TEST_F(ZeltRun, PortComesFromTheWindowsSettingsInABuildTree) {
 
     const Outcome result = runProcess(runner, {dir.write("p.frq", "dwell 0.3\n1000\n")});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_FALSE(contains(result.err, "Can't communicate")) << result.err;
+    EXPECT_FALSE(contains(result.err, "cannot use the generator")) << result.err;
     EXPECT_FALSE(sim::afterLastIdentification(generator.received()).empty());
 }
 
@@ -361,7 +250,7 @@ TEST_F(ZeltRun, InterruptStopsTheRunWithItsRestingState) {
                        }
                    });
     EXPECT_TRUE(sent);
-    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, 130) << result.err;
     ASSERT_FALSE(linesOf(result.out).empty());
     EXPECT_EQ(linesOf(result.out).back(), "Status          : stopped");
 
@@ -378,28 +267,6 @@ TEST_F(ZeltRun, InterruptStopsTheRunWithItsRestingState) {
     while (tail() != resting && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(tail(), resting);
-}
-
-TEST_F(ZeltRun, SecondInterruptEndsAtOnce) {
-    sim::Options options;
-    options.silent = true;  // identification takes long enough to send both
-    sim::Generator silent(options);
-    ASSERT_TRUE(silent.start()) << silent.error();
-    const std::string program = dir.write("long.frq", "dwell 60\n1000\n");
-    bool sent = false;
-    const Outcome result =
-        runProcess(runnerBinary, {"--port", silent.path(), program}, "",
-                   [&](pid_t child, const Outcome& soFar) {
-                       if (!sent && contains(soFar.err, "sent x ok")) {
-                           kill(child, SIGINT);
-                           // Two signals sent at once may merge into one.
-                           std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                           kill(child, SIGINT);
-                           sent = true;
-                       }
-                   });
-    EXPECT_TRUE(sent);
-    EXPECT_EQ(result.status, 130) << result.err;
 }
 
 // Every example that ships must pass its check.

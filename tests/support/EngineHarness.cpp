@@ -59,7 +59,6 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
     clearReceived();
     recorder.clear();
     flag.running = true;
-    flag.engineActive = true;
     auto engine = std::make_unique<FGen>(&devio, program.c_str(), &display, &engineClock);
     engine->setRunning(&flag);
     if (setup) setup(*engine);
@@ -72,7 +71,6 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
     result.display = recorder.calls();
     result.errorText = recorder.lastLabel(DisplayTarget::Label::errorText);
     result.runningAfter = flag.running;
-    result.engineActiveAfter = flag.engineActive;
     result.virtualMs = fakeClock->nowMs();
     return result;
 }

@@ -20,7 +20,6 @@ struct RunResult {
     std::vector<RecordingTarget::Call> display;
     std::string errorText;  // the last text of the error label, "" when it was never set
     bool runningAfter = true;
-    bool engineActiveAfter = true;
     std::int64_t virtualMs = 0;  // fake clock time at the end of the run
 };
 

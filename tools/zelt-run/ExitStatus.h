@@ -1,9 +1,17 @@
 #pragma once
+#include <csignal>
 
 // Exit statuses of zelt-run.
 namespace exit_status {
-constexpr int ok = 0;             // the program ended, stopped or passed its check
-constexpr int programError = 1;   // an error report was made
-constexpr int usage = 2;          // bad command line, unreadable program, no port
-constexpr int interrupted = 130;  // a second Ctrl-C ended the run at once
+constexpr int ok = 0;                 // played to the end, stopped with q, or passed its check
+constexpr int programError = 1;       // a fault in the program: an error report was made
+constexpr int usage = 2;              // bad command line, unreadable program file, no port named
+constexpr int generatorUnusable = 3;  // missing, busy, no access, not a serial line, no answer,
+                                      // a rejected identification, lost or stalled in the run
+// Stopped by a signal (after the resting sequence): 128 + its number, as shells report it.
+// A closed output counts as SIGPIPE.
+constexpr int bySignal(int number) {
+    return 128 + number;
+}
+constexpr int interrupted = bySignal(SIGINT);
 }  // namespace exit_status

@@ -13,11 +13,10 @@ void PrintingTarget::setLabel(Label which, const std::string& text) {
         // The start of every run blanks the error page; only a real report is worth a line.
         if (isBlank(text)) return;
         errorReported = true;
-        std::fprintf(err, "%s\n", text.c_str());
-        std::fflush(err);
+        err.line(text);
         return;
     }
     if (quiet) return;
-    std::fprintf(out, "%s\n", text.c_str());
-    std::fflush(out);
+    // A slow reader may miss intermediate values of a label, never its last one.
+    out.line(text, static_cast<int>(which));
 }

@@ -1,14 +1,16 @@
 #pragma once
 #include <atomic>
-#include <cstdio>
 
 #include "DisplayTarget.h"
+#include "OutputPump.h"
 
 // The display of zelt-run: each label update is one line on `out`, the error report goes to
-// `err` as its own lines. Selections, page and editor switches have no terminal counterpart.
+// `err` as its own lines. Both are pumps, so the engine never waits on the reader. Selections,
+// page and editor switches have no terminal counterpart.
 class PrintingTarget : public DisplayTarget {
   public:
-    PrintingTarget(std::FILE* out, std::FILE* err, bool quiet) : out(out), err(err), quiet(quiet) {}
+    PrintingTarget(OutputPump& out, OutputPump& err, bool quiet)
+        : out(out), err(err), quiet(quiet) {}
 
     void setLabel(Label which, const std::string& text) override;
     void selectPage(int) override {}
@@ -19,8 +21,8 @@ class PrintingTarget : public DisplayTarget {
     bool sawErrorReport() const { return errorReported.load(); }
 
   private:
-    std::FILE* out;
-    std::FILE* err;
+    OutputPump& out;
+    OutputPump& err;
     bool quiet;
     std::atomic<bool> errorReported{false};
 };

@@ -11,7 +11,7 @@ class RawTerminal {
     RawTerminal& operator=(const RawTerminal&) = delete;
 
     bool active() const { return changed; }
-    // Puts the saved mode back; also meant for the path that ends with _exit.
+    // Puts the saved mode back.
     void restore();
 
   private:

@@ -1,14 +1,17 @@
 #include "RunMode.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "DevIO.h"
 #include "ExitStatus.h"
 #include "FGen.h"
-#include "GeneratorMessages.h"
 #include "InterruptSignals.h"
 #include "KeyCommand.h"
+#include "OutputPump.h"
 #include "PrintingTarget.h"
 #include "RawTerminal.h"
 #include "RunControls.h"
@@ -16,7 +19,33 @@
 
 namespace {
 
-constexpr int pollIntervalMs = 50;
+// What is still queued for a reader gets this long once the run has ended; a reader that takes
+// nothing (a stopped terminal, a pipe nobody drains) does not hold the exit up for longer.
+constexpr int outputDrainMs = 1000;
+// The loop sleeps in poll until something happens; this only bounds a missed wake-up.
+constexpr int superviseSliceMs = 1000;
+
+// Lets the engine's thread wake the main loop when the run has ended.
+class WakePipe {
+  public:
+    WakePipe() {
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) ends[0] = ends[1] = -1;
+    }
+    ~WakePipe() {
+        for (int end : ends)
+            if (end >= 0) close(end);
+    }
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+    int fd() const { return ends[0]; }
+    void notify() {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t wrote = write(ends[1], &byte, 1);
+    }
+
+  private:
+    int ends[2] = {-1, -1};
+};
 
 void obey(KeyCommand command, RunControls& controls, UI& display) {
     switch (command) {
@@ -49,57 +78,100 @@ bool readKeys(RunControls& controls, UI& display) {
     return true;
 }
 
-// Until the engine ends: signals and keys become the window's controls.
-void superviseRun(RunControls& controls, UI& display, InterruptSignals& signals,
-                  RawTerminal& terminal, bool quiet, std::FILE* err) {
-    int interrupts = 0;
-    bool watchKeys = terminal.active();
-    while (controls.flag().engineActive.load()) {
-        pollfd watched[2] = {{signals.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const int count = watchKeys ? 2 : 1;
-        if (poll(watched, count, pollIntervalMs) <= 0) continue;
-        if (watched[0].revents & POLLIN) {
-            interrupts += signals.take();
-            if (interrupts >= 2) {
-                terminal.restore();
-                _exit(exit_status::interrupted);
+struct Supervised {
+    RunControls& controls;
+    UI& display;
+    InterruptSignals& signals;
+    OutputPump& out;
+    OutputPump& err;
+    WakePipe& ended;
+    bool watchKeys;
+    bool quiet;
+};
+
+// Until the engine ends: signals, keys and a closed output become the window's controls. Never
+// writes to an output stream itself. Returns the signal that stopped the run, or 0.
+int superviseRun(Supervised run) {
+    int stoppedBy = 0;
+    for (;;) {
+        pollfd watched[4] = {{run.ended.fd(), POLLIN, 0},
+                             {run.signals.fd(), POLLIN, 0},
+                             {stoppedBy == 0 ? run.out.closedFd() : -1, POLLIN, 0},
+                             {run.watchKeys ? STDIN_FILENO : -1, POLLIN, 0}};
+        if (poll(watched, 4, superviseSliceMs) < 0) continue;
+        if (watched[0].revents & POLLIN || !run.controls.engineActive()) return stoppedBy;
+        if (watched[1].revents & POLLIN) {
+            const int signal = run.signals.take();
+            if (signal != 0 && stoppedBy == 0) {
+                stoppedBy = signal;
+                if (!run.quiet)
+                    run.err.line(std::string("zelt-run: stopping (") + strsignal(signal) + ")");
             }
-            if (!quiet) std::fprintf(err, "zelt-run: stopping; Ctrl-C again quits at once\n");
-            controls.stop();
+            run.controls.stop();
         }
-        if (watchKeys && (watched[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-            watchKeys = readKeys(controls, display);
+        if (watched[2].revents & POLLIN && stoppedBy == 0) {
+            stoppedBy = SIGPIPE;
+            run.controls.stop();
+        }
+        if (watched[3].revents & (POLLIN | POLLHUP | POLLERR)) {
+            run.watchKeys = readKeys(run.controls, run.display);
         }
     }
+}
+
+int exitStatus(const RunControls& controls, const PrintingTarget& target, int stoppedBy) {
+    if (controls.generatorFailed()) return exit_status::generatorUnusable;
+    if (target.sawErrorReport()) return exit_status::programError;
+    if (stoppedBy != 0) return exit_status::bySignal(stoppedBy);
+    return exit_status::ok;
 }
 
 }  // namespace
 
 int runOnGenerator(const std::string& program, const std::string& port, bool quiet, bool keys,
                    std::FILE* out, std::FILE* err) {
-    // From here a Ctrl-C stops the run as soon as it has begun, rather than killing the process.
+    // From here a signal stops the run, with its resting sequence, rather than the process.
     InterruptSignals signals;
     DevIO link;
     link.setPort(port.c_str());
     // Standard output carries the display alone; the identification trace stays apart.
     link.setTraceStream(quiet ? nullptr : err);
     if (!link.readID()) {
-        std::fprintf(err, "%s\n%s\n", communicationErrorCaption, communicationErrorText);
+        std::fprintf(err, "zelt-run: cannot use the generator: %s: %s\n",
+                     DevIO::devicePath(port.c_str()).c_str(),
+                     link.error != 0 ? DevIO::errorText(link.error).c_str() : "no answer");
         std::fflush(err);
+        return exit_status::generatorUnusable;
     }
+    // The engine identifies again; its trace would be a write to a stream from its thread.
+    link.setTraceStream(nullptr);
+    std::fflush(out);
+    std::fflush(err);
 
-    PrintingTarget target(out, err, quiet);
+    int stoppedBy = 0;
+    RunControls controls;
+    WakePipe ended;
+    controls.setEndNotice([&ended] { ended.notify(); });
+    OutputPump outPump(fileno(out));
+    OutputPump errPump(fileno(err));
+    PrintingTarget target(outPump, errPump, quiet);
     UI display;
     display.setTarget(&target);
-    RunControls controls;
-    RawTerminal terminal(keys ? STDIN_FILENO : -1);
-
-    if (!controls.launch(new FGen(&link, program.c_str(), &display))) {
-        terminal.restore();
-        std::fprintf(err, "zelt-run: cannot start the run's thread\n");
-        return exit_status::programError;
+    {
+        RawTerminal terminal(keys ? STDIN_FILENO : -1);
+        auto* engine = new FGen(&link, program.c_str(), &display);
+        engine->setRequireGenerator(true);
+        if (!controls.launch(engine)) {
+            errPump.line("zelt-run: cannot start the run's thread");
+            errPump.finish(outputDrainMs);
+            return exit_status::programError;
+        }
+        stoppedBy = superviseRun(
+            {controls, display, signals, outPump, errPump, ended, terminal.active(), quiet});
+        // The engine has let go; its end is bounded by its own waits.
+        controls.waitForEnd(-1);
     }
-
-    superviseRun(controls, display, signals, terminal, quiet, err);
-    return target.sawErrorReport() ? exit_status::programError : exit_status::ok;
+    outPump.finish(outputDrainMs);
+    errPump.finish(outputDrainMs);
+    return exitStatus(controls, target, stoppedBy);
 }
