@@ -11,10 +11,12 @@ cmake --build "$asan_dir" -j "$(nproc)"
 (cd "$asan_dir" && ctest -L core -j 2 --timeout 300 --output-on-failure)
 
 tsan_dir=${ZELT_TSAN_BUILD_DIR:-build-tsan}
-suites=(test_run_controls test_engine_run test_engine_wait test_ui)
+# The thread suites, and the terminal runner under signals and stalled output (its tests start
+# the instrumented zelt-run of this build).
+suites=(test_run_controls test_engine_run test_engine_wait test_ui test_run_stress test_zelt_run_faults)
 cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DZELT_SANITIZER=thread -DZELT_BUILD_GUI=OFF >/dev/null
-cmake --build "$tsan_dir" -j "$(nproc)" --target "${suites[@]}"
-export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+cmake --build "$tsan_dir" -j "$(nproc)" --target "${suites[@]}" zelt-run zelt-sim
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 for suite in "${suites[@]}"; do
   echo "thread sanitizer: $suite"
   "$tsan_dir/tests/$suite" --gtest_brief=1
