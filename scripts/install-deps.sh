@@ -2,7 +2,7 @@
 # Installs what building and testing Zelt needs from Debian's packages (root, or sudo).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev googletest
+packages=(build-essential cmake pkg-config libwxgtk3.2-dev libncurses-dev libgtest-dev googletest
           libbenchmark-dev xvfb xauth libpalm-perl)
 
 missing=()

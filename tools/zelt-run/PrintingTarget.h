@@ -1,13 +1,13 @@
 #pragma once
 #include <atomic>
 
-#include "DisplayTarget.h"
 #include "OutputPump.h"
+#include "RunnerTarget.h"
 
 // The display of zelt-run: each label update is one line on `out`, the error report goes to
 // `err` as its own lines. Both are pumps, so the engine never waits on the reader. Selections,
 // page and editor switches have no terminal counterpart.
-class PrintingTarget : public DisplayTarget {
+class PrintingTarget : public RunnerTarget {
   public:
     PrintingTarget(OutputPump& out, OutputPump& err, bool quiet)
         : out(out), err(err), quiet(quiet) {}
@@ -17,8 +17,7 @@ class PrintingTarget : public DisplayTarget {
     void setSelection(long, long) override {}
     void setEditable(bool) override {}
 
-    // An error report was shown during the run.
-    bool sawErrorReport() const { return errorReported.load(); }
+    bool sawErrorReport() const override { return errorReported.load(); }
 
   private:
     OutputPump& out;

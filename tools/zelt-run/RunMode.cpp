@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 
 #include "DevIO.h"
 #include "ExitStatus.h"
 #include "FGen.h"
 #include "InterruptSignals.h"
 #include "KeyCommand.h"
+#include "LiveDisplay.h"
 #include "OutputPump.h"
 #include "PrintingTarget.h"
 #include "RawTerminal.h"
@@ -119,23 +121,36 @@ int superviseRun(Supervised run) {
     }
 }
 
-int exitStatus(const RunControls& controls, const PrintingTarget& target, int stoppedBy) {
+int exitStatus(const RunControls& controls, const RunnerTarget& target, int stoppedBy) {
     if (controls.generatorFailed()) return exit_status::generatorUnusable;
     if (target.sawErrorReport()) return exit_status::programError;
     if (stoppedBy != 0) return exit_status::bySignal(stoppedBy);
     return exit_status::ok;
 }
 
+std::unique_ptr<RunnerTarget> makeTarget(const std::string& program, const RunRequest& request,
+                                         OutputPump& out, OutputPump& err, int outFd) {
+    if (request.live) {
+        const TerminalCapabilities terminal = TerminalCapabilities::forTerminal(outFd);
+        if (terminal.canRedraw())
+            return std::make_unique<LiveDisplay>(out, err, outFd, terminal, program,
+                                                 DevIO::devicePath(request.port.c_str()));
+    }
+    return std::make_unique<PrintingTarget>(out, err, request.quiet);
+}
+
 }  // namespace
 
-int runOnGenerator(const std::string& program, const std::string& port, bool quiet, bool keys,
-                   std::FILE* out, std::FILE* err) {
+int runOnGenerator(const std::string& program, const RunRequest& request, std::FILE* out,
+                   std::FILE* err) {
+    const std::string& port = request.port;
+    const bool quiet = request.quiet;
     // From here a signal stops the run, with its resting sequence, rather than the process.
     InterruptSignals signals;
     DevIO link;
     link.setPort(port.c_str());
     // Standard output carries the display alone; the identification trace stays apart.
-    link.setTraceStream(quiet ? nullptr : err);
+    link.setTraceStream(request.verbose ? err : nullptr);
     if (!link.readID()) {
         std::fprintf(err, "zelt-run: cannot use the generator: %s: %s\n",
                      DevIO::devicePath(port.c_str()).c_str(),
@@ -154,11 +169,12 @@ int runOnGenerator(const std::string& program, const std::string& port, bool qui
     controls.setEndNotice([&ended] { ended.notify(); });
     OutputPump outPump(fileno(out));
     OutputPump errPump(fileno(err));
-    PrintingTarget target(outPump, errPump, quiet);
+    const std::unique_ptr<RunnerTarget> target =
+        makeTarget(program, request, outPump, errPump, fileno(out));
     UI display;
-    display.setTarget(&target);
+    display.setTarget(target.get());
     {
-        RawTerminal terminal(keys ? STDIN_FILENO : -1);
+        RawTerminal terminal(request.keys ? STDIN_FILENO : -1);
         auto* engine = new FGen(&link, program.c_str(), &display);
         engine->setRequireGenerator(true);
         if (!controls.launch(engine)) {
@@ -171,7 +187,8 @@ int runOnGenerator(const std::string& program, const std::string& port, bool qui
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
     }
+    target->finish();
     outPump.finish(outputDrainMs);
     errPump.finish(outputDrainMs);
-    return exitStatus(controls, target, stoppedBy);
+    return exitStatus(controls, *target, stoppedBy);
 }

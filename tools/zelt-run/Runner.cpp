@@ -33,7 +33,12 @@ int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 
     std::string port;
     if (!choosePort(options.port, &port, &error)) return usageError(err, error);
+    RunRequest request;
+    request.port = port;
+    request.quiet = options.quiet;
     // Keys need the terminal on standard input, which a program read from "-" has taken.
-    const bool keys = !options.readsStdin() && isatty(STDIN_FILENO);
-    return runOnGenerator(program, port, options.quiet, keys, out, err);
+    request.keys = !options.readsStdin() && isatty(STDIN_FILENO);
+    request.live = !options.quiet && isatty(fileno(out));
+    request.verbose = !options.quiet;
+    return runOnGenerator(program, request, out, err);
 }

@@ -1,0 +1,53 @@
+#pragma once
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "LiveFrame.h"
+#include "OutputPump.h"
+#include "RunnerTarget.h"
+#include "TerminalCapabilities.h"
+
+// zelt-run's display on a terminal: what the window shows, redrawn in place a few times a second
+// from a thread of its own. The engine's calls only record the state, so they never wait; frames
+// go out through a pump, so a stopped terminal holds up nothing. The error report, if any, comes
+// below the final frame.
+class LiveDisplay : public RunnerTarget {
+  public:
+    LiveDisplay(OutputPump& out, OutputPump& err, int terminalFd,
+                const TerminalCapabilities& capabilities, const std::string& program,
+                const std::string& port);
+    ~LiveDisplay() override;  // finish()
+    LiveDisplay(const LiveDisplay&) = delete;
+    LiveDisplay& operator=(const LiveDisplay&) = delete;
+
+    void setLabel(Label which, const std::string& text) override;
+    void selectPage(int) override {}
+    void setSelection(long from, long to) override;
+    void setEditable(bool) override {}
+
+    void setExactTotal(long totalMs);
+    // Draws the final frame, shows the cursor again and stops the thread. Idempotent.
+    void finish() override;
+    bool sawErrorReport() const override;
+
+  private:
+    void redrawLoop();
+    void draw(bool final);
+
+    OutputPump& out;
+    OutputPump& err;
+    int terminalFd;
+    TerminalCapabilities terminal;
+    std::string program;
+
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    LiveState state;
+    std::string errorReport;
+    bool dirty = true;
+    bool stopping = false;
+    int linesDrawn = 0;
+    std::thread redrawer;
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include "DisplayTarget.h"
+
+// A display of zelt-run: line by line for scripts, or live on a terminal.
+class RunnerTarget : public DisplayTarget {
+  public:
+    // An error report was shown during the run.
+    virtual bool sawErrorReport() const = 0;
+    // The run has ended: what is left to show goes out now.
+    virtual void finish() {}
+};

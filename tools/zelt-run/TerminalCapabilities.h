@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+// The few capabilities the live display needs, from the terminal's own terminfo entry: cursor
+// up, erase to the end of the line, and hiding and showing the cursor.
+struct TerminalCapabilities {
+    std::string up;          // one line up (empty: the terminal cannot redraw in place)
+    std::string eraseLine;   // to the end of the line
+    std::string hideCursor;  // may be empty
+    std::string showCursor;  // may be empty
+
+    bool canRedraw() const { return !up.empty() && !eraseLine.empty(); }
+    // Reads the entry for $TERM; every field empty when there is none or it is "dumb".
+    static TerminalCapabilities forTerminal(int fd);
+};
+
+// Columns of the terminal on fd; 80 when unknown.
+int terminalWidth(int fd);
