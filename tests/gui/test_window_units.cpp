@@ -14,13 +14,17 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "DataDir.h"
 #include "EditorPositions.h"
 #include "FrameFixture.h"
 #include "HelpBook.h"
 #include "SerialPortChoices.h"
 #include "ToolBarPictures.h"
+#include "WindowCommandLine.h"
 #include "WindowTarget.h"
 #include "WxDialogs.h"
 
@@ -134,13 +138,15 @@ TEST(ToolBarPicturesTest, EachPictureHoldsItsSixteenRowsOfBitsLeastSignificantLe
     }
 }
 
-TEST_F(HelpBookTest, CandidatesStartInTheCurrentDirectoryThenBesideTheExecutable) {
+TEST_F(HelpBookTest, CandidatesStartInTheCurrentDirectoryThenTheDataDirectories) {
     wxArrayString candidates = helpBookCandidates("/opt/zelt/bin");
-    ASSERT_GE(candidates.size(), 3u);
+    ASSERT_EQ(candidates.size(), 4u);
     EXPECT_EQ(candidates[0], "help/zelt.hhp");
     EXPECT_EQ(candidates[1], "/opt/zelt/bin/help/zelt.hhp");
-    EXPECT_EQ(candidates[2], "/opt/zelt/bin/../../help/zelt.hhp");
-    EXPECT_TRUE(candidates.back().EndsWith("/zelt/help/zelt.hhp"));
+    EXPECT_EQ(candidates[2], "/opt/zelt/share/zelt/help/zelt.hhp");
+    EXPECT_EQ(candidates[3], installedDataDir() + "/help/zelt.hhp");
+    for (const wxString& candidate : candidates)
+        EXPECT_EQ(candidate.Find(ZELT_SOURCE_DIR), wxNOT_FOUND) << candidate;
 }
 
 TEST_F(HelpBookTest, FirstExistingCandidateWinsAndNoneGivesTheFirst) {
@@ -239,4 +245,36 @@ TEST_F(WindowTargetTest, WorkQueuedBeforeOrAfterDetachIsDropped) {
     pumpFor(100);
     EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "caption");
     EXPECT_EQ(notebook->GetSelection(), 0);
+}
+
+TEST(WindowCommandLineTest, OwnOptionsCountOnlyAsTheOneArgument) {
+    struct Case {
+        std::vector<const char*> args;
+        bool version, help, checkHelp;
+    };
+    const Case cases[] = {
+        {{"zelt"}, false, false, false},
+        {{"zelt", "--version"}, true, false, false},
+        {{"zelt", "--help"}, false, true, false},
+        {{"zelt", "--check-help"}, false, false, true},
+        {{"zelt", "-r", "--version"}, false, false, false},  // a program file of that name
+        {{"zelt", "--version", "--help"}, false, false, false},
+        {{"zelt", "-V"}, false, false, false},
+        {{"zelt", "--VERSION"}, false, false, false},
+        {{"zelt", "-r", "demo.frq"}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        wxArrayString args;
+        for (const char* arg : c.args) args.Add(arg);
+        const WindowCommandLine parsed = WindowCommandLine::parse(args);
+        const wxString line = wxJoin(args, ' ');
+        EXPECT_EQ(parsed.version, c.version) << line;
+        EXPECT_EQ(parsed.help, c.help) << line;
+        EXPECT_EQ(parsed.checkHelp, c.checkHelp) << line;
+    }
+}
+
+TEST(WindowCommandLineTest, UsageNamesEveryOption) {
+    for (const char* option : {"-r PROGRAM", "--check-help", "--help", "--version"})
+        EXPECT_NE(std::string(windowUsage).find(option), std::string::npos) << option;
 }
