@@ -1,6 +1,7 @@
 // The window's small units: the port list, the help book search, editor positions and the
 // queued display target.
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -14,10 +15,12 @@
 
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AppIcon.h"
 #include "DataDir.h"
 #include "EditorPositions.h"
 #include "FrameFixture.h"
@@ -277,4 +280,25 @@ TEST(WindowCommandLineTest, OwnOptionsCountOnlyAsTheOneArgument) {
 TEST(WindowCommandLineTest, UsageNamesEveryOption) {
     for (const char* option : {"-r PROGRAM", "--check-help", "--help", "--version"})
         EXPECT_NE(std::string(windowUsage).find(option), std::string::npos) << option;
+}
+
+// The window's icon is drawn from the installed SVG: every size, the picture's colours in it.
+TEST(AppIconTest, EverySizeIsDrawnFromThePicture) {
+    const wxIconBundle icons = appIcons();
+    ASSERT_EQ(icons.GetIconCount(), std::size(appIconSizes));
+    for (int side : appIconSizes) {
+        const wxIcon icon = icons.GetIconOfExactSize(side);
+        ASSERT_TRUE(icon.IsOk()) << side;
+        EXPECT_EQ(icon.GetHeight(), side);
+    }
+    wxImage big = wxBitmap(icons.GetIconOfExactSize(256)).ConvertToImage();
+    ASSERT_TRUE(big.HasAlpha());
+    EXPECT_EQ(big.GetAlpha(1, 1), 0) << "the corners are transparent";
+    EXPECT_EQ(big.GetAlpha(128, 16), 255) << "the frame is opaque";
+    // The square wave's first high and low stretches, drawn in green; the screen between dark.
+    for (const wxPoint& onWave : {wxPoint(60, 152), wxPoint(106, 200)}) {
+        EXPECT_GT(big.GetGreen(onWave.x, onWave.y), 200) << onWave.x << "," << onWave.y;
+        EXPECT_LT(big.GetRed(onWave.x, onWave.y), 160) << onWave.x << "," << onWave.y;
+    }
+    EXPECT_LT(big.GetGreen(106, 176), 80);
 }
