@@ -3,6 +3,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "DataDir.h"
+
 namespace {
 
 const char* const bookName = "help/zelt.hhp";
@@ -16,16 +18,8 @@ wxString native(const wxString& path) {
 wxArrayString helpBookCandidates(const wxString& appPath) {
     wxArrayString candidates;
     candidates.Add(native(bookName));
-    if (!appPath.empty()) {
-        candidates.Add(native(appPath + "/" + bookName));
-        candidates.Add(native(appPath + "/../../" + bookName));
-    }
-#ifdef ZELT_SOURCE_HELP_DIR
-    candidates.Add(native(wxString(ZELT_SOURCE_HELP_DIR) + "/zelt.hhp"));
-#endif
-#ifdef ZELT_HELP_DIR
-    candidates.Add(native(wxString(ZELT_HELP_DIR) + "/zelt.hhp"));
-#endif
+    for (const wxString& dir : dataDirCandidates(appPath))
+        candidates.Add(native(dir + "/" + bookName));
     return candidates;
 }
 

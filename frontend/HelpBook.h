@@ -3,8 +3,8 @@
 #include <wx/string.h>
 
 // Where the help book may lie, in the order they are tried: "help/zelt.hhp" relative to the
-// current directory, beside the executable, in the source tree of an uninstalled build, and
-// in the installed data directory.
+// current directory, then in each data directory of a program in appPath (see DataDir.h):
+// beside the executable, the install's own share/zelt, the configured data directory.
 wxArrayString helpBookCandidates(const wxString& appPath);
 
 // The first candidate that exists; the first candidate when none does, so that the help viewer

@@ -9,11 +9,11 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "AppIcon.h"
 #include "CommandIds.h"
 #include "ToolBarPictures.h"
 #include "WindowTarget.h"
 #include "WxDialogs.h"
-#include "icon/zelt.xpm"
 
 namespace {
 
@@ -50,7 +50,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
       dialogs(inDialogs == nullptr ? ownDialogs.get() : inDialogs),
       closeRetry(this) {
     appPath = stFindAppPath(options.executablePath, "", "");
-    SetIcon(wxICON(A));
+    SetIcons(appIcons());
     createOutputPages();
     createEditorLayout(size);
     CreateStatusBar(2, wxSTB_SIZEGRIP, 0, "status_line");

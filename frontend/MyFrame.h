@@ -52,6 +52,9 @@ class MyFrame : public wxFrame {
     void OnProperties(wxCommandEvent& event);
     void myRun();
 
+    // The help book that Help loaded; empty before the first Help or when none could be opened.
+    const wxString& loadedHelpBook() const { return helpBook; }
+
   private:
     friend struct MyFrameTestPeer;
 
@@ -120,7 +123,7 @@ class MyFrame : public wxFrame {
     std::unique_ptr<Dialogs> ownDialogs;
     Dialogs* dialogs;
     wxHtmlHelpController help{wxHF_DEFAULT_STYLE};
-    bool helpBookAdded = false;
+    wxString helpBook;
     wxTimer closeRetry;
 
     wxDECLARE_EVENT_TABLE();

@@ -2,11 +2,14 @@
 
 #include "HelpBook.h"
 #include "MyFrame.h"
+#include "ZeltVersion.h"
 
 void MyFrame::OnHelp(wxCommandEvent&) {
     // One controller for the window's life: the book is added once.
-    if (!helpBookAdded)
-        helpBookAdded = help.AddBook(wxFileName(findHelpBook(helpBookCandidates(appPath))), true);
+    if (helpBook.empty()) {
+        const wxString book = findHelpBook(helpBookCandidates(appPath));
+        if (help.AddBook(wxFileName(book), true)) helpBook = book;
+    }
     help.DisplayContents();
 }
 
@@ -19,6 +22,6 @@ void MyFrame::OnAbout(wxCommandEvent&) {
         if (!dIO.readID()) dIO.readID();
         model = dIO.devName;
     }
-    dialogs->showMessage(this, wxString::Format("Zelt 2.2.1  %s", model), "About Zelt",
+    dialogs->showMessage(this, wxString::Format("Zelt %s  %s", zeltVersion, model), "About Zelt",
                          wxOK | wxICON_INFORMATION);
 }

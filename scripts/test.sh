@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zelt and runs every test (window tests under Xvfb).
+# Installs what is missing, builds Zelt and runs every test (window tests under Xvfb), then
+# builds the Debian package, installs it and checks the installed programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 scripts/test-sanitizers.sh
-cd "${ZELT_BUILD_DIR:-build}"
-../scripts/with-display.sh ctest --output-on-failure -j 2 --timeout 300
+(cd "${ZELT_BUILD_DIR:-build}" &&
+ ../scripts/with-display.sh ctest --output-on-failure -j 2 --timeout 300)
+scripts/test-package.sh

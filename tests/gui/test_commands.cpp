@@ -6,9 +6,13 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
+
 #include "CommandIds.h"
+#include "DataDir.h"
 #include "FrameFixture.h"
 #include "LogCapture.h"
+#include "ZeltVersion.h"
 
 namespace {
 
@@ -201,7 +205,7 @@ TEST_F(CommandTest, PropertiesAndAboutLeaveTheLinkToARunningProgram) {
     EXPECT_TRUE(dialogs.choiceRequests.empty());
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Zelt 2.2.1  R2-A");
+    EXPECT_EQ(dialogs.messages[0].text, wxString::Format("Zelt %s  R2-A", zeltVersion));
     EXPECT_EQ(identificationRequests(), identified);
 }
 
@@ -210,7 +214,7 @@ TEST_F(CommandTest, AboutIdentifiesTheGenerator) {
     openFrame();
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Zelt 2.2.1  R2-A");
+    EXPECT_EQ(dialogs.messages[0].text, wxString::Format("Zelt %s  R2-A", zeltVersion));
     EXPECT_EQ(dialogs.messages[0].caption, "About Zelt");
     EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_INFORMATION);
 }
@@ -220,12 +224,18 @@ TEST_F(CommandTest, AboutWithoutAGeneratorTriesTwiceAndShowsNoDevice) {
     openFrame();
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Zelt 2.2.1  no device");
+    EXPECT_EQ(dialogs.messages[0].text, wxString::Format("Zelt %s  no device", zeltVersion));
     EXPECT_EQ(identificationRequests(), 2u);
 }
 
 TEST_F(CommandTest, HelpOpensTheBookInOneHelpViewerForTheWindowsLife) {
-    openFrame();
+    // The book lies where an install puts it relative to the executable.
+    const std::filesystem::path installedHelp =
+        (appDir + "/" + relativeDataDir() + "/help").utf8_string();
+    std::filesystem::create_directories(installedHelp);
+    std::filesystem::copy(ZELT_SOURCE_DIR "/help", installedHelp);
+    MyFrame& window = openFrame();
+    EXPECT_EQ(window.loadedHelpBook(), "");
     auto helpWindowsShown = [] {
         int shown = 0;
         for (wxWindow* window : wxTopLevelWindows)
@@ -237,6 +247,9 @@ TEST_F(CommandTest, HelpOpensTheBookInOneHelpViewerForTheWindowsLife) {
     ASSERT_NE(peer().help().GetFrame(), nullptr);
     wxWindow* viewer = peer().help().GetFrame();
     EXPECT_TRUE(viewer->IsShown());
+    EXPECT_TRUE(std::filesystem::equivalent(window.loadedHelpBook().utf8_string(),
+                                            installedHelp / "zelt.hhp"))
+        << window.loadedHelpBook();
     command(ID_Help);
     pumpFor(200);
     EXPECT_EQ(helpWindowsShown(), 1);

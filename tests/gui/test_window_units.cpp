@@ -1,6 +1,7 @@
 // The window's small units: the port list, the help book search, editor positions and the
 // queued display target.
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -14,13 +15,19 @@
 
 #include <array>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "AppIcon.h"
+#include "DataDir.h"
 #include "EditorPositions.h"
 #include "FrameFixture.h"
 #include "HelpBook.h"
 #include "SerialPortChoices.h"
 #include "ToolBarPictures.h"
+#include "WindowCommandLine.h"
 #include "WindowTarget.h"
 #include "WxDialogs.h"
 
@@ -134,13 +141,15 @@ TEST(ToolBarPicturesTest, EachPictureHoldsItsSixteenRowsOfBitsLeastSignificantLe
     }
 }
 
-TEST_F(HelpBookTest, CandidatesStartInTheCurrentDirectoryThenBesideTheExecutable) {
+TEST_F(HelpBookTest, CandidatesStartInTheCurrentDirectoryThenTheDataDirectories) {
     wxArrayString candidates = helpBookCandidates("/opt/zelt/bin");
-    ASSERT_GE(candidates.size(), 3u);
+    ASSERT_EQ(candidates.size(), 4u);
     EXPECT_EQ(candidates[0], "help/zelt.hhp");
     EXPECT_EQ(candidates[1], "/opt/zelt/bin/help/zelt.hhp");
-    EXPECT_EQ(candidates[2], "/opt/zelt/bin/../../help/zelt.hhp");
-    EXPECT_TRUE(candidates.back().EndsWith("/zelt/help/zelt.hhp"));
+    EXPECT_EQ(candidates[2], "/opt/zelt/share/zelt/help/zelt.hhp");
+    EXPECT_EQ(candidates[3], installedDataDir() + "/help/zelt.hhp");
+    for (const wxString& candidate : candidates)
+        EXPECT_EQ(candidate.Find(ZELT_SOURCE_DIR), wxNOT_FOUND) << candidate;
 }
 
 TEST_F(HelpBookTest, FirstExistingCandidateWinsAndNoneGivesTheFirst) {
@@ -239,4 +248,57 @@ TEST_F(WindowTargetTest, WorkQueuedBeforeOrAfterDetachIsDropped) {
     pumpFor(100);
     EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "caption");
     EXPECT_EQ(notebook->GetSelection(), 0);
+}
+
+TEST(WindowCommandLineTest, OwnOptionsCountOnlyAsTheOneArgument) {
+    struct Case {
+        std::vector<const char*> args;
+        bool version, help, checkHelp;
+    };
+    const Case cases[] = {
+        {{"zelt"}, false, false, false},
+        {{"zelt", "--version"}, true, false, false},
+        {{"zelt", "--help"}, false, true, false},
+        {{"zelt", "--check-help"}, false, false, true},
+        {{"zelt", "-r", "--version"}, false, false, false},  // a program file of that name
+        {{"zelt", "--version", "--help"}, false, false, false},
+        {{"zelt", "-V"}, false, false, false},
+        {{"zelt", "--VERSION"}, false, false, false},
+        {{"zelt", "-r", "demo.frq"}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        wxArrayString args;
+        for (const char* arg : c.args) args.Add(arg);
+        const WindowCommandLine parsed = WindowCommandLine::parse(args);
+        const wxString line = wxJoin(args, ' ');
+        EXPECT_EQ(parsed.version, c.version) << line;
+        EXPECT_EQ(parsed.help, c.help) << line;
+        EXPECT_EQ(parsed.checkHelp, c.checkHelp) << line;
+    }
+}
+
+TEST(WindowCommandLineTest, UsageNamesEveryOption) {
+    for (const char* option : {"-r PROGRAM", "--check-help", "--help", "--version"})
+        EXPECT_NE(std::string(windowUsage).find(option), std::string::npos) << option;
+}
+
+// The window's icon is drawn from the installed SVG: every size, the picture's colours in it.
+TEST(AppIconTest, EverySizeIsDrawnFromThePicture) {
+    const wxIconBundle icons = appIcons();
+    ASSERT_EQ(icons.GetIconCount(), std::size(appIconSizes));
+    for (int side : appIconSizes) {
+        const wxIcon icon = icons.GetIconOfExactSize(side);
+        ASSERT_TRUE(icon.IsOk()) << side;
+        EXPECT_EQ(icon.GetHeight(), side);
+    }
+    wxImage big = wxBitmap(icons.GetIconOfExactSize(256)).ConvertToImage();
+    ASSERT_TRUE(big.HasAlpha());
+    EXPECT_EQ(big.GetAlpha(1, 1), 0) << "the corners are transparent";
+    EXPECT_EQ(big.GetAlpha(128, 16), 255) << "the frame is opaque";
+    // The square wave's first high and low stretches, drawn in green; the screen between dark.
+    for (const wxPoint& onWave : {wxPoint(60, 152), wxPoint(106, 200)}) {
+        EXPECT_GT(big.GetGreen(onWave.x, onWave.y), 200) << onWave.x << "," << onWave.y;
+        EXPECT_LT(big.GetRed(onWave.x, onWave.y), 160) << onWave.x << "," << onWave.y;
+    }
+    EXPECT_LT(big.GetGreen(106, 176), 80);
 }

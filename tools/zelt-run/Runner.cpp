@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include "CheckMode.h"
+#include "DataDir.h"
 #include "ExitStatus.h"
 #include "PortChoice.h"
 #include "ProgramInput.h"
 #include "RunMode.h"
 #include "RunnerOptions.h"
+#include "ZeltVersion.h"
 
 namespace {
 
@@ -23,7 +25,14 @@ int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     std::string error;
     if (!parseRunnerOptions(args, &options, &error)) return usageError(err, error);
     if (options.help) {
-        std::fputs(runnerUsage, out);
+        std::fputs(runnerUsage().c_str(), out);
+        const wxString examples = findDataFile(dataDirCandidates(executableDir()), "examples");
+        if (!examples.empty())
+            std::fprintf(out, "Example programs: %s\n", examples.utf8_str().data());
+        return exit_status::ok;
+    }
+    if (options.version) {
+        std::fprintf(out, "zelt-run %s\n", zeltVersion);
         return exit_status::ok;
     }
 

@@ -1,0 +1,150 @@
+// zelt-run's command line, parsed in-process: good and bad command lines, --help and --version.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RunnerOptions.h"
+
+namespace {
+
+struct Parsed {
+    bool ok = false;
+    RunnerOptions options;
+    std::string error;
+};
+
+Parsed parse(const std::vector<std::string>& args) {
+    Parsed parsed;
+    parsed.ok = parseRunnerOptions(args, &parsed.options, &parsed.error);
+    return parsed;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) line += "[" + arg + "]";
+    return line;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(RunnerOptions, GoodCommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string port;
+        bool check, quiet;
+        std::string program;
+    };
+    const Case cases[] = {
+        {{"p.frq"}, "", false, false, "p.frq"},
+        {{"-"}, "", false, false, "-"},
+        {{"--port", "COM3", "p.frq"}, "COM3", false, false, "p.frq"},
+        {{"--port=/dev/ttyUSB0", "p.frq"}, "/dev/ttyUSB0", false, false, "p.frq"},
+        {{"-p", "COM1", "-c", "-q", "p.frq"}, "COM1", true, true, "p.frq"},
+        {{"-pCOM2", "p.frq"}, "COM2", false, false, "p.frq"},
+        {{"-cq", "p.frq"}, "", true, true, "p.frq"},
+        {{"p.frq", "--check", "--quiet"}, "", true, true, "p.frq"},  // options after the program
+        {{"--che", "--qu", "p.frq"}, "", true, true, "p.frq"},       // unique prefixes
+        {{"--check", "--", "-odd.frq"}, "", true, false, "-odd.frq"},
+        {{"-c", "-"}, "", true, false, "-"},
+        {{"--port", "COM1", "--port", "COM4", "p.frq"}, "COM4", false, false, "p.frq"},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << joined(c.args) << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.port, c.port) << joined(c.args);
+        EXPECT_EQ(parsed.options.check, c.check) << joined(c.args);
+        EXPECT_EQ(parsed.options.quiet, c.quiet) << joined(c.args);
+        EXPECT_EQ(parsed.options.program, c.program) << joined(c.args);
+        EXPECT_EQ(parsed.options.readsStdin(), c.program == "-") << joined(c.args);
+        EXPECT_FALSE(parsed.options.help || parsed.options.version) << joined(c.args);
+    }
+}
+
+TEST(RunnerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{}, "no program"},
+        {{"--check"}, "no program"},
+        {{"a.frq", "b.frq"}, "more than one program given: 'b.frq'"},
+        {{"--frobnicate", "p.frq"}, "'--frobnicate'"},
+        {{"--frobnicate=3", "p.frq"}, "'--frobnicate'"},
+        {{"-x", "p.frq"}, "'-x'"},
+        {{"-cx", "p.frq"}, "'-x'"},
+        {{"--check=yes", "p.frq"}, "'--check'"},
+        {{"--port"}, "--port needs a port name"},
+        {{"p.frq", "-p"}, "-p needs a port name"},
+        {{"--port", "", "p.frq"}, "--port needs a port name"},
+        {{"--port=", "p.frq"}, "--port needs a port name"},
+        {{"-p", "", "p.frq"}, "needs a port name"},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.args);
+        EXPECT_FALSE(parsed.ok) << joined(c.args);
+        EXPECT_TRUE(contains(parsed.error, c.mentions)) << joined(c.args) << ": " << parsed.error;
+        EXPECT_FALSE(contains(parsed.error, "\n")) << joined(c.args);
+    }
+}
+
+// Parses in a row start afresh: getopt_long's state from one does not leak into the next.
+TEST(RunnerOptions, EachParseStartsAfresh) {
+    EXPECT_FALSE(parse({"-cx", "p.frq"}).ok);
+    const Parsed after = parse({"-q", "p.frq"});
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_FALSE(after.options.check);
+    EXPECT_EQ(after.options.program, "p.frq");
+    EXPECT_FALSE(parse({"-c"}).ok);
+    EXPECT_EQ(parse({"x.frq"}).options.program, "x.frq");
+}
+
+TEST(RunnerOptions, HelpAndVersionNeedNoProgram) {
+    struct Case {
+        std::vector<std::string> args;
+        bool help, version;
+    };
+    const Case cases[] = {
+        {{"--help"}, true, false},       {{"-h"}, true, false},
+        {{"--version"}, false, true},    {{"-V"}, false, true},
+        {{"-q", "-h"}, true, false},     {{"p.frq", "--version"}, false, true},
+        {{"a", "b", "-h"}, true, false},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << joined(c.args) << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.help, c.help) << joined(c.args);
+        EXPECT_EQ(parsed.options.version, c.version) << joined(c.args);
+    }
+}
+
+TEST(RunnerOptions, HelpListsEveryOptionAndExitStatus) {
+    const std::string usage = runnerUsage();
+    EXPECT_EQ(usage.rfind("usage: zelt-run ", 0), 0u) << usage;
+    for (const char* option :
+         {"-p, --port NAME", "-c, --check", "-q, --quiet", "-h, --help", "-V, --version", "- "})
+        EXPECT_TRUE(contains(usage, option)) << option;
+    const char* statuses[] = {
+        "  0 ",
+        "  1 ",
+        "  2 ",
+        "  3 ",
+        "128+N",
+        "130 for Ctrl-C",
+        "busy",
+        "no answer",
+        "permission",
+        "unreadable",
+        "stopped by the user",
+        "stalled",
+    };
+    for (const char* status : statuses) EXPECT_TRUE(contains(usage, status)) << status;
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
+}
