@@ -80,9 +80,16 @@ TEST_F(ZeltRun, ShortProgramPrintsTheDisplayLineByLine) {
     EXPECT_TRUE(has("Chan A wave     : sine")) << result.out;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Status          : stopped");
-    EXPECT_TRUE(contains(result.err, "sent x ok")) << "trace lines belong on standard error";
+    EXPECT_FALSE(contains(result.err, "sent x ok")) << "trace lines only with --verbose";
     EXPECT_FALSE(sim::afterLastIdentification(generator.received()).empty())
         << "the run sent its commands";
+}
+
+TEST_F(ZeltRun, VerboseShowsTheIdentificationOnStandardError) {
+    const Outcome result = runOnGenerator("dwell 0.3\n1000\n", {"--verbose"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.err, "sent x ok\nread 11 ok\nKMT ok\n")) << result.err;
+    EXPECT_FALSE(contains(result.out, "sent x ok")) << "the display alone on standard output";
 }
 
 // The engine's thread may still be winding down inside the toolkit when the run is over; the
@@ -197,7 +204,9 @@ TEST_F(ZeltRun, BadCommandLinesExitTwoWithOneLine) {
 TEST_F(ZeltRun, HelpPrintsTheUsage) {
     const Outcome result = run({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: zelt-run [--port NAME] [--check] [--quiet] PROGRAM\n", 0),
+    EXPECT_EQ(result.out.rfind("usage: zelt-run [--port NAME] [--check] [--quiet] [--log] "
+                               "[--verbose] PROGRAM\n",
+                               0),
               0u)
         << result.out;
 }
@@ -296,10 +305,13 @@ class ZeltRunAtTerminal : public ZeltRun {
         ZeltRun::TearDown();
     }
 
-    bool start(const std::string& program) {
+    bool start(const std::string& program, std::vector<std::string> extra = {}) {
         if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return false;
         const std::string path = dir.write("keys.frq", program);
-        ArgumentVector argv(runnerBinary, {"--port", generator.path(), path});
+        std::vector<std::string> args = {"--port", generator.path()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(path);
+        ArgumentVector argv(runnerBinary, args);
         child = fork();
         if (child == 0) {
             setsid();
@@ -339,7 +351,7 @@ class ZeltRunAtTerminal : public ZeltRun {
 };
 
 TEST_F(ZeltRunAtTerminal, KeysActLikeTheToolsAndTheTerminalIsRestored) {
-    ASSERT_TRUE(start("dwell 60\n1000\n2000\n"));
+    ASSERT_TRUE(start("dwell 60\n1000\n2000\n", {"--log"}));
     ASSERT_TRUE(waitFor("Status          : running")) << screen;
 
     press('h');
@@ -369,6 +381,38 @@ TEST_F(ZeltRunAtTerminal, KeysActLikeTheToolsAndTheTerminalIsRestored) {
     ASSERT_EQ(tcgetattr(slave, &after), 0);
     EXPECT_TRUE(after.c_lflag & ECHO) << "echo restored";
     EXPECT_TRUE(after.c_lflag & ICANON) << "line mode restored";
+}
+
+TEST_F(ZeltRunAtTerminal, LiveDisplayRedrawsInPlaceAndRestoresTheTerminal) {
+    // The terminal's capabilities come from its terminfo entry; CI may have no TERM at all.
+    setenv("TERM", "xterm", 1);
+    ASSERT_TRUE(start("dwell 60\n1000\n2000\n"));
+    ASSERT_TRUE(waitFor("status running")) << screen;
+    EXPECT_TRUE(waitFor("channel A  1000.00 HZ")) << screen;
+    EXPECT_TRUE(waitFor("line 2: 1000")) << screen;
+    EXPECT_TRUE(waitFor("keys  p pause  h hold  s skip  r resume  q stop")) << screen;
+    EXPECT_FALSE(contains(screen, "Status          :")) << "no label lines on a terminal";
+
+    press('h');
+    EXPECT_TRUE(waitFor("[HOLD: h releases]")) << screen;
+    press('h');
+    press('s');
+    EXPECT_TRUE(waitFor("line 3: 2000")) << screen;
+    press('q');
+    EXPECT_TRUE(waitFor("run ended")) << screen;
+    int waitStatus = 0;
+    ASSERT_EQ(waitpid(child, &waitStatus, 0), child);
+    child = -1;
+    EXPECT_EQ(statusOf(waitStatus), 0);
+    EXPECT_TRUE(waitFor("status stopped")) << screen;
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(after.c_lflag & ECHO) << "echo restored";
+    // The cursor was hidden while drawing and is shown again at the end.
+    const std::size_t hidden = screen.find("\x1b[?25l");
+    ASSERT_NE(hidden, std::string::npos) << screen;
+    EXPECT_NE(screen.find("\x1b[?25h", hidden), std::string::npos) << screen;
 }
 
 }  // namespace

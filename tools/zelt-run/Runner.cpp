@@ -47,7 +47,7 @@ int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     request.quiet = options.quiet;
     // Keys need the terminal on standard input, which a program read from "-" has taken.
     request.keys = !options.readsStdin() && isatty(STDIN_FILENO);
-    request.live = !options.quiet && isatty(fileno(out));
-    request.verbose = !options.quiet;
+    request.live = !options.quiet && !options.log && isatty(fileno(out));
+    request.verbose = options.verbose && !options.quiet;
     return runOnGenerator(program, request, out, err);
 }

@@ -18,13 +18,18 @@ const OptionSpec optionTable[] = {
     {"port", 'p', "NAME", "serial port of the generator (default: the port in zelt.cfg)"},
     {"check", 'c', nullptr, "check the program only; opens no port"},
     {"quiet", 'q', nullptr, "print errors only"},
+    {"log", 'l', nullptr, "one line per display change, also on a terminal"},
+    {"verbose", 'v', nullptr, "also print the identification exchange on standard error"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
 
-const char* const usageLine = "usage: zelt-run [--port NAME] [--check] [--quiet] PROGRAM\n";
+const char* const usageLine =
+    "usage: zelt-run [--port NAME] [--check] [--quiet] [--log] [--verbose] PROGRAM\n";
 
 const char* const usageTail =
+    "On a terminal the display is redrawn in place; in a pipe, or with --log, each change of\n"
+    "the display is one line.\n"
     "Keys at a terminal: p pause, h hold, s skip, r resume, q stop.\n"
     "Exit status:\n"
     "  0      played to the end or stopped by the user; with --check: the program is correct\n"
@@ -105,6 +110,12 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
                 break;
             case 'q':
                 options->quiet = true;
+                break;
+            case 'l':
+                options->log = true;
+                break;
+            case 'v':
+                options->verbose = true;
                 break;
             case 'h':
                 options->help = true;

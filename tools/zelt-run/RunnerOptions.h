@@ -8,6 +8,8 @@ struct RunnerOptions {
     std::string port;  // empty: the port stored in the settings file
     bool check = false;
     bool quiet = false;
+    bool log = false;      // line by line even on a terminal
+    bool verbose = false;  // the identification's trace lines
     bool help = false;
     bool version = false;
     std::string program;
