@@ -2,7 +2,7 @@
 
 #include "AppPath.h"
 #include "MyFrame.h"
-#include "SerialPortChoices.h"
+#include "SerialPortList.h"
 #include "Settings.h"
 
 namespace {
@@ -57,7 +57,7 @@ void MyFrame::settlePort(Settings& settings) {
         return;
     }
     wxString chosen;
-    if (!dialogs->chooseOne(this, DialogRequests::startupPort(serialPortChoices()), chosen)) return;
+    if (!dialogs->choosePort(this, DialogRequests::startupPort(scanSerialPorts()), chosen)) return;
     port = chosen;
     settings.writePort(port);
     dIO.setPort(port.utf8_str());

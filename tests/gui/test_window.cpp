@@ -210,8 +210,8 @@ TEST_F(WindowTest, CommandsReachTheirHandlers) {
     EXPECT_EQ(dialogs.fileRequests[3].message, "Save program file");
 
     command(ID_Properties);
-    ASSERT_EQ(dialogs.choiceRequests.size(), 1u);
-    EXPECT_EQ(dialogs.choiceRequests[0].caption, "Select Serial Port");
+    ASSERT_EQ(dialogs.portRequests.size(), 1u);
+    EXPECT_EQ(dialogs.portRequests[0].caption, "Select Serial Port");
 
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);

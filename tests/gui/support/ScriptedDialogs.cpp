@@ -3,12 +3,11 @@
 #include <wx/filename.h>
 
 void ScriptedDialogs::answerFile(const wxString& path) {
-    wxFileName name(path);
-    fileAnswers.push_back(FileChoice{path, name.GetFullName(), name.GetPath()});
+    fileAnswers.push_back(fileChoiceFor(path));
 }
 
-void ScriptedDialogs::answerChoice(const wxString& chosen) {
-    choiceAnswers.push_back(chosen);
+void ScriptedDialogs::answerPort(const wxString& chosen) {
+    portAnswers.push_back(chosen);
 }
 
 bool ScriptedDialogs::askFile(wxWindow*, const FileRequest& request, FileChoice& choice) {
@@ -21,11 +20,11 @@ bool ScriptedDialogs::askFile(wxWindow*, const FileRequest& request, FileChoice&
     return true;
 }
 
-bool ScriptedDialogs::chooseOne(wxWindow*, const ChoiceRequest& request, wxString& chosen) {
-    choiceRequests.push_back(request);
-    if (choiceAnswers.empty()) return false;
-    chosen = choiceAnswers.front();
-    choiceAnswers.pop_front();
+bool ScriptedDialogs::choosePort(wxWindow*, const PortRequest& request, wxString& chosen) {
+    portRequests.push_back(request);
+    if (portAnswers.empty()) return false;
+    chosen = portAnswers.front();
+    portAnswers.pop_front();
     return true;
 }
 

@@ -16,19 +16,20 @@ class ScriptedDialogs : public Dialogs {
 
     // The next file dialog confirms this path (name and directory derived from it).
     void answerFile(const wxString& path);
-    void answerChoice(const wxString& chosen);
+    // The next port question confirms this port.
+    void answerPort(const wxString& chosen);
     void cancelNext() { fileAnswers.push_back(std::nullopt); }
 
     bool askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) override;
-    bool chooseOne(wxWindow* parent, const ChoiceRequest& request, wxString& chosen) override;
+    bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) override;
     void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                      long style) override;
 
     std::vector<FileRequest> fileRequests;
-    std::vector<ChoiceRequest> choiceRequests;
+    std::vector<PortRequest> portRequests;
     std::vector<Message> messages;
 
   private:
     std::deque<std::optional<FileChoice>> fileAnswers;
-    std::deque<wxString> choiceAnswers;
+    std::deque<wxString> portAnswers;
 };
