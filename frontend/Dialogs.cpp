@@ -45,4 +45,14 @@ Dialogs::PortRequest propertiesPort(const std::vector<SerialPortEntry>& ports,
             wxOK | wxCANCEL | wxCENTRE};
 }
 
+wxString saveChangesText(const wxString& programName) {
+    return wxString::Format(
+        "The program \"%s\" has changed.\n\nSave the changes? If you discard them, they are lost.",
+        programName);
+}
+
+wxString replaceFileText(const wxString& path) {
+    return wxString::Format("The file \"%s\" already exists.\n\nReplace it?", path);
+}
+
 }  // namespace DialogRequests

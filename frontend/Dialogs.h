@@ -31,6 +31,9 @@ class Dialogs {
         long style;     // wxOK, with wxCANCEL when the question may be declined; wxCENTRE
     };
 
+    // What to do with an edited program that is about to be replaced or closed.
+    enum class UnsavedAnswer { save, discard, cancel };
+
     virtual ~Dialogs() = default;
     // True when the user confirmed a file.
     virtual bool askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) = 0;
@@ -38,6 +41,10 @@ class Dialogs {
     virtual bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) = 0;
     virtual void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                              long style) = 0;
+    // Save, Discard or Cancel for the edited program called `programName`.
+    virtual UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) = 0;
+    // True when the existing file at `path` may be replaced.
+    virtual bool confirmReplace(wxWindow* parent, const wxString& path) = 0;
 };
 
 // The choice of a file at `path`: its name and its own directory, whatever folder the dialog
@@ -54,4 +61,7 @@ Dialogs::FileRequest exportPalm(const wxString& dir);
 Dialogs::PortRequest startupPort(const std::vector<SerialPortEntry>& ports);
 Dialogs::PortRequest propertiesPort(const std::vector<SerialPortEntry>& ports,
                                     const wxString& current);
+// The questions' texts.
+wxString saveChangesText(const wxString& programName);
+wxString replaceFileText(const wxString& path);
 }  // namespace DialogRequests

@@ -186,12 +186,18 @@ void MyFrame::wireDisplay() {
 }
 
 void MyFrame::OnQuit(wxCommandEvent&) {
+    if (!mayReplaceProgram()) return;
     // The link is the run's until its engine has sent the resting sequence.
     if (endRun(closeWaitMs)) dIO.close();
     Close(true);
 }
 
-void MyFrame::OnClose(wxCloseEvent&) {
+void MyFrame::OnClose(wxCloseEvent& event) {
+    // A forced close (Exit, which has asked already, or a retry below) cannot be refused.
+    if (event.CanVeto() && !mayReplaceProgram()) {
+        event.Veto();
+        return;
+    }
     if (!endRun(closeWaitMs)) {
         // The engine is still stuck in a write; the window goes once it has let go.
         Hide();
@@ -231,5 +237,6 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     // Closing during a run must first let the run end: the engine uses the link and the labels.
     EVT_CLOSE(MyFrame::OnClose)
     EVT_TIMER(wxID_ANY, MyFrame::OnCloseRetry)
+    EVT_IDLE(MyFrame::OnIdle)
 wxEND_EVENT_TABLE()
     // clang-format on

@@ -77,11 +77,23 @@ class MyFrame : public wxFrame {
     void settlePort(Settings& settings);
 
     // --- files (MyFrameFiles.cpp)
-    void saveThroughDialog();
-    // Makes the chosen file the current one and records name, directory and path in the
+    // True when the editor's text may go: unchanged since loaded or saved, saved on request, or
+    // discarded. False when the user cancelled or the save did not happen.
+    bool mayReplaceProgram();
+    // Save: to the current file, or through the dialog. True when the text reached a file.
+    bool saveProgram();
+    bool saveThroughDialog();
+    bool writeProgram(const wxString& path);
+    // Loads a program file into the editor, refusing one too large to be a program. False, with
+    // the reason in the toolkit's log, when the editor keeps its text.
+    bool loadProgram(const wxString& path);
+    // Makes the file at `path` the current one and records its name, directory and path in the
     // settings, in this order. False when the directory could not be written.
-    bool rememberFile(const Dialogs::FileChoice& choice);
-    void showFileTitle();
+    bool rememberFile(const wxString& path);
+    // "Zelt" or the current file's path and " - Zelt", with "*" in front while edited.
+    wxString windowTitle() const;
+    void showTitle();
+    void OnIdle(wxIdleEvent& event);
     wxString settingsPath() const;
 
     // --- run (MyFrameRun.cpp)

@@ -34,8 +34,8 @@ void MyFrame::handleRunOption(const wxArrayString& args) {
     if (args.size() != 3 || args[1] != "-r") return;
     curPath = args[2];
     curDir = "./";
-    if (m_pTextCtrl->LoadFile(curPath)) {
-        showFileTitle();
+    if (loadProgram(curPath)) {
+        showTitle();
         batchMode = true;
     } else {
         curPath.clear();
@@ -45,8 +45,8 @@ void MyFrame::handleRunOption(const wxArrayString& args) {
 // A remembered file that cannot be read is forgotten, so that Save cannot write the empty
 // editor over it.
 void MyFrame::loadRememberedFile() {
-    if (m_pTextCtrl->LoadFile(curPath))
-        showFileTitle();
+    if (loadProgram(curPath))
+        showTitle();
     else
         curPath.clear();
 }

@@ -24,3 +24,24 @@ void WxDialogs::showMessage(wxWindow* parent, const wxString& text, const wxStri
                             long style) {
     wxMessageBox(text, caption, style, parent);
 }
+
+Dialogs::UnsavedAnswer WxDialogs::askSaveChanges(wxWindow* parent, const wxString& programName) {
+    wxMessageDialog question(parent, DialogRequests::saveChangesText(programName), "Zelt",
+                             wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    question.SetYesNoCancelLabels("&Save", "&Discard", "&Cancel");
+    switch (question.ShowModal()) {
+        case wxID_YES:
+            return UnsavedAnswer::save;
+        case wxID_NO:
+            return UnsavedAnswer::discard;
+        default:
+            return UnsavedAnswer::cancel;
+    }
+}
+
+bool WxDialogs::confirmReplace(wxWindow* parent, const wxString& path) {
+    wxMessageDialog question(parent, DialogRequests::replaceFileText(path), "Save program file",
+                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    question.SetYesNoLabels("&Replace", "&Cancel");
+    return question.ShowModal() == wxID_YES;
+}

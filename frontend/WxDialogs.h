@@ -8,4 +8,6 @@ class WxDialogs : public Dialogs {
     bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) override;
     void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                      long style) override;
+    UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
+    bool confirmReplace(wxWindow* parent, const wxString& path) override;
 };

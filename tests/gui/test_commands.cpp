@@ -89,7 +89,7 @@ TEST_F(CommandTest, SaveWithoutAFileAsksAndSaveAsWritesAndRemembers) {
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].message, "Save program file");
     EXPECT_EQ(dialogs.fileRequests[0].wildcard, programWildcard);
-    EXPECT_EQ(dialogs.fileRequests[0].style, wxFD_SAVE);  // no question before overwriting
+    EXPECT_EQ(dialogs.fileRequests[0].style, wxFD_SAVE);  // the window asks before replacing
     EXPECT_EQ(readFile(path), "2000\n");
     expectRemembered(path, "new.frq");
 }
@@ -108,12 +108,14 @@ TEST_F(CommandTest, SaveWithAFileWritesWithoutDialogEvenWhenTheFileWentAway) {
     EXPECT_EQ(setting("path"), "elsewhere");
 }
 
-TEST_F(CommandTest, SaveAsOverwritesAnExistingFile) {
+TEST_F(CommandTest, SaveAsOverwritesAnExistingFileOnceConfirmed) {
     wxString path = writeFile("old.frq", "old text\n");
     openFrame();
     peer().editor()->SetValue("new text\n");
     dialogs.answerFile(path);
+    dialogs.answerReplace(true);
     command(ID_SaveAs);
+    EXPECT_EQ(dialogs.replaceQuestions.size(), 1u);
     EXPECT_EQ(readFile(path), "new text\n");
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).empty());
 }

@@ -218,7 +218,10 @@ TEST_F(WindowTest, CommandsReachTheirHandlers) {
     EXPECT_EQ(dialogs.messages[0].caption, "About Zelt");
 
     peer().editor()->SetValue("1000\n");
+    peer().editor()->MarkDirty();
+    dialogs.answerSaveChanges(Dialogs::UnsavedAnswer::discard);
     command(ID_New);
+    EXPECT_EQ(dialogs.saveChangesQuestions.size(), 1u);
     EXPECT_TRUE(peer().editor()->IsEmpty());
 }
 

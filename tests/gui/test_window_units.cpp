@@ -20,6 +20,7 @@
 #include "FrameFixture.h"
 #include "HelpBook.h"
 #include "PortDialog.h"
+#include "ProgramFile.h"
 #include "ToolBarPictures.h"
 #include "WindowTarget.h"
 
@@ -120,6 +121,35 @@ TEST(PortDialogTest, OkNeedsAPort) {
     dialog.pathField()->SetValue("   ");
     dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_FALSE(ok->IsEnabled());
+}
+
+using ProgramFileTest = TempDir;
+
+TEST_F(ProgramFileTest, FilesUpToTheLimitFitLargerOnesAreRefusedWithTheirSize) {
+    const std::pair<unsigned long long, bool> cases[] = {
+        {0, true}, {maxProgramFileBytes, true}, {maxProgramFileBytes + 1, false}};
+    for (const auto& [size, fits] : cases) {
+        touch("program.frq");
+        ASSERT_EQ(truncate((root + "/program.frq").fn_str(), size), 0);
+        wxString problem;
+        EXPECT_EQ(programFileFits(root + "/program.frq", problem), fits) << size;
+        EXPECT_EQ(problem.empty(), fits) << problem;
+        if (!fits) {
+            EXPECT_TRUE(problem.Contains("program.frq is too large for a program")) << problem;
+            EXPECT_TRUE(problem.Contains(": 8388609 bytes (at most 8 MiB).")) << problem;
+        }
+    }
+    wxString problem;
+    EXPECT_TRUE(programFileFits(root + "/missing.frq", problem)) << "the load reports it";
+}
+
+TEST(ProgramExtensionTest, OnlyANameWithoutExtensionGetsFrq) {
+    const std::pair<wxString, wxString> cases[] = {
+        {"/d/plain", "/d/plain.frq"},       {"/d/plain.frq", "/d/plain.frq"},
+        {"/d/notes.txt", "/d/notes.txt"},   {"/d/a.b/plain", "/d/a.b/plain.frq"},
+        {"/d/two.dots.x", "/d/two.dots.x"}, {"relative", "relative.frq"},
+    };
+    for (const auto& [typed, saved] : cases) EXPECT_EQ(withProgramExtension(typed), saved) << typed;
 }
 
 TEST(ToolBarPicturesTest, EachPictureHoldsItsSixteenRowsOfBitsLeastSignificantLeftmost) {

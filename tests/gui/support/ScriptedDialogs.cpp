@@ -1,9 +1,13 @@
 #include "ScriptedDialogs.h"
 
-#include <wx/filename.h>
-
 void ScriptedDialogs::answerFile(const wxString& path) {
     fileAnswers.push_back(fileChoiceFor(path));
+}
+
+void ScriptedDialogs::answerFileTyped(const wxString& path, const wxString& shownDirectory) {
+    FileChoice choice = fileChoiceFor(path);
+    choice.directory = shownDirectory;
+    fileAnswers.push_back(choice);
 }
 
 void ScriptedDialogs::answerPort(const wxString& chosen) {
@@ -31,4 +35,20 @@ bool ScriptedDialogs::choosePort(wxWindow*, const PortRequest& request, wxString
 void ScriptedDialogs::showMessage(wxWindow*, const wxString& text, const wxString& caption,
                                   long style) {
     messages.push_back(Message{text, caption, style});
+}
+
+Dialogs::UnsavedAnswer ScriptedDialogs::askSaveChanges(wxWindow*, const wxString& programName) {
+    saveChangesQuestions.push_back(programName);
+    if (unsavedAnswers.empty()) return UnsavedAnswer::cancel;
+    UnsavedAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedDialogs::confirmReplace(wxWindow*, const wxString& path) {
+    replaceQuestions.push_back(path);
+    if (replaceAnswers.empty()) return false;
+    bool replace = replaceAnswers.front();
+    replaceAnswers.pop_front();
+    return replace;
 }
