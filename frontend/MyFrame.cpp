@@ -136,6 +136,10 @@ void MyFrame::createMenus() {
     auto* fileMenu = new wxMenu(wxEmptyString, 0);
     fileMenu->Append(ID_New, "&New\tAlt-N", "Create new file");
     fileMenu->Append(ID_Open, "&Open\tAlt-O", "Open an existing file");
+    auto* recentMenu = new wxMenu(wxEmptyString, 0);
+    fileMenu->Append(ID_Recent, "Open &Recent", recentMenu, "Open a recently used file");
+    recentFiles.UseMenu(recentMenu);
+    recentFiles.AddFilesToMenu(recentMenu);
     fileMenu->Append(ID_Save, "&Save\tAlt-S", "Save current file");
     fileMenu->Append(ID_SaveAs, "Save &As...\tAlt-A", "Save current file");
     fileMenu->Append(ID_Export, "Export", exportMenu, wxEmptyString);
@@ -234,6 +238,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(ID_Hold, MyFrame::OnHold)
     EVT_MENU(ID_Skip, MyFrame::OnSkip)
     EVT_MENU(ID_Properties, MyFrame::OnProperties)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MyFrame::OnRecentFile)
     // Closing during a run must first let the run end: the engine uses the link and the labels.
     EVT_CLOSE(MyFrame::OnClose)
     EVT_TIMER(wxID_ANY, MyFrame::OnCloseRetry)

@@ -1,4 +1,5 @@
 #pragma once
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/timer.h>
@@ -9,6 +10,7 @@
 #include "Dialogs.h"
 #include "FileIO.h"
 #include "RunControls.h"
+#include "Settings.h"
 #include "StartupOptions.h"
 #include "UI.h"
 
@@ -16,7 +18,6 @@ class wxNotebook;
 class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
-class Settings;
 class WindowTarget;
 
 // The main window: editor, output pages, menus, tool bar and status bar; owns the serial link,
@@ -50,6 +51,7 @@ class MyFrame : public wxFrame {
     void OnHold(wxCommandEvent& event);
     void OnSkip(wxCommandEvent& event);
     void OnProperties(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
     void myRun();
 
   private:
@@ -88,8 +90,11 @@ class MyFrame : public wxFrame {
     // the reason in the toolkit's log, when the editor keeps its text.
     bool loadProgram(const wxString& path);
     // Makes the file at `path` the current one and records its name, directory and path in the
-    // settings, in this order. False when the directory could not be written.
+    // settings, in this order, and the file first among the recent ones. False when the
+    // directory could not be written.
     bool rememberFile(const wxString& path);
+    void forgetRecentFile(const wxString& path);
+    wxArrayString recentPaths() const;
     // "Zelt" or the current file's path and " - Zelt", with "*" in front while edited.
     wxString windowTitle() const;
     void showTitle();
@@ -133,6 +138,7 @@ class MyFrame : public wxFrame {
     wxHtmlHelpController help{wxHF_DEFAULT_STYLE};
     bool helpBookAdded = false;
     wxTimer closeRetry;
+    wxFileHistory recentFiles{Settings::maxRecentFiles, wxID_FILE1};
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -35,6 +35,19 @@ void MyFrame::OnSaveAs(wxCommandEvent&) {
     saveThroughDialog();
 }
 
+void MyFrame::OnRecentFile(wxCommandEvent& event) {
+    // Read before the question: a save through the dialog reorders the list.
+    const wxString path = recentFiles.GetHistoryFile(event.GetId() - wxID_FILE1);
+    if (!mayReplaceProgram()) return;
+    if (!loadProgram(path)) {
+        forgetRecentFile(path);
+        return;
+    }
+    rememberFile(path);
+    showTitle();
+    m_pTextCtrl->SetFocus();
+}
+
 bool MyFrame::mayReplaceProgram() {
     if (!m_pTextCtrl->IsModified()) return true;
     switch (dialogs->askSaveChanges(this, fileName.empty() ? wxString("Untitled") : fileName)) {
@@ -92,7 +105,25 @@ bool MyFrame::rememberFile(const wxString& path) {
     settings.writeFileName(fileName);
     bool dirWritten = settings.writeDir(curDir);
     settings.writePath(curPath);
+    recentFiles.AddFileToHistory(curPath);
+    settings.writeRecentFiles(recentPaths());
     return dirWritten;
+}
+
+// A recent file that can no longer be loaded leaves the list.
+void MyFrame::forgetRecentFile(const wxString& path) {
+    for (size_t i = 0; i < recentFiles.GetCount(); ++i)
+        if (recentFiles.GetHistoryFile(i) == path) {
+            recentFiles.RemoveFileFromHistory(i);
+            break;
+        }
+    Settings(settingsPath()).writeRecentFiles(recentPaths());
+}
+
+wxArrayString MyFrame::recentPaths() const {
+    wxArrayString paths;
+    for (size_t i = 0; i < recentFiles.GetCount(); ++i) paths.Add(recentFiles.GetHistoryFile(i));
+    return paths;
 }
 
 wxString MyFrame::windowTitle() const {

@@ -24,6 +24,10 @@ wxString MyFrame::stFindAppPath(const wxString& argv0, const wxString& cwd,
 void MyFrame::readStartupSettings(const StartupOptions& options) {
     Settings settings(settingsPath());
     settings.readFile(fileName, curDir, curPath);
+    wxArrayString recent = settings.readRecentFiles();
+    // The history puts each added file first: add the oldest first.
+    for (auto path = recent.rbegin(); path != recent.rend(); ++path)
+        recentFiles.AddFileToHistory(*path);
     handleRunOption(options.args);
     if (!curPath.empty() && !batchMode) loadRememberedFile();
     settings.readPort(port);

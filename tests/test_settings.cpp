@@ -157,6 +157,59 @@ TEST(SettingsFile, NoFileMeansNoValuesAndNothingWritten) {
     EXPECT_FALSE(wxFileExists(path)) << "closing without a change writes nothing";
 }
 
+wxArrayString paths(std::initializer_list<const char*> items) {
+    wxArrayString list;
+    for (const char* item : items) list.Add(item);
+    return list;
+}
+
+TEST(RecentFiles, ComeBackInTheirOrderFromAGroupAfterTheFourKeys) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    {
+        Settings settings(path);
+        settings.writePort("COM1");
+        EXPECT_TRUE(settings.writeRecentFiles(paths({"/d/c.frq", "/d/b.frq", "/d/a.frq"})));
+    }
+    {
+        Settings settings(path);
+        settings.writeFileName("c.frq");
+        settings.writeDir("/d");
+        settings.writePath("/d/c.frq");
+    }
+    EXPECT_EQ(Settings(path).readRecentFiles(), paths({"/d/c.frq", "/d/b.frq", "/d/a.frq"}));
+    EXPECT_EQ(keysInFile(path), (std::vector<std::string>{"port", "filename", "dir", "path",
+                                                          "file1", "file2", "file3"}));
+    const std::string text = readText(path);
+    EXPECT_LT(text.find("path="), text.find("[recent]"));
+}
+
+TEST(RecentFiles, AShorterListLeavesNoOldEntriesAndAtMostNineAreKept) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    wxArrayString eleven;
+    for (int i = 1; i <= 11; ++i) eleven.Add(wxString::Format("/d/%d.frq", i));
+    { Settings(path).writeRecentFiles(eleven); }
+    wxArrayString kept = Settings(path).readRecentFiles();
+    ASSERT_EQ(kept.size(), 9u);
+    EXPECT_EQ(kept[0], "/d/1.frq");
+    EXPECT_EQ(kept[8], "/d/9.frq");
+
+    { Settings(path).writeRecentFiles(paths({"/d/only.frq"})); }
+    EXPECT_EQ(Settings(path).readRecentFiles(), paths({"/d/only.frq"}));
+    { Settings(path).writeRecentFiles(wxArrayString()); }
+    EXPECT_TRUE(Settings(path).readRecentFiles().empty());
+    EXPECT_EQ(readText(path).find("[recent]"), std::string::npos);
+}
+
+TEST(RecentFiles, NoneStoredIsAnEmptyListAndAnUnchangedListWritesNothing) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    EXPECT_TRUE(Settings(path).readRecentFiles().empty());
+    { Settings(path).writeRecentFiles(wxArrayString()); }
+    EXPECT_FALSE(wxFileExists(path));
+}
+
 // Stored values are paths and port names; text from the environment must not leak into them.
 TEST(SettingsFile, ValuesAreNotExpandedOnRead) {
     ScopedEnv home("HOME", std::string("/root-of-someone-else"));

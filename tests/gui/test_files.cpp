@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/filefn.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -45,9 +47,10 @@ class FilesTest : public FrameFixture {
 // Every way of replacing or closing an edited program asks first; Save keeps the edit in its
 // file, Discard drops it, Cancel leaves everything as it was.
 TEST_F(FilesTest, EditedProgramIsSavedDiscardedOrKeptAsTheQuestionIsAnswered) {
-    enum class Kind { newProgram, open, exitCommand, closeBox };
+    enum class Kind { newProgram, open, recent, exitCommand, closeBox };
     const std::pair<Kind, const char*> commands[] = {{Kind::newProgram, "New"},
                                                      {Kind::open, "Open"},
+                                                     {Kind::recent, "a recent file"},
                                                      {Kind::exitCommand, "Exit"},
                                                      {Kind::closeBox, "close box"}};
     const std::pair<Answer, const char*> answers[] = {
@@ -57,7 +60,9 @@ TEST_F(FilesTest, EditedProgramIsSavedDiscardedOrKeptAsTheQuestionIsAnswered) {
         for (const auto& [answer, answerName] : answers) {
             SCOPED_TRACE(wxString::Format("%s answered %s", commandName, answerName).ToStdString());
             dialogs = ScriptedDialogs();
-            const wxString path = openEdited("tones.frq");
+            wxRemoveFile(settingsFile());
+            writeSettings({{"port", "COM1"}, {"recent/file1", other}});
+            const wxString path = openEdited("tones.frq");  // the second recent file now
             dialogs.answerSaveChanges(answer);
             if (kind == Kind::open) dialogs.answerFile(other);
 
@@ -68,6 +73,9 @@ TEST_F(FilesTest, EditedProgramIsSavedDiscardedOrKeptAsTheQuestionIsAnswered) {
                     break;
                 case Kind::open:
                     command(ID_Open);
+                    break;
+                case Kind::recent:
+                    command(wxID_FILE2);
                     break;
                 case Kind::exitCommand:
                     command(ID_Quit);
@@ -86,6 +94,7 @@ TEST_F(FilesTest, EditedProgramIsSavedDiscardedOrKeptAsTheQuestionIsAnswered) {
                     EXPECT_EQ(peer().editor()->GetValue(), goesOn ? "" : "2000\n");
                     break;
                 case Kind::open:
+                case Kind::recent:
                     EXPECT_EQ(peer().editor()->GetValue(), goesOn ? "3000\n" : "2000\n");
                     EXPECT_EQ(peer().curPath(), goesOn ? other : path);
                     break;
@@ -252,4 +261,68 @@ TEST_F(FilesTest, AFileTooLargeForAProgramIsRefusedWithItsReason) {
     EXPECT_EQ(peer().editor()->GetValue(), "1000\n");
     EXPECT_EQ(peer().curPath(), path);
     EXPECT_EQ(setting("path"), path);
+}
+
+namespace {
+
+wxArrayString historyOf(wxFileHistory& history) {
+    wxArrayString paths;
+    for (size_t i = 0; i < history.GetCount(); ++i) paths.Add(history.GetHistoryFile(i));
+    return paths;
+}
+
+wxArrayString listOf(std::initializer_list<wxString> items) {
+    wxArrayString list;
+    for (const wxString& item : items) list.Add(item);
+    return list;
+}
+
+}  // namespace
+
+TEST_F(FilesTest, RecentFilesSurviveARestartMostRecentFirst) {
+    const wxString a = writeFile("a.frq", "1000\n");
+    const wxString b = writeFile("b.frq", "2000\n");
+    const wxString c = dataDir + "/c.frq";
+    openFrame();
+    for (const wxString& path : {a, b, a}) {
+        dialogs.answerFile(path);
+        command(ID_Open);
+    }
+    typeProgram("3000\n");
+    dialogs.answerFile(c);
+    command(ID_SaveAs);
+    EXPECT_EQ(historyOf(peer().recentFiles()), listOf({c, a, b}));
+    closeFrame();
+
+    EXPECT_EQ(setting("recent/file1"), c);
+    EXPECT_EQ(setting("recent/file2"), a);
+    EXPECT_EQ(setting("recent/file3"), b);
+    EXPECT_EQ(setting("path"), c);  // the four keys keep their meaning
+
+    openFrame();
+    EXPECT_EQ(historyOf(peer().recentFiles()), listOf({c, a, b}));
+    wxMenuBar* menus = frame->GetMenuBar();
+    for (int id : {wxID_FILE1, wxID_FILE2, wxID_FILE3}) EXPECT_NE(menus->FindItem(id), nullptr);
+    EXPECT_EQ(menus->FindItem(wxID_FILE4), nullptr);
+    EXPECT_TRUE(menus->FindItem(wxID_FILE3)->GetItemLabelText().Contains("b.frq"));
+
+    command(wxID_FILE3);
+    EXPECT_EQ(peer().editor()->GetValue(), "2000\n");
+    EXPECT_EQ(peer().curPath(), b);
+    EXPECT_EQ(setting("path"), b);
+    EXPECT_EQ(historyOf(peer().recentFiles()), listOf({b, c, a}));
+    EXPECT_TRUE(waitForTitle(b + " - Zelt"));
+}
+
+TEST_F(FilesTest, ARecentFileThatIsGoneLeavesTheList) {
+    const wxString kept = writeFile("kept.frq", "1000\n");
+    const wxString gone = dataDir + "/gone.frq";
+    writeSettings({{"recent/file1", gone}, {"recent/file2", kept}});
+    openFrame();
+    command(wxID_FILE1);
+    EXPECT_TRUE(LogCapture::contains("File couldn't be loaded."));
+    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_EQ(historyOf(peer().recentFiles()), listOf({kept}));
+    EXPECT_EQ(setting("recent/file1"), kept);
+    EXPECT_FALSE(hasSetting("recent/file2"));
 }

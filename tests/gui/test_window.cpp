@@ -95,6 +95,7 @@ TEST_F(WindowTest, MenusCarryTheirLabelsHelpStringsAndAccelerators) {
         {ID_Hold, "Hold\tAlt-H", "Hold current frequency", 'H'},
         {ID_Skip, "Skip\tAlt-K", "Skip current frequency", 'K'},
         {ID_Properties, "Properties...", "Edit properties", 0},
+        {ID_Recent, "Open &Recent", "Open a recently used file", 0},
         {ID_Quit, "E&xit\tAlt-X", "Exit Zelt", 'X'},
         {ID_Help, "&Help...", "Show Help", 0},
         {ID_About, "&About...\tAlt-B", "Show about dialog", 'B'},
@@ -122,9 +123,10 @@ TEST_F(WindowTest, MenusCarryTheirLabelsHelpStringsAndAccelerators) {
 }
 
 TEST_F(WindowTest, FileMenuKeepsItsOrderWithSeparators) {
-    const int order[] = {ID_New,         ID_Open,        ID_Save,       ID_SaveAs,      ID_Export,
-                         wxID_SEPARATOR, ID_Run,         ID_Stop,       ID_Pause,       ID_Hold,
-                         ID_Skip,        wxID_SEPARATOR, ID_Properties, wxID_SEPARATOR, ID_Quit};
+    const int order[] = {ID_New,         ID_Open,       ID_Recent,      ID_Save,
+                         ID_SaveAs,      ID_Export,     wxID_SEPARATOR, ID_Run,
+                         ID_Stop,        ID_Pause,      ID_Hold,        ID_Skip,
+                         wxID_SEPARATOR, ID_Properties, wxID_SEPARATOR, ID_Quit};
     wxMenu* fileMenu = frame->GetMenuBar()->GetMenu(0);
     ASSERT_EQ(fileMenu->GetMenuItemCount(), std::size(order));
     std::size_t index = 0;
