@@ -23,8 +23,9 @@ class WindowTarget;
 // The main window: editor, output pages, menus, tool bar and status bar; owns the serial link,
 // the display adapter and the Palm writer for its whole life.
 // Source files: MyFrame.cpp (construction, closing), MyFrameStartup.cpp (settings, -r, port
-// question), MyFrameRun.cpp (run controls), MyFrameFiles.cpp (New, Open, Save, Save As),
-// MyFrameProperties.cpp, MyFrameExport.cpp and MyFrameHelp.cpp (Help and About).
+// question), MyFrameRun.cpp (run controls), MyFrameFiles.cpp (New, Open, recent files, Save,
+// Save As, the question about unsaved changes, the title), MyFrameProperties.cpp,
+// MyFrameExport.cpp and MyFrameHelp.cpp (Help and About).
 class MyFrame : public wxFrame {
   public:
     // `dialogs` null: the toolkit's dialogs. Otherwise borrowed; must outlive the window.
