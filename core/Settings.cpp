@@ -13,6 +13,9 @@ const char* const dirKey = "dir";
 const char* const pathKey = "path";
 const char* const portKey = "port";
 const char* const settingsName = "zelt.cfg";
+// Group of the recent files, one key each: file1 (the most recent) to file9.
+const char* const recentGroup = "/recent";
+const char* const recentKeyPattern = "/recent/file%d";
 
 bool isWritableDirectory(const wxString& dir) {
     return !dir.empty() && wxDirExists(dir) && access(dir.fn_str(), W_OK) == 0;
@@ -72,4 +75,24 @@ bool Settings::writePath(const wxString& value) {
 
 bool Settings::writePort(const wxString& value) {
     return config->Write(portKey, value);
+}
+
+wxArrayString Settings::readRecentFiles() {
+    wxArrayString paths;
+    wxString path;
+    for (int i = 1; i <= maxRecentFiles; ++i)
+        if (config->Read(wxString::Format(recentKeyPattern, i), &path) && !path.empty())
+            paths.Add(path);
+    return paths;
+}
+
+bool Settings::writeRecentFiles(const wxArrayString& paths) {
+    if (readRecentFiles() == paths) return true;
+    config->DeleteGroup(recentGroup);
+    bool written = true;
+    for (std::size_t i = 0; i < paths.size() && i < static_cast<std::size_t>(maxRecentFiles); ++i)
+        written =
+            config->Write(wxString::Format(recentKeyPattern, static_cast<int>(i + 1)), paths[i]) &&
+            written;
+    return written;
 }

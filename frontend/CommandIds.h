@@ -17,5 +17,6 @@ enum {
     ID_Export = 12,
     ID_Pause = 13,
     ID_Properties = 14,
+    ID_Recent = 15,  // the submenu of recent files; its entries are wxID_FILE1 to wxID_FILE9
     ID_About = wxID_ABOUT
 };

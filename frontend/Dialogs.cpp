@@ -2,6 +2,7 @@
 
 #include <wx/defs.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 namespace {
 
@@ -13,6 +14,11 @@ const char* const portMessage =
 const char* const portCaption = "Select Serial Port";
 
 }  // namespace
+
+Dialogs::FileChoice fileChoiceFor(const wxString& path) {
+    wxFileName name(path);
+    return {path, name.GetFullName(), name.GetPath()};
+}
 
 namespace DialogRequests {
 
@@ -29,12 +35,24 @@ Dialogs::FileRequest exportPalm(const wxString& dir) {
     return {"Enter Palm file name (31 char max)", dir, palmWildcard, wxFD_SAVE};
 }
 
-Dialogs::ChoiceRequest startupPort(const wxArrayString& ports) {
+Dialogs::PortRequest startupPort(const std::vector<SerialPortEntry>& ports) {
     return {portMessage, portCaption, ports, 0, wxOK | wxCENTRE};
 }
 
-Dialogs::ChoiceRequest propertiesPort(const wxArrayString& ports, int selection) {
-    return {portMessage, portCaption, ports, selection, wxOK | wxCANCEL | wxCENTRE};
+Dialogs::PortRequest propertiesPort(const std::vector<SerialPortEntry>& ports,
+                                    const wxString& current) {
+    return {portMessage, portCaption, ports, entryIndex(ports, current),
+            wxOK | wxCANCEL | wxCENTRE};
+}
+
+wxString saveChangesText(const wxString& programName) {
+    return wxString::Format(
+        "The program \"%s\" has changed.\n\nSave the changes? If you discard them, they are lost.",
+        programName);
+}
+
+wxString replaceFileText(const wxString& path) {
+    return wxString::Format("The file \"%s\" already exists.\n\nReplace it?", path);
 }
 
 }  // namespace DialogRequests

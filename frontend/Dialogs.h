@@ -2,10 +2,14 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <vector>
+
+#include "SerialPortList.h"
+
 class wxWindow;
 
-// The window's file dialogs, choice dialogs and message boxes, behind one interface so that
-// tests can script the answers. WxDialogs shows the toolkit's dialogs.
+// The window's file dialogs, port question, questions and message boxes, behind one interface
+// so that tests can script the answers. WxDialogs shows the toolkit's dialogs.
 class Dialogs {
   public:
     struct FileRequest {
@@ -19,29 +23,45 @@ class Dialogs {
         wxString fileName;   // name only
         wxString directory;  // directory of the chosen file
     };
-    struct ChoiceRequest {
+    struct PortRequest {
         wxString message;
         wxString caption;
-        wxArrayString choices;
-        int selection;
-        long style;
+        std::vector<SerialPortEntry> ports;
+        int selection;  // the entry shown as chosen
+        long style;     // wxOK, with wxCANCEL when the question may be declined; wxCENTRE
     };
+
+    // What to do with an edited program that is about to be replaced or closed.
+    enum class UnsavedAnswer { save, discard, cancel };
 
     virtual ~Dialogs() = default;
     // True when the user confirmed a file.
     virtual bool askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) = 0;
-    // True when the user confirmed an entry.
-    virtual bool chooseOne(wxWindow* parent, const ChoiceRequest& request, wxString& chosen) = 0;
+    // True when the user confirmed a port: an entry of the list or any typed or browsed path.
+    virtual bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) = 0;
     virtual void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                              long style) = 0;
+    // Save, Discard or Cancel for the edited program called `programName`.
+    virtual UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) = 0;
+    // True when the existing file at `path` may be replaced.
+    virtual bool confirmReplace(wxWindow* parent, const wxString& path) = 0;
 };
+
+// The choice of a file at `path`: its name and its own directory, whatever folder the dialog
+// showed when the user typed the path.
+Dialogs::FileChoice fileChoiceFor(const wxString& path);
 
 // The requests of the window's commands, with their exact texts.
 namespace DialogRequests {
 Dialogs::FileRequest openProgram(const wxString& dir);
 Dialogs::FileRequest saveProgram(const wxString& dir);
 Dialogs::FileRequest exportPalm(const wxString& dir);
-// The port question at start-up (OK only) and in Properties (OK and Cancel).
-Dialogs::ChoiceRequest startupPort(const wxArrayString& ports);
-Dialogs::ChoiceRequest propertiesPort(const wxArrayString& ports, int selection);
+// The port question at start-up (OK only, "COM1" shown as chosen) and in Properties (OK and
+// Cancel, the port in use shown as chosen).
+Dialogs::PortRequest startupPort(const std::vector<SerialPortEntry>& ports);
+Dialogs::PortRequest propertiesPort(const std::vector<SerialPortEntry>& ports,
+                                    const wxString& current);
+// The questions' texts.
+wxString saveChangesText(const wxString& programName);
+wxString replaceFileText(const wxString& path);
 }  // namespace DialogRequests

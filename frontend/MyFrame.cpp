@@ -139,6 +139,10 @@ void MyFrame::createMenus() {
     auto* fileMenu = new wxMenu(wxEmptyString, 0);
     fileMenu->Append(ID_New, "&New\tAlt-N", "Create new file");
     fileMenu->Append(ID_Open, "&Open\tAlt-O", "Open an existing file");
+    auto* recentMenu = new wxMenu(wxEmptyString, 0);
+    fileMenu->Append(ID_Recent, "Open &Recent", recentMenu, "Open a recently used file");
+    recentFiles.UseMenu(recentMenu);
+    recentFiles.AddFilesToMenu(recentMenu);
     fileMenu->Append(ID_Save, "&Save\tAlt-S", "Save current file");
     fileMenu->Append(ID_SaveAs, "Save &As...\tAlt-A", "Save current file");
     fileMenu->Append(ID_Export, "Export", exportMenu, wxEmptyString);
@@ -189,12 +193,18 @@ void MyFrame::wireDisplay() {
 }
 
 void MyFrame::OnQuit(wxCommandEvent&) {
+    if (!mayReplaceProgram()) return;
     // The link is the run's until its engine has sent the resting sequence.
     if (endRun(closeWaitMs)) dIO.close();
     Close(true);
 }
 
-void MyFrame::OnClose(wxCloseEvent&) {
+void MyFrame::OnClose(wxCloseEvent& event) {
+    // A forced close (Exit, which has asked already, or a retry below) cannot be refused.
+    if (event.CanVeto() && !mayReplaceProgram()) {
+        event.Veto();
+        return;
+    }
     if (!endRun(closeWaitMs)) {
         // The engine is still stuck in a write; the window goes once it has let go.
         Hide();
@@ -231,8 +241,10 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(ID_Hold, MyFrame::OnHold)
     EVT_MENU(ID_Skip, MyFrame::OnSkip)
     EVT_MENU(ID_Properties, MyFrame::OnProperties)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MyFrame::OnRecentFile)
     // Closing during a run must first let the run end: the engine uses the link and the labels.
     EVT_CLOSE(MyFrame::OnClose)
     EVT_TIMER(wxID_ANY, MyFrame::OnCloseRetry)
+    EVT_IDLE(MyFrame::OnIdle)
 wxEND_EVENT_TABLE()
     // clang-format on

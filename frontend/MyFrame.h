@@ -1,4 +1,5 @@
 #pragma once
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/timer.h>
@@ -9,6 +10,7 @@
 #include "Dialogs.h"
 #include "FileIO.h"
 #include "RunControls.h"
+#include "Settings.h"
 #include "StartupOptions.h"
 #include "UI.h"
 
@@ -16,14 +18,14 @@ class wxNotebook;
 class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
-class Settings;
 class WindowTarget;
 
 // The main window: editor, output pages, menus, tool bar and status bar; owns the serial link,
 // the display adapter and the Palm writer for its whole life.
 // Source files: MyFrame.cpp (construction, closing), MyFrameStartup.cpp (settings, -r, port
-// question), MyFrameRun.cpp (run controls), MyFrameFiles.cpp (New, Open, Save, Save As),
-// MyFrameProperties.cpp, MyFrameExport.cpp and MyFrameHelp.cpp (Help and About).
+// question), MyFrameRun.cpp (run controls), MyFrameFiles.cpp (New, Open, recent files, Save,
+// Save As, the question about unsaved changes, the title), MyFrameProperties.cpp,
+// MyFrameExport.cpp and MyFrameHelp.cpp (Help and About).
 class MyFrame : public wxFrame {
   public:
     // `dialogs` null: the toolkit's dialogs. Otherwise borrowed; must outlive the window.
@@ -50,6 +52,7 @@ class MyFrame : public wxFrame {
     void OnHold(wxCommandEvent& event);
     void OnSkip(wxCommandEvent& event);
     void OnProperties(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
     void myRun();
 
     // The help book that Help loaded; empty before the first Help or when none could be opened.
@@ -80,11 +83,26 @@ class MyFrame : public wxFrame {
     void settlePort(Settings& settings);
 
     // --- files (MyFrameFiles.cpp)
-    void saveThroughDialog();
-    // Makes the chosen file the current one and records name, directory and path in the
-    // settings, in this order. False when the directory could not be written.
-    bool rememberFile(const Dialogs::FileChoice& choice);
-    void showFileTitle();
+    // True when the editor's text may go: unchanged since loaded or saved, saved on request, or
+    // discarded. False when the user cancelled or the save did not happen.
+    bool mayReplaceProgram();
+    // Save: to the current file, or through the dialog. True when the text reached a file.
+    bool saveProgram();
+    bool saveThroughDialog();
+    bool writeProgram(const wxString& path);
+    // Loads a program file into the editor, refusing one too large to be a program. False, with
+    // the reason in the toolkit's log, when the editor keeps its text.
+    bool loadProgram(const wxString& path);
+    // Makes the file at `path` the current one and records its name, directory and path in the
+    // settings, in this order, and the file first among the recent ones. False when the
+    // directory could not be written.
+    bool rememberFile(const wxString& path);
+    void forgetRecentFile(const wxString& path);
+    wxArrayString recentPaths() const;
+    // "Zelt" or the current file's path and " - Zelt", with "*" in front while edited.
+    wxString windowTitle() const;
+    void showTitle();
+    void OnIdle(wxIdleEvent& event);
     wxString settingsPath() const;
 
     // --- run (MyFrameRun.cpp)
@@ -125,6 +143,7 @@ class MyFrame : public wxFrame {
     wxHtmlHelpController help{wxHF_DEFAULT_STYLE};
     wxString helpBook;
     wxTimer closeRetry;
+    wxFileHistory recentFiles{Settings::maxRecentFiles, wxID_FILE1};
 
     wxDECLARE_EVENT_TABLE();
 };

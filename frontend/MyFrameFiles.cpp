@@ -1,60 +1,146 @@
+#include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/textctrl.h>
 
 #include "MyFrame.h"
+#include "ProgramFile.h"
 #include "Settings.h"
 
 void MyFrame::OnNew(wxCommandEvent&) {
+    if (!mayReplaceProgram()) return;
     m_pTextCtrl->Clear();
+    m_pTextCtrl->DiscardEdits();
     fileName.clear();
     curPath.clear();
-    SetTitle("Zelt");
+    showTitle();
 }
 
 void MyFrame::OnOpen(wxCommandEvent&) {
+    if (!mayReplaceProgram()) return;
     Dialogs::FileChoice choice;
     if (!dialogs->askFile(this, DialogRequests::openProgram(curDir), choice)) return;
     // A file that could not be read must not become the current one: a Save would write the
     // old text over it.
-    if (!m_pTextCtrl->LoadFile(choice.path)) return;
-    rememberFile(choice);
-    showFileTitle();
+    if (!loadProgram(choice.path)) return;
+    rememberFile(choice.path);
+    showTitle();
     m_pTextCtrl->SetFocus();
 }
 
 void MyFrame::OnSave(wxCommandEvent&) {
-    if (!curPath.empty()) {
-        m_pTextCtrl->SaveFile(curPath);
-        return;
-    }
-    saveThroughDialog();
+    saveProgram();
 }
 
 void MyFrame::OnSaveAs(wxCommandEvent&) {
     saveThroughDialog();
 }
 
-void MyFrame::saveThroughDialog() {
-    Dialogs::FileChoice choice;
-    if (!dialogs->askFile(this, DialogRequests::saveProgram(curDir), choice)) return;
-    m_pTextCtrl->SaveFile(choice.path);
-    // Only the saving commands report a failed write of the directory.
-    if (!rememberFile(choice)) SetStatusText("config error", 0);
-    showFileTitle();
+void MyFrame::OnRecentFile(wxCommandEvent& event) {
+    // Read before the question: a save through the dialog reorders the list.
+    const wxString path = recentFiles.GetHistoryFile(event.GetId() - wxID_FILE1);
+    if (!mayReplaceProgram()) return;
+    if (!loadProgram(path)) {
+        forgetRecentFile(path);
+        return;
+    }
+    rememberFile(path);
+    showTitle();
+    m_pTextCtrl->SetFocus();
 }
 
-bool MyFrame::rememberFile(const Dialogs::FileChoice& choice) {
-    fileName = choice.fileName;
-    curDir = choice.directory;
-    curPath = choice.path;
+bool MyFrame::mayReplaceProgram() {
+    if (!m_pTextCtrl->IsModified()) return true;
+    switch (dialogs->askSaveChanges(this, fileName.empty() ? wxString("Untitled") : fileName)) {
+        case Dialogs::UnsavedAnswer::save:
+            return saveProgram();
+        case Dialogs::UnsavedAnswer::discard:
+            return true;
+        case Dialogs::UnsavedAnswer::cancel:
+            break;
+    }
+    return false;
+}
+
+bool MyFrame::saveProgram() {
+    if (curPath.empty()) return saveThroughDialog();
+    return writeProgram(curPath);
+}
+
+bool MyFrame::saveThroughDialog() {
+    Dialogs::FileChoice choice;
+    if (!dialogs->askFile(this, DialogRequests::saveProgram(curDir), choice)) return false;
+    const wxString path = withProgramExtension(choice.path);
+    if (wxFileExists(path) && !dialogs->confirmReplace(this, path)) return false;
+    bool written = writeProgram(path);
+    // Only the saving commands report a failed write of the directory.
+    if (!rememberFile(path)) SetStatusText("config error", 0);
+    showTitle();
+    return written;
+}
+
+bool MyFrame::writeProgram(const wxString& path) {
+    if (!m_pTextCtrl->SaveFile(path)) return false;
+    m_pTextCtrl->DiscardEdits();
+    showTitle();
+    return true;
+}
+
+bool MyFrame::loadProgram(const wxString& path) {
+    wxString problem;
+    if (!programFileFits(path, problem)) {
+        wxLogError("%s", problem);
+        return false;
+    }
+    if (!m_pTextCtrl->LoadFile(path)) return false;
+    m_pTextCtrl->DiscardEdits();
+    return true;
+}
+
+bool MyFrame::rememberFile(const wxString& path) {
+    const Dialogs::FileChoice file = fileChoiceFor(path);
+    fileName = file.fileName;
+    curDir = file.directory;
+    curPath = file.path;
     Settings settings(settingsPath());
     settings.writeFileName(fileName);
     bool dirWritten = settings.writeDir(curDir);
     settings.writePath(curPath);
+    recentFiles.AddFileToHistory(curPath);
+    settings.writeRecentFiles(recentPaths());
     return dirWritten;
 }
 
-void MyFrame::showFileTitle() {
-    SetTitle(curPath + " - Zelt");
+// A recent file that can no longer be loaded leaves the list.
+void MyFrame::forgetRecentFile(const wxString& path) {
+    for (size_t i = 0; i < recentFiles.GetCount(); ++i)
+        if (recentFiles.GetHistoryFile(i) == path) {
+            recentFiles.RemoveFileFromHistory(i);
+            break;
+        }
+    Settings(settingsPath()).writeRecentFiles(recentPaths());
+}
+
+wxArrayString MyFrame::recentPaths() const {
+    wxArrayString paths;
+    for (size_t i = 0; i < recentFiles.GetCount(); ++i) paths.Add(recentFiles.GetHistoryFile(i));
+    return paths;
+}
+
+wxString MyFrame::windowTitle() const {
+    wxString title = curPath.empty() ? wxString("Zelt") : curPath + " - Zelt";
+    return m_pTextCtrl->IsModified() ? "*" + title : title;
+}
+
+void MyFrame::showTitle() {
+    const wxString title = windowTitle();
+    if (GetTitle() != title) SetTitle(title);
+}
+
+// The editor's modified flag changes without an event that every text control sends (and
+// without any when set directly), so the title catches up whenever the window goes idle.
+void MyFrame::OnIdle(wxIdleEvent& event) {
+    showTitle();
+    event.Skip();
 }
 
 wxString MyFrame::settingsPath() const {

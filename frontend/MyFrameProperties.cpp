@@ -1,15 +1,14 @@
 #include "MyFrame.h"
-#include "SerialPortChoices.h"
+#include "SerialPortList.h"
 #include "Settings.h"
 
 void MyFrame::OnProperties(wxCommandEvent&) {
     // The port belongs to the run while one is active.
     if (runControls.isRunning()) return;
     Settings settings(settingsPath());
-    wxArrayString ports = serialPortChoices();
     wxString chosen;
-    if (!dialogs->chooseOne(
-            this, DialogRequests::propertiesPort(ports, preselectedPort(ports, port)), chosen))
+    if (!dialogs->choosePort(this, DialogRequests::propertiesPort(offeredSerialPorts(port), port),
+                             chosen))
         return;
     port = chosen;
     dIO.setPort(port.utf8_str());

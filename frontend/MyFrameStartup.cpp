@@ -2,7 +2,7 @@
 
 #include "AppPath.h"
 #include "MyFrame.h"
-#include "SerialPortChoices.h"
+#include "SerialPortList.h"
 #include "Settings.h"
 
 namespace {
@@ -24,6 +24,10 @@ wxString MyFrame::stFindAppPath(const wxString& argv0, const wxString& cwd,
 void MyFrame::readStartupSettings(const StartupOptions& options) {
     Settings settings(settingsPath());
     settings.readFile(fileName, curDir, curPath);
+    wxArrayString recent = settings.readRecentFiles();
+    // The history puts each added file first: add the oldest first.
+    for (auto path = recent.rbegin(); path != recent.rend(); ++path)
+        recentFiles.AddFileToHistory(*path);
     handleRunOption(options.args);
     if (!curPath.empty() && !batchMode) loadRememberedFile();
     settings.readPort(port);
@@ -34,8 +38,8 @@ void MyFrame::handleRunOption(const wxArrayString& args) {
     if (args.size() != 3 || args[1] != "-r") return;
     curPath = args[2];
     curDir = "./";
-    if (m_pTextCtrl->LoadFile(curPath)) {
-        showFileTitle();
+    if (loadProgram(curPath)) {
+        showTitle();
         batchMode = true;
     } else {
         curPath.clear();
@@ -45,8 +49,8 @@ void MyFrame::handleRunOption(const wxArrayString& args) {
 // A remembered file that cannot be read is forgotten, so that Save cannot write the empty
 // editor over it.
 void MyFrame::loadRememberedFile() {
-    if (m_pTextCtrl->LoadFile(curPath))
-        showFileTitle();
+    if (loadProgram(curPath))
+        showTitle();
     else
         curPath.clear();
 }
@@ -57,7 +61,7 @@ void MyFrame::settlePort(Settings& settings) {
         return;
     }
     wxString chosen;
-    if (!dialogs->chooseOne(this, DialogRequests::startupPort(serialPortChoices()), chosen)) return;
+    if (!dialogs->choosePort(this, DialogRequests::startupPort(scanSerialPorts()), chosen)) return;
     port = chosen;
     settings.writePort(port);
     dIO.setPort(port.utf8_str());

@@ -1,23 +1,22 @@
 #include "WxDialogs.h"
 
-#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+
+#include "PortDialog.h"
 
 bool WxDialogs::askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) {
     wxFileDialog dialog(parent, request.message, request.defaultDir, wxEmptyString,
                         request.wildcard, request.style);
     if (dialog.ShowModal() != wxID_OK) return false;
-    choice.path = dialog.GetPath();
-    choice.fileName = dialog.GetFilename();
-    choice.directory = dialog.GetDirectory();
+    choice = fileChoiceFor(dialog.GetPath());
     return true;
 }
 
-bool WxDialogs::chooseOne(wxWindow* parent, const ChoiceRequest& request, wxString& chosen) {
-    std::unique_ptr<wxSingleChoiceDialog> dialog = makeChoiceDialog(parent, request);
-    if (dialog->ShowModal() != wxID_OK) return false;
-    chosen = dialog->GetStringSelection();
+bool WxDialogs::choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) {
+    PortDialog dialog(parent, request);
+    if (dialog.ShowModal() != wxID_OK || dialog.port().empty()) return false;
+    chosen = dialog.port();
     return true;
 }
 
@@ -26,13 +25,23 @@ void WxDialogs::showMessage(wxWindow* parent, const wxString& text, const wxStri
     wxMessageBox(text, caption, style, parent);
 }
 
-std::unique_ptr<wxSingleChoiceDialog> makeChoiceDialog(wxWindow* parent,
-                                                       const Dialogs::ChoiceRequest& request) {
-    // The request's style names only buttons and centring; without the frame of the toolkit's
-    // choice dialog GTK draws no title bar, and the caption would never be seen.
-    auto dialog = std::make_unique<wxSingleChoiceDialog>(
-        parent, request.message, request.caption, request.choices, static_cast<void**>(nullptr),
-        request.style | wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    dialog->SetSelection(request.selection);
-    return dialog;
+Dialogs::UnsavedAnswer WxDialogs::askSaveChanges(wxWindow* parent, const wxString& programName) {
+    wxMessageDialog question(parent, DialogRequests::saveChangesText(programName), "Zelt",
+                             wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    question.SetYesNoCancelLabels("&Save", "&Discard", "&Cancel");
+    switch (question.ShowModal()) {
+        case wxID_YES:
+            return UnsavedAnswer::save;
+        case wxID_NO:
+            return UnsavedAnswer::discard;
+        default:
+            return UnsavedAnswer::cancel;
+    }
+}
+
+bool WxDialogs::confirmReplace(wxWindow* parent, const wxString& path) {
+    wxMessageDialog question(parent, DialogRequests::replaceFileText(path), "Save program file",
+                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    question.SetYesNoLabels("&Replace", "&Cancel");
+    return question.ShowModal() == wxID_YES;
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -155,6 +157,59 @@ TEST(SettingsFile, NoFileMeansNoValuesAndNothingWritten) {
     EXPECT_FALSE(wxFileExists(path)) << "closing without a change writes nothing";
 }
 
+wxArrayString paths(std::initializer_list<const char*> items) {
+    wxArrayString list;
+    for (const char* item : items) list.Add(item);
+    return list;
+}
+
+TEST(RecentFiles, ComeBackInTheirOrderFromAGroupAfterTheFourKeys) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    {
+        Settings settings(path);
+        settings.writePort("COM1");
+        EXPECT_TRUE(settings.writeRecentFiles(paths({"/d/c.frq", "/d/b.frq", "/d/a.frq"})));
+    }
+    {
+        Settings settings(path);
+        settings.writeFileName("c.frq");
+        settings.writeDir("/d");
+        settings.writePath("/d/c.frq");
+    }
+    EXPECT_EQ(Settings(path).readRecentFiles(), paths({"/d/c.frq", "/d/b.frq", "/d/a.frq"}));
+    EXPECT_EQ(keysInFile(path), (std::vector<std::string>{"port", "filename", "dir", "path",
+                                                          "file1", "file2", "file3"}));
+    const std::string text = readText(path);
+    EXPECT_LT(text.find("path="), text.find("[recent]"));
+}
+
+TEST(RecentFiles, AShorterListLeavesNoOldEntriesAndAtMostNineAreKept) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    wxArrayString eleven;
+    for (int i = 1; i <= 11; ++i) eleven.Add(wxString::Format("/d/%d.frq", i));
+    { Settings(path).writeRecentFiles(eleven); }
+    wxArrayString kept = Settings(path).readRecentFiles();
+    ASSERT_EQ(kept.size(), 9u);
+    EXPECT_EQ(kept[0], "/d/1.frq");
+    EXPECT_EQ(kept[8], "/d/9.frq");
+
+    { Settings(path).writeRecentFiles(paths({"/d/only.frq"})); }
+    EXPECT_EQ(Settings(path).readRecentFiles(), paths({"/d/only.frq"}));
+    { Settings(path).writeRecentFiles(wxArrayString()); }
+    EXPECT_TRUE(Settings(path).readRecentFiles().empty());
+    EXPECT_EQ(readText(path).find("[recent]"), std::string::npos);
+}
+
+TEST(RecentFiles, NoneStoredIsAnEmptyListAndAnUnchangedListWritesNothing) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    EXPECT_TRUE(Settings(path).readRecentFiles().empty());
+    { Settings(path).writeRecentFiles(wxArrayString()); }
+    EXPECT_FALSE(wxFileExists(path));
+}
+
 // Stored values are paths and port names; text from the environment must not leak into them.
 TEST(SettingsFile, ValuesAreNotExpandedOnRead) {
     ScopedEnv home("HOME", std::string("/root-of-someone-else"));
@@ -182,6 +237,39 @@ TEST(SettingsFile, ValuesAreNotExpandedOnRead) {
     EXPECT_EQ(byHand, "$HOME/by-hand.frq");
 }
 
+std::string currentTestName() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+struct UnprivilegedRun {
+    int status = -1;  // the exit status, -1 when it did not exit normally
+    std::string output;
+};
+
+// Runs one test of this program as the user "nobody" and collects what it printed.
+UnprivilegedRun runAsNobody(const std::string& testName) {
+    UnprivilegedRun run;
+    TempDir copyDir;
+    chmod(copyDir.path.c_str(), 0755);
+    const std::string program = copyDir.file("test_settings");
+    std::ifstream source("/proc/self/exe", std::ios::binary);
+    std::ofstream(program, std::ios::binary) << source.rdbuf();
+    chmod(program.c_str(), 0755);
+    const std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups '" +
+                                program + "' --gtest_filter='" + testName + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        run.output = "cannot start: " + command;
+        return run;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    return run;
+}
+
 class SettingsLocation : public ::testing::Test {
   protected:
     TempDir home;
@@ -205,8 +293,15 @@ TEST_F(SettingsLocation, UnusableApplicationDirectoriesFallBackToTheUserConfigDi
     EXPECT_TRUE(wxDirExists(home.path + "/.config/zelt")) << "the directory is made on demand";
 }
 
+// File permissions do not bind root, so as root this test runs itself again as "nobody", from
+// a copy of this program that nobody can execute, and checks that run's outcome.
 TEST_F(SettingsLocation, ReadOnlyApplicationDirectoryFallsBack) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    if (geteuid() == 0) {
+        const UnprivilegedRun run = runAsNobody(currentTestName());
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+        return;
+    }
     TempDir app;
     chmod(app.path.c_str(), 0500);
     EXPECT_EQ(Settings::filePath(app.path), home.path + "/.config/zelt/zelt.cfg");

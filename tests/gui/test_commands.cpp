@@ -93,7 +93,7 @@ TEST_F(CommandTest, SaveWithoutAFileAsksAndSaveAsWritesAndRemembers) {
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].message, "Save program file");
     EXPECT_EQ(dialogs.fileRequests[0].wildcard, programWildcard);
-    EXPECT_EQ(dialogs.fileRequests[0].style, wxFD_SAVE);  // no question before overwriting
+    EXPECT_EQ(dialogs.fileRequests[0].style, wxFD_SAVE);  // the window asks before replacing
     EXPECT_EQ(readFile(path), "2000\n");
     expectRemembered(path, "new.frq");
 }
@@ -112,12 +112,14 @@ TEST_F(CommandTest, SaveWithAFileWritesWithoutDialogEvenWhenTheFileWentAway) {
     EXPECT_EQ(setting("path"), "elsewhere");
 }
 
-TEST_F(CommandTest, SaveAsOverwritesAnExistingFile) {
+TEST_F(CommandTest, SaveAsOverwritesAnExistingFileOnceConfirmed) {
     wxString path = writeFile("old.frq", "old text\n");
     openFrame();
     peer().editor()->SetValue("new text\n");
     dialogs.answerFile(path);
+    dialogs.answerReplace(true);
     command(ID_SaveAs);
+    EXPECT_EQ(dialogs.replaceQuestions.size(), 1u);
     EXPECT_EQ(readFile(path), "new text\n");
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).empty());
 }
@@ -156,24 +158,29 @@ TEST_F(CommandTest, PalmExportWritesOneRecordDatabaseAndChangesNothingElse) {
     EXPECT_FALSE(hasSetting("path"));
 }
 
-TEST_F(CommandTest, PropertiesPreselectsTheCurrentPortOrTheFirst) {
-    const std::pair<const char*, int> cases[] = {{"COM3", 2}, {"COM9", 8}, {"COM12", 0}};
-    for (const auto& [stored, selection] : cases) {
+// Whatever port is stored, the question shows it as chosen, so OK keeps it.
+TEST_F(CommandTest, PropertiesPreselectsTheStoredPortWhateverItIs) {
+    const wxString typedPath = dataDir + "/gen";
+    for (const wxString& stored :
+         {wxString("COM3"), wxString("COM9"), wxString("COM12"), typedPath}) {
         writeSettings({{"port", stored}});
-        dialogs.choiceRequests.clear();
+        dialogs.portRequests.clear();
         openFrame();
         command(ID_Properties);
-        ASSERT_EQ(dialogs.choiceRequests.size(), 1u);
-        EXPECT_EQ(dialogs.choiceRequests[0].selection, selection) << stored;
-        EXPECT_EQ(dialogs.choiceRequests[0].style, wxOK | wxCANCEL | wxCENTRE);
-        EXPECT_EQ(dialogs.choiceRequests[0].choices[0], "COM1");
+        ASSERT_EQ(dialogs.portRequests.size(), 1u);
+        const Dialogs::PortRequest& question = dialogs.portRequests[0];
+        ASSERT_GE(question.selection, 0) << stored;
+        ASSERT_LT(question.selection, static_cast<int>(question.ports.size())) << stored;
+        EXPECT_EQ(question.ports[question.selection].name, stored);
+        EXPECT_EQ(question.style, wxOK | wxCANCEL | wxCENTRE);
+        EXPECT_EQ(question.ports[0].name, "COM1");
         closeFrame();
     }
 }
 
 TEST_F(CommandTest, PropertiesReportsAPortThatCannotBeOpenedAndKeepsTheStoredOne) {
     openFrame();
-    dialogs.answerChoice("/nonexistent/ttyZ");
+    dialogs.answerPort("/nonexistent/ttyZ");
     command(ID_Properties);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Communication error");
@@ -188,10 +195,29 @@ TEST_F(CommandTest, PropertiesStoresAPortThatOpens) {
     wxString device = startGenerator(true);  // opens, answers nothing: stored all the same
     writeSettings({{"port", "COM1"}});
     openFrame();
-    dialogs.answerChoice(device);
+    dialogs.answerPort(device);
     command(ID_Properties);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(setting("port"), device);
+}
+
+// A device outside the usual names, such as a link to the simulated generator, typed in full.
+TEST_F(CommandTest, PropertiesStoresATypedDevicePathThatOpensAndOffersItNextTime) {
+    startGenerator(true);
+    writeSettings({{"port", "COM1"}});
+    const wxString typed = dataDir + "/gen";
+    ASSERT_TRUE(generator->link(typed.ToStdString()));
+    openFrame();
+    dialogs.answerPort(typed);
+    command(ID_Properties);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(setting("port"), typed);
+    EXPECT_STREQ(peer().link().port, typed.utf8_str());
+    command(ID_Properties);
+    ASSERT_EQ(dialogs.portRequests.size(), 2u);
+    const Dialogs::PortRequest& again = dialogs.portRequests[1];
+    EXPECT_EQ(again.ports[again.selection].name, typed);
+    EXPECT_TRUE(again.ports[again.selection].present);
 }
 
 TEST_F(CommandTest, PropertiesAndAboutLeaveTheLinkToARunningProgram) {
@@ -202,7 +228,7 @@ TEST_F(CommandTest, PropertiesAndAboutLeaveTheLinkToARunningProgram) {
     ASSERT_TRUE(peer().running());
     std::size_t identified = identificationRequests();
     command(ID_Properties);
-    EXPECT_TRUE(dialogs.choiceRequests.empty());
+    EXPECT_TRUE(dialogs.portRequests.empty());
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, wxString::Format("Zelt %s  R2-A", zeltVersion));

@@ -38,6 +38,19 @@ class RunTest : public FrameFixture {
     bool waitForStatus(const wxString& value) {
         return waitForLabel(Label::status, statusCaption + value);
     }
+
+    // The engine has let go of the link once it wrote the resting sequence, but its bytes may
+    // still be on their way through the pseudo-terminal: wait until the last four commands the
+    // generator decoded are that sequence (reset frame first, offset last).
+    bool waitForRestingSequence(int timeoutMs = 10000) {
+        auto restingSequenceArrived = [this] {
+            std::vector<sim::Command> sent =
+                sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+            return sent.size() >= 4 && sent[sent.size() - 4].kind == sim::Command::Kind::reset &&
+                   sent.back().kind == sim::Command::Kind::offset;
+        };
+        return pumpUntil(restingSequenceArrived, timeoutMs);
+    }
 };
 
 }  // namespace
@@ -88,10 +101,7 @@ TEST_F(RunTest, StopEndsTheRunWithTheRestingSequence) {
     startLongRun();
     command(ID_Stop);
     ASSERT_TRUE(waitForRunEnd());
-    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
-    ASSERT_GE(sent.size(), 4u);
-    EXPECT_EQ(sent[sent.size() - 4].kind, sim::Command::Kind::reset);
-    EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
+    EXPECT_TRUE(waitForRestingSequence());
 }
 
 TEST_F(RunTest, HoldShowsHoldThenRunningAndRefusesPause) {
@@ -201,17 +211,12 @@ TEST_F(RunTest, ClosingDuringARunLetsTheRestingSequenceReachTheGenerator) {
     startLongRun();
     closeFrame();
     EXPECT_FALSE(frame);
-    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
-    ASSERT_GE(sent.size(), 4u);
-    EXPECT_EQ(sent[sent.size() - 4].kind, sim::Command::Kind::reset);
-    EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
+    EXPECT_TRUE(waitForRestingSequence());
 }
 
 TEST_F(RunTest, ExitDuringARunStopsItFirst) {
     startLongRun();
     command(ID_Quit);
     EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
-    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
+    EXPECT_TRUE(waitForRestingSequence());
 }

@@ -24,17 +24,17 @@ TEST_F(StartupTest, ApplicationDirectoryIsTheExecutablesDirectory) {
 }
 
 TEST_F(StartupTest, WithoutSettingsTheNineComPortsAreOfferedFirstAndTheChoiceStored) {
-    dialogs.answerChoice("COM3");
+    dialogs.answerPort("COM3");
     openFrame();
-    ASSERT_EQ(dialogs.choiceRequests.size(), 1u);
-    const Dialogs::ChoiceRequest& question = dialogs.choiceRequests[0];
+    ASSERT_EQ(dialogs.portRequests.size(), 1u);
+    const Dialogs::PortRequest& question = dialogs.portRequests[0];
     EXPECT_EQ(question.message,
               "Please select the serial port where the frequency generator is connected.");
     EXPECT_EQ(question.caption, "Select Serial Port");
     EXPECT_EQ(question.style, wxOK | wxCENTRE);
     EXPECT_EQ(question.selection, 0);
-    ASSERT_GE(question.choices.size(), 9u);
-    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(question.choices[i], comPorts[i]);
+    ASSERT_GE(question.ports.size(), 9u);
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(question.ports[i].name, comPorts[i]);
     EXPECT_EQ(peer().port(), "COM3");
     EXPECT_STREQ(peer().link().port, "COM3");
     EXPECT_EQ(setting("port"), "COM3");
@@ -42,9 +42,20 @@ TEST_F(StartupTest, WithoutSettingsTheNineComPortsAreOfferedFirstAndTheChoiceSto
     EXPECT_FALSE(hasSetting("filename"));
 }
 
+// At start-up the answer is stored as given, without trying it.
+TEST_F(StartupTest, TypedDevicePathAtTheStartIsStoredAndGivenToTheLink) {
+    const wxString typed = dataDir + "/gen";
+    dialogs.answerPort(typed);
+    openFrame();
+    ASSERT_EQ(dialogs.portRequests.size(), 1u);
+    EXPECT_EQ(peer().port(), typed);
+    EXPECT_STREQ(peer().link().port, typed.utf8_str());
+    EXPECT_EQ(setting("port"), typed);
+}
+
 TEST_F(StartupTest, PortQuestionClosedWithoutOkStoresNothing) {
     openFrame();
-    EXPECT_EQ(dialogs.choiceRequests.size(), 1u);
+    EXPECT_EQ(dialogs.portRequests.size(), 1u);
     EXPECT_FALSE(hasSetting("port"));
     EXPECT_STREQ(peer().link().port, "");
 }
@@ -53,9 +64,9 @@ TEST_F(StartupTest, StoredPortOfThreeOrMoreCharactersIsTakenWithoutQuestion) {
     for (const char* stored : {"COM", "COM12", "/dev/ttyUSB7"}) {
         SCOPED_TRACE(stored);
         writeSettings({{"port", stored}});
-        dialogs.choiceRequests.clear();
+        dialogs.portRequests.clear();
         openFrame();
-        EXPECT_TRUE(dialogs.choiceRequests.empty());
+        EXPECT_TRUE(dialogs.portRequests.empty());
         EXPECT_STREQ(peer().link().port, stored);
         closeFrame();
     }
@@ -64,9 +75,9 @@ TEST_F(StartupTest, StoredPortOfThreeOrMoreCharactersIsTakenWithoutQuestion) {
 TEST_F(StartupTest, ShortOrOverlongStoredPortBringsTheQuestion) {
     for (wxString stored : {wxString("CO"), wxString(""), wxString('X', 255)}) {
         writeSettings({{"port", stored}});
-        dialogs.choiceRequests.clear();
+        dialogs.portRequests.clear();
         openFrame();
-        EXPECT_EQ(dialogs.choiceRequests.size(), 1u) << stored.length();
+        EXPECT_EQ(dialogs.portRequests.size(), 1u) << stored.length();
         closeFrame();
     }
 }
@@ -152,9 +163,9 @@ TEST_F(StartupTest, OtherCommandLinesAreIgnored) {
 
 TEST_F(StartupTest, BatchStartWithoutAPortStillAsksFirst) {
     wxString batch = writeFile("batch.frq", "dwell 0.4\n1000\n");
-    dialogs.answerChoice("COM1");
+    dialogs.answerPort("COM1");
     openFrame({"-r", batch});
-    EXPECT_EQ(dialogs.choiceRequests.size(), 1u);
+    EXPECT_EQ(dialogs.portRequests.size(), 1u);
     EXPECT_TRUE(peer().batchMode());
     EXPECT_TRUE(waitForRunEnd());
 }

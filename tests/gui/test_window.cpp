@@ -95,6 +95,7 @@ TEST_F(WindowTest, MenusCarryTheirLabelsHelpStringsAndAccelerators) {
         {ID_Hold, "Hold\tAlt-H", "Hold current frequency", 'H'},
         {ID_Skip, "Skip\tAlt-K", "Skip current frequency", 'K'},
         {ID_Properties, "Properties...", "Edit properties", 0},
+        {ID_Recent, "Open &Recent", "Open a recently used file", 0},
         {ID_Quit, "E&xit\tAlt-X", "Exit Zelt", 'X'},
         {ID_Help, "&Help...", "Show Help", 0},
         {ID_About, "&About...\tAlt-B", "Show about dialog", 'B'},
@@ -122,9 +123,10 @@ TEST_F(WindowTest, MenusCarryTheirLabelsHelpStringsAndAccelerators) {
 }
 
 TEST_F(WindowTest, FileMenuKeepsItsOrderWithSeparators) {
-    const int order[] = {ID_New,         ID_Open,        ID_Save,       ID_SaveAs,      ID_Export,
-                         wxID_SEPARATOR, ID_Run,         ID_Stop,       ID_Pause,       ID_Hold,
-                         ID_Skip,        wxID_SEPARATOR, ID_Properties, wxID_SEPARATOR, ID_Quit};
+    const int order[] = {ID_New,         ID_Open,       ID_Recent,      ID_Save,
+                         ID_SaveAs,      ID_Export,     wxID_SEPARATOR, ID_Run,
+                         ID_Stop,        ID_Pause,      ID_Hold,        ID_Skip,
+                         wxID_SEPARATOR, ID_Properties, wxID_SEPARATOR, ID_Quit};
     wxMenu* fileMenu = frame->GetMenuBar()->GetMenu(0);
     ASSERT_EQ(fileMenu->GetMenuItemCount(), std::size(order));
     std::size_t index = 0;
@@ -210,15 +212,18 @@ TEST_F(WindowTest, CommandsReachTheirHandlers) {
     EXPECT_EQ(dialogs.fileRequests[3].message, "Save program file");
 
     command(ID_Properties);
-    ASSERT_EQ(dialogs.choiceRequests.size(), 1u);
-    EXPECT_EQ(dialogs.choiceRequests[0].caption, "Select Serial Port");
+    ASSERT_EQ(dialogs.portRequests.size(), 1u);
+    EXPECT_EQ(dialogs.portRequests[0].caption, "Select Serial Port");
 
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "About Zelt");
 
     peer().editor()->SetValue("1000\n");
+    peer().editor()->MarkDirty();
+    dialogs.answerSaveChanges(Dialogs::UnsavedAnswer::discard);
     command(ID_New);
+    EXPECT_EQ(dialogs.saveChangesQuestions.size(), 1u);
     EXPECT_TRUE(peer().editor()->IsEmpty());
 }
 

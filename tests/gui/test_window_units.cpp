@@ -1,4 +1,4 @@
-// The window's small units: the port list, the help book search, editor positions and the
+// The window's small units: the port dialog, the help book search, editor positions and the
 // queued display target.
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -25,11 +25,11 @@
 #include "EditorPositions.h"
 #include "FrameFixture.h"
 #include "HelpBook.h"
-#include "SerialPortChoices.h"
+#include "PortDialog.h"
+#include "ProgramFile.h"
 #include "ToolBarPictures.h"
 #include "WindowCommandLine.h"
 #include "WindowTarget.h"
-#include "WxDialogs.h"
 
 namespace {
 
@@ -49,64 +49,114 @@ class TempDir : public ::testing::Test {
     wxString root;
 };
 
-using SerialPortChoicesTest = TempDir;
 using HelpBookTest = TempDir;
 
 }  // namespace
 
-TEST_F(SerialPortChoicesTest, ComPortsComeFirstThenTheSerialDevicesPresent) {
-    for (const char* name : {"ttyUSB1", "ttyUSB0", "ttyACM0", "ttyS0", "null", "tty1",
-                             "serial/by-id/usb-FTDI_FT232R-if00-port0"})
-        touch(name);
-    wxArrayString choices = serialPortChoices(root);
-    const wxString expected[] = {"COM1",
-                                 "COM2",
-                                 "COM3",
-                                 "COM4",
-                                 "COM5",
-                                 "COM6",
-                                 "COM7",
-                                 "COM8",
-                                 "COM9",
-                                 root + "/ttyUSB0",
-                                 root + "/ttyUSB1",
-                                 root + "/ttyACM0",
-                                 root + "/serial/by-id/usb-FTDI_FT232R-if00-port0"};
-    ASSERT_EQ(choices.size(), std::size(expected));
-    for (std::size_t i = 0; i < choices.size(); ++i) EXPECT_EQ(choices[i], expected[i]);
+namespace {
+
+std::vector<SerialPortEntry> somePorts() {
+    return {{"COM1", "/dev/ttyS0", true},
+            {"COM2", "/dev/ttyS1", false},
+            {"/dev/ttyUSB0", "/dev/ttyUSB0", true},
+            {"/tmp/gen", "/tmp/gen", false}};
 }
 
-TEST_F(SerialPortChoicesTest, WithoutDevicesOnlyTheNineComPorts) {
-    wxArrayString choices = serialPortChoices(root + "/missing");
-    ASSERT_EQ(choices.size(), 9u);
-    EXPECT_EQ(choices[8], "COM9");
+void selectEntry(PortDialog& dialog, int index) {
+    dialog.portList()->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, dialog.portList()->GetId());
+    event.SetInt(index);
+    event.SetEventObject(dialog.portList());
+    dialog.portList()->ProcessWindowEvent(event);
 }
 
-TEST(PreselectedPort, ExactMatchOrTheFirstEntry) {
-    wxArrayString choices = serialPortChoices("/nonexistent");
-    choices.Add("/dev/ttyUSB0");
-    const std::pair<const char*, int> cases[] = {{"COM1", 0}, {"COM5", 4},  {"/dev/ttyUSB0", 9},
-                                                 {"com5", 0}, {"COM10", 0}, {"", 0}};
-    for (const auto& [port, index] : cases)
-        EXPECT_EQ(preselectedPort(choices, port), index) << port;
+}  // namespace
+
+TEST(PortDialogTest, ListsEveryPortMarkingTheMissingOnes) {
+    PortDialog dialog(nullptr, DialogRequests::startupPort(somePorts()));
+    const wxString expected[] = {"COM1  /dev/ttyS0", "COM2  /dev/ttyS1  (not present)",
+                                 "/dev/ttyUSB0", "/tmp/gen  (not present)"};
+    ASSERT_EQ(dialog.portList()->GetCount(), std::size(expected));
+    for (unsigned i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(dialog.portList()->GetString(i), expected[i]);
 }
 
-// The requests name buttons and centring only; on GTK a dialog without a caption bar would not
-// show "Select Serial Port" at all.
-TEST(ChoiceDialogTest, ShowsItsCaptionAndOnlyTheRequestedButtons) {
-    const wxArrayString ports = serialPortChoices("/nonexistent");
-    const std::pair<Dialogs::ChoiceRequest, bool> cases[] = {
-        {DialogRequests::startupPort(ports), false},
-        {DialogRequests::propertiesPort(ports, 4), true},
+// The requests name buttons and centring only; the dialog keeps its caption bar, so that GTK
+// shows "Select Serial Port".
+TEST(PortDialogTest, ShowsItsCaptionAndOnlyTheRequestedButtons) {
+    const std::pair<Dialogs::PortRequest, bool> cases[] = {
+        {DialogRequests::startupPort(somePorts()), false},
+        {DialogRequests::propertiesPort(somePorts(), "/tmp/gen"), true},
     };
     for (const auto& [request, hasCancel] : cases) {
-        std::unique_ptr<wxSingleChoiceDialog> dialog = makeChoiceDialog(nullptr, request);
-        EXPECT_TRUE(dialog->HasFlag(wxCAPTION)) << request.style;
-        EXPECT_EQ(dialog->GetTitle(), "Select Serial Port");
-        EXPECT_NE(dialog->FindWindow(wxID_OK), nullptr) << request.style;
-        EXPECT_EQ(dialog->FindWindow(wxID_CANCEL) != nullptr, hasCancel) << request.style;
-        EXPECT_EQ(dialog->GetSelection(), request.selection);
+        PortDialog dialog(nullptr, request);
+        EXPECT_TRUE(dialog.HasFlag(wxCAPTION)) << request.style;
+        EXPECT_EQ(dialog.GetTitle(), "Select Serial Port");
+        EXPECT_NE(dialog.FindWindow(wxID_OK), nullptr) << request.style;
+        EXPECT_EQ(dialog.FindWindow(wxID_CANCEL) != nullptr, hasCancel) << request.style;
     }
+}
+
+TEST(PortDialogTest, ThePortInUseIsChosenAndInTheField) {
+    const std::pair<wxString, int> cases[] = {{"COM2", 1}, {"/tmp/gen", 3}, {"", 0}};
+    for (const auto& [current, index] : cases) {
+        PortDialog dialog(nullptr, DialogRequests::propertiesPort(somePorts(), current));
+        EXPECT_EQ(dialog.portList()->GetSelection(), index) << current;
+        EXPECT_EQ(dialog.port(), somePorts()[index].name) << current;
+    }
+}
+
+TEST(PortDialogTest, ChoosingAnEntryFillsTheFieldAndTypingAnyPathIsTheAnswer) {
+    PortDialog dialog(nullptr, DialogRequests::propertiesPort(somePorts(), "COM1"));
+    selectEntry(dialog, 2);
+    EXPECT_EQ(dialog.port(), "/dev/ttyUSB0");
+
+    dialog.pathField()->SetValue("  /dev/pts/7 ");  // not on the list
+    EXPECT_EQ(dialog.port(), "/dev/pts/7");
+    EXPECT_EQ(dialog.portList()->GetSelection(), wxNOT_FOUND);
+
+    dialog.pathField()->SetValue("COM2");  // on the list: shown as chosen there
+    EXPECT_EQ(dialog.portList()->GetSelection(), 1);
+}
+
+TEST(PortDialogTest, OkNeedsAPort) {
+    PortDialog dialog(nullptr, DialogRequests::propertiesPort(somePorts(), "COM1"));
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(ok->IsEnabled());
+    dialog.pathField()->SetValue("   ");
+    dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(ok->IsEnabled());
+}
+
+using ProgramFileTest = TempDir;
+
+TEST_F(ProgramFileTest, FilesUpToTheLimitFitLargerOnesAreRefusedWithTheirSize) {
+    const std::pair<unsigned long long, bool> cases[] = {
+        {0, true}, {maxProgramFileBytes, true}, {maxProgramFileBytes + 1, false}};
+    for (const auto& [size, fits] : cases) {
+        touch("program.frq");
+        ASSERT_EQ(truncate((root + "/program.frq").fn_str(), size), 0);
+        wxString problem;
+        EXPECT_EQ(programFileFits(root + "/program.frq", problem), fits) << size;
+        EXPECT_EQ(problem.empty(), fits) << problem;
+        if (!fits) {
+            EXPECT_TRUE(problem.Contains("program.frq is too large for a program")) << problem;
+            EXPECT_TRUE(problem.Contains(": 8388609 bytes (at most 8 MiB).")) << problem;
+        }
+    }
+    wxString problem;
+    EXPECT_TRUE(programFileFits(root + "/missing.frq", problem)) << "the load reports it";
+}
+
+TEST(ProgramExtensionTest, OnlyANameWithoutExtensionGetsFrq) {
+    const std::pair<wxString, wxString> cases[] = {
+        {"/d/plain", "/d/plain.frq"},       {"/d/plain.frq", "/d/plain.frq"},
+        {"/d/notes.txt", "/d/notes.txt"},   {"/d/a.b/plain", "/d/a.b/plain.frq"},
+        {"/d/two.dots.x", "/d/two.dots.x"}, {"relative", "relative.frq"},
+    };
+    for (const auto& [typed, saved] : cases) EXPECT_EQ(withProgramExtension(typed), saved) << typed;
 }
 
 TEST(ToolBarPicturesTest, EachPictureHoldsItsSixteenRowsOfBitsLeastSignificantLeftmost) {

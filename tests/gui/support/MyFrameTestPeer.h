@@ -48,6 +48,7 @@ struct MyFrameTestPeer {
     DevIO& link() const { return frame.dIO; }
     bool running() const { return frame.runControls.isRunning(); }
     wxHtmlHelpController& help() const { return frame.help; }
+    wxFileHistory& recentFiles() const { return frame.recentFiles; }
     bool engineActive() const { return frame.runControls.flag().engineActive.load(); }
 
     MyFrame& frame;

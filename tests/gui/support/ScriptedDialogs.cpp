@@ -1,14 +1,17 @@
 #include "ScriptedDialogs.h"
 
-#include <wx/filename.h>
-
 void ScriptedDialogs::answerFile(const wxString& path) {
-    wxFileName name(path);
-    fileAnswers.push_back(FileChoice{path, name.GetFullName(), name.GetPath()});
+    fileAnswers.push_back(fileChoiceFor(path));
 }
 
-void ScriptedDialogs::answerChoice(const wxString& chosen) {
-    choiceAnswers.push_back(chosen);
+void ScriptedDialogs::answerFileTyped(const wxString& path, const wxString& shownDirectory) {
+    FileChoice choice = fileChoiceFor(path);
+    choice.directory = shownDirectory;
+    fileAnswers.push_back(choice);
+}
+
+void ScriptedDialogs::answerPort(const wxString& chosen) {
+    portAnswers.push_back(chosen);
 }
 
 bool ScriptedDialogs::askFile(wxWindow*, const FileRequest& request, FileChoice& choice) {
@@ -21,15 +24,31 @@ bool ScriptedDialogs::askFile(wxWindow*, const FileRequest& request, FileChoice&
     return true;
 }
 
-bool ScriptedDialogs::chooseOne(wxWindow*, const ChoiceRequest& request, wxString& chosen) {
-    choiceRequests.push_back(request);
-    if (choiceAnswers.empty()) return false;
-    chosen = choiceAnswers.front();
-    choiceAnswers.pop_front();
+bool ScriptedDialogs::choosePort(wxWindow*, const PortRequest& request, wxString& chosen) {
+    portRequests.push_back(request);
+    if (portAnswers.empty()) return false;
+    chosen = portAnswers.front();
+    portAnswers.pop_front();
     return true;
 }
 
 void ScriptedDialogs::showMessage(wxWindow*, const wxString& text, const wxString& caption,
                                   long style) {
     messages.push_back(Message{text, caption, style});
+}
+
+Dialogs::UnsavedAnswer ScriptedDialogs::askSaveChanges(wxWindow*, const wxString& programName) {
+    saveChangesQuestions.push_back(programName);
+    if (unsavedAnswers.empty()) return UnsavedAnswer::cancel;
+    UnsavedAnswer answer = unsavedAnswers.front();
+    unsavedAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedDialogs::confirmReplace(wxWindow*, const wxString& path) {
+    replaceQuestions.push_back(path);
+    if (replaceAnswers.empty()) return false;
+    bool replace = replaceAnswers.front();
+    replaceAnswers.pop_front();
+    return replace;
 }

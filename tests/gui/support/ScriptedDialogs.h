@@ -16,19 +16,32 @@ class ScriptedDialogs : public Dialogs {
 
     // The next file dialog confirms this path (name and directory derived from it).
     void answerFile(const wxString& path);
-    void answerChoice(const wxString& chosen);
+    // The next port question confirms this port.
+    void answerPort(const wxString& chosen);
     void cancelNext() { fileAnswers.push_back(std::nullopt); }
+    // The next file dialog confirms `path` while it shows `shownDirectory`, as when the user
+    // types a full path into it.
+    void answerFileTyped(const wxString& path, const wxString& shownDirectory);
+    void answerSaveChanges(UnsavedAnswer answer) { unsavedAnswers.push_back(answer); }
+    void answerReplace(bool replace) { replaceAnswers.push_back(replace); }
 
     bool askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) override;
-    bool chooseOne(wxWindow* parent, const ChoiceRequest& request, wxString& chosen) override;
+    bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) override;
     void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                      long style) override;
+    // Unscripted, both questions cancel.
+    UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
+    bool confirmReplace(wxWindow* parent, const wxString& path) override;
 
     std::vector<FileRequest> fileRequests;
-    std::vector<ChoiceRequest> choiceRequests;
+    std::vector<PortRequest> portRequests;
     std::vector<Message> messages;
+    std::vector<wxString> saveChangesQuestions;  // the program names asked about
+    std::vector<wxString> replaceQuestions;      // the paths asked about
 
   private:
     std::deque<std::optional<FileChoice>> fileAnswers;
-    std::deque<wxString> choiceAnswers;
+    std::deque<wxString> portAnswers;
+    std::deque<UnsavedAnswer> unsavedAnswers;
+    std::deque<bool> replaceAnswers;
 };

@@ -1,0 +1,28 @@
+#pragma once
+#include <wx/string.h>
+
+#include <vector>
+
+// One port the port question offers.
+struct SerialPortEntry {
+    wxString name;    // what the link is given and the settings file keeps
+    wxString device;  // the device file the name stands for
+    bool present;     // the device file exists (a dangling link does not)
+};
+
+// The ports on offer: "COM1".."COM9" first, whether or not they are present, then the serial
+// devices found under devRoot: ttyS* not already named by a COM entry, ttyUSB*, ttyACM* and the
+// names under serial/by-id. Each group in natural order (ttyS9 before ttyS10).
+std::vector<SerialPortEntry> scanSerialPorts(const wxString& devRoot = "/dev");
+
+// Any port name as an entry: its device as the link would open it, looked up under devRoot
+// unless the name is an absolute path.
+SerialPortEntry describeSerialPort(const wxString& name, const wxString& devRoot = "/dev");
+
+// The scan with `current` appended when it is not empty and not among the entries, so that
+// whatever port is in use can be shown as chosen.
+std::vector<SerialPortEntry> offeredSerialPorts(const wxString& current,
+                                                const wxString& devRoot = "/dev");
+
+// Index of the entry named `current` (case-sensitive); 0 ("COM1") when none is.
+int entryIndex(const std::vector<SerialPortEntry>& entries, const wxString& current);

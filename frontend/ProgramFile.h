@@ -1,0 +1,16 @@
+#pragma once
+#include <wx/string.h>
+
+#include <cstdint>
+
+// Program files as the window opens and saves them.
+
+// Largest program file the window opens; larger files are no programs and would only stall it.
+constexpr std::uint64_t maxProgramFileBytes = 8u * 1024u * 1024u;
+
+// False with the reason in `problem` when the file at `path` is larger than a program may be.
+// A file whose size cannot be read passes: the load that follows reports it.
+bool programFileFits(const wxString& path, wxString& problem);
+
+// `path` with ".frq" appended when its name has no extension.
+wxString withProgramExtension(const wxString& path);
