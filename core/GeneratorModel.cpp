@@ -31,7 +31,16 @@ double roundestHz(std::uint32_t word, double factor) {
     return exact;
 }
 
+// Codes outside their range pick the last entry, as the engine does with an odd reply.
+int tableIndex(int code) {
+    return code >= 0 && code <= 2 ? code : 2;
+}
+
 }  // namespace
+
+bool GeneratorModel::wideWordA() const {
+    return model < 1 || model >= 4;  // an unknown model digit is taken for an R2-D
+}
 
 bool GeneratorModel::valid() const {
     return model >= 1 && model <= 4 && crystal >= 0 && crystal <= 2 && clock >= 0 && clock <= 2;
@@ -43,16 +52,17 @@ const char* GeneratorModel::name() const {
 }
 
 double GeneratorModel::factorA() const {
-    return (wideWordA() ? kFullScaleWideA : kFullScaleNarrowA) / kCrystals[crystal];
+    return (wideWordA() ? kFullScaleWideA : kFullScaleNarrowA) / kCrystals[tableIndex(crystal)];
 }
 
 double GeneratorModel::factorB() const {
-    return kFullScaleB / kClocks[clock];
+    return kFullScaleB / kClocks[tableIndex(clock)];
 }
 
 double GeneratorModel::limitA() const {
     // Models 1 to 3: the frequency of the word 2^24, one more than 24 bits hold.
-    return wideWordA() ? kWideLimitA : kCrystals[crystal] / kFullScaleNarrowA * 16777216.0;
+    return wideWordA() ? kWideLimitA
+                       : kCrystals[tableIndex(crystal)] / kFullScaleNarrowA * 16777216.0;
 }
 
 double GeneratorModel::limitB() const {

@@ -13,11 +13,13 @@ struct GeneratorModel {
 
     // What the engine assumes when no generator answers: channel A up to 72 MHz, the widest.
     static GeneratorModel widest() { return GeneratorModel{}; }
+    // Codes in their ranges. Out of range, the values below follow the engine: a crystal or
+    // clock code picks the last entry, an unknown model is taken for an R2-D.
     bool valid() const;
 
-    const char* name() const;                      // "R2-A" .. "R2-D"
-    bool wideWordA() const { return model >= 4; }  // 32-bit channel A tuning word
-    double factorA() const;                        // channel A tuning units per hertz
+    const char* name() const;  // "R2-A" .. "R2-D"
+    bool wideWordA() const;    // 32-bit channel A tuning word
+    double factorA() const;    // channel A tuning units per hertz
     double factorB() const;
     double limitA() const;  // highest frequency the engine accepts, in hertz
     double limitB() const;

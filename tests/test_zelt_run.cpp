@@ -582,8 +582,8 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// Whatever --check --model 1 --crystal 0 accepts, an R2-A with that crystal plays without an
-// error report; whatever it refuses, the run refuses too.
+// Whatever --check --model 1 accepts, an R2-A plays without an error report, even one with the
+// smallest crystal; whatever it refuses, the run refuses too.
 TEST_F(ZeltRun, CheckOnAModelAgreesWithARunOnThatModel) {
     sim::Options small;
     small.model = {1, 0, 0};  // channel A up to 156250 Hz
@@ -600,13 +600,15 @@ TEST_F(ZeltRun, CheckOnAModelAgreesWithARunOnThatModel) {
     };
     for (const char* program : programs) {
         const std::string file = dir.write("model.frq", program);
-        const Outcome check =
-            run({"--check", "--model", "1", "--crystal", "0", "--clock", "0", file});
+        const Outcome check = run({"--check", "--model", "1", file});
         const Outcome played = run({"--port", r2a.path(), file});
         const bool runReported = contains(played.err, "ERROR");
         EXPECT_EQ(check.status == 0, !runReported) << program << check.err << played.err;
         if (check.status != 0) {
             EXPECT_TRUE(contains(played.err, check.err)) << program;
+        } else {
+            EXPECT_TRUE(contains(check.out, "limits: model 1 (R2-A), crystal 0, clock 2;"))
+                << check.out;
         }
         EXPECT_EQ(played.status, runReported ? 1 : 0) << program;
     }

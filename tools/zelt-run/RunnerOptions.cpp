@@ -13,7 +13,7 @@ const char* const runnerUsage =
     "  --timeline       print the steps of the run as CSV\n"
     "  --plot FILE.svg  draw the steps of the run\n"
     "  --model N        generator model 1..4 (R2-A..R2-D) to play on (default 4)\n"
-    "  --crystal N      its channel A crystal code 0..2 (default 2)\n"
+    "  --crystal N      its channel A crystal code 0..2 (default 2, or 0 with --model)\n"
     "  --clock N        its channel B clock code 0..2 (default 2)\n";
 
 namespace {
@@ -71,6 +71,7 @@ bool parseDryRunOption(const std::vector<std::string>& args, std::size_t& i, Run
         if (!parseCode(value, 0, 2, &options->generator.crystal))
             *error = "--crystal needs a crystal code from 0 to 2";
         options->generatorChosen = true;
+        options->crystalChosen = true;
     } else if (takeValue(args, i, "--clock", &value)) {
         if (!parseCode(value, 0, 2, &options->generator.clock))
             *error = "--clock needs a clock code from 0 to 2";
@@ -138,6 +139,7 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
             "plays on the generator that answers";
         return false;
     }
+    if (options->generatorChosen && !options->crystalChosen) options->generator.crystal = 0;
     if (options->timeline && options->check) {
         *error = "--timeline and --check both print on the standard output; give one of them";
         return false;

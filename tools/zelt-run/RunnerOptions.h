@@ -14,9 +14,12 @@ struct RunnerOptions {
     std::string program;
     bool timeline = false;
     std::string plotFile;
-    // The generator a dry run plays on; the widest limits unless chosen.
+    // The generator a dry run plays on; the widest limits unless chosen. A model chosen without
+    // its crystal gets the smallest crystal, so that what passes holds for every generator of
+    // that model.
     GeneratorModel generator = GeneratorModel::widest();
     bool generatorChosen = false;
+    bool crystalChosen = false;
 
     bool readsStdin() const { return program == "-"; }
     // Played on a recording generator only: no port is opened.
