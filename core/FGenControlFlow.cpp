@@ -64,7 +64,7 @@ FGen::Outcome FGen::stGoto(LineScanner& scan, bool testMode) {
 
 FlowState FGen::flowAt(std::uint32_t column) const {
     FlowState state;
-    state.line = lc;
+    state.line = statementLine;  // lc may have moved already, at an end repeat on this line
     state.column = column;
     state.channel = progChan;
     state.depth = repeatStkPtr + 1;
