@@ -30,6 +30,9 @@ class Clock {
         (void)wake;
         sleepUs(us);
     }
+    // True when waits pass at once in virtual time and nobody changes the engine's flags
+    // meanwhile, so a wait need not be cut into slices to watch them.
+    virtual bool passesInstantly() const { return false; }
 };
 
 // steady_clock and a thread sleep.

@@ -21,7 +21,7 @@
 class DevIO {
   public:
     DevIO();
-    ~DevIO();  // closes the port
+    virtual ~DevIO();  // closes the port
     DevIO(const DevIO&) = delete;
     DevIO& operator=(const DevIO&) = delete;
 
@@ -34,22 +34,22 @@ class DevIO {
     // (ENOENT no such port, EBUSY in use, EACCES no access, ENOTTY / EISDIR not a serial line).
     // Success: open true, `error` 0, nothing of an earlier open left to read. An open link is
     // closed first.
-    void openPort(int inBaudRate);
+    virtual void openPort(int inBaudRate);
     // Reset frame (ten 0x00, 't') when open; always true. Discards nothing.
-    bool reset();
+    virtual bool reset();
     // One synchronous write of bufLen bytes when open; always 0 (= sent).
-    int writeDevice(u8* buf, int bufLen);
+    virtual int writeDevice(u8* buf, int bufLen);
     // At most len bytes; returns when len arrived, `delay` ms since the start passed, or more than
     // `delay` ms passed between two bytes. Returns the count read; 0 when closed.
-    int readDevice(u8* rsp, int len, unsigned delay);
+    virtual int readDevice(u8* rsp, int len, unsigned delay);
     // Closes when open (clearing the exclusive mode first); harmless when closed.
-    void close();
+    virtual void close();
     // Has no effect.
     void justSleep(unsigned long millis);
     // Identification exchange: closes, reopens, sends the reset frame and 'x', reads 11 bytes
     // within 100 ms. True for a well-formed reply with `version`, `X`, `x`, `device`, `devName`
     // set and the link open; false with `X` 2, `x` 2, `device` 4, "no device" and the link closed.
-    bool readID();
+    virtual bool readID();
 
     // Where the three identification trace lines go; null for nowhere. Default stdout.
     void setTraceStream(std::FILE* stream) { trace = stream; }

@@ -8,6 +8,7 @@
 #include "DevIO.h"
 #include "Hash.h"
 #include "RunFlag.h"
+#include "RunObserver.h"
 #include "UI.h"
 #include "ZeltCommon.h"
 
@@ -38,6 +39,14 @@ class FGen {
     // --- check pass only (FGenCheck.cpp), for zelt-run --check: prepares the text and runs
     // the check pass; sends nothing. False with the error report in *report.
     bool checkProgram(std::string* report, int* totalMs, bool* estimate);
+
+    // Told of steps, pauses, jumps and faults as they happen; null (the default) for none.
+    // Set before myRun.
+    void setObserver(RunObserver* watcher) { observer = watcher; }
+    // The check pass's estimate of the run pass, once it has run: milliseconds, and whether
+    // the program has one at all.
+    int estimatedTime() const { return totalTime; }
+    bool hasEstimate() const { return estimateTime; }
 
     // Written by the window's run controls (under RunFlag::lock), read by the engine.
     std::atomic<bool> done{false};
@@ -183,6 +192,11 @@ class FGen {
     // Jumps since the last wait, and the clock at the latest jump (FGenControlFlow.cpp).
     std::uint32_t jumpsWithoutWait = 0;
     std::int64_t lastJumpUs = 0;
+    RunObserver* observer = nullptr;
+    // The line whose statements are being read; lc moves on at a jump before the line's
+    // remaining statements run.
+    std::uint32_t statementLine = 0;
+    FlowState flowAt(std::uint32_t column) const;
 
     // Engine-internal helpers and state beyond the data model.
     bool tooManyLines;  // the text had more lines than the line array holds

@@ -56,13 +56,28 @@ FGen::Outcome FGen::stGoto(LineScanner& scan, bool testMode) {
     if (target < 0 || static_cast<std::uint32_t>(target) >= lines) {
         return fail("label does not exist");
     }
+    if (observer != nullptr) observer->jumped(flowAt(scan.offset()));
     lc = static_cast<std::uint32_t>(target);
     paceJump();
     return Outcome::ok;
 }
 
+FlowState FGen::flowAt(std::uint32_t column) const {
+    FlowState state;
+    state.line = statementLine;  // lc may have moved already, at an end repeat on this line
+    state.column = column;
+    state.channel = progChan;
+    state.depth = repeatStkPtr + 1;
+    for (int i = 0; i < state.depth; ++i) {
+        state.counts[i] = repeatStack[i].count;
+        state.lines[i] = repeatStack[i].line;
+    }
+    return state;
+}
+
 void FGen::paceJump() {
-    std::this_thread::yield();
+    // Other threads need a turn only when the loop runs on real time.
+    if (!clock->passesInstantly()) std::this_thread::yield();
     // Any wait since the previous jump moved the clock on by at least a millisecond.
     const std::int64_t now = clock->nowUs();
     if (now - lastJumpUs >= restUs) jumpsWithoutWait = 0;

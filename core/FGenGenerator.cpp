@@ -114,7 +114,10 @@ bool FGen::constFreq(int channel, double freq, double inDuty) {
 
 bool FGen::runSingle(double inFreq, int inDwell) {
     skip = false;
-    if (inFreq < 0.0 || done || inFreq > maxFreq[progChan]) return true;
+    if (done) return true;
+    const bool played = !(inFreq < 0.0 || inFreq > maxFreq[progChan]);
+    if (observer != nullptr) observer->stepBegins(statementLine + 1, progChan, inFreq, played);
+    if (!played) return true;
     if (inDwell < 0) inDwell = periodsToMillis(-inDwell, inFreq);
 
     if (vGateM != 0.0) {

@@ -60,12 +60,30 @@ bool parseDuration(Convert& conv, char* arg, double* seconds) {
     return true;
 }
 
+// Tells an observer that the run pass begins and, on every way out, that it ends.
+class RunPassNotice {
+  public:
+    explicit RunPassNotice(RunObserver* observer) : observer(observer) {
+        if (observer != nullptr) observer->runPassBegins();
+    }
+    ~RunPassNotice() {
+        if (observer != nullptr) observer->runPassEnds();
+    }
+    RunPassNotice(const RunPassNotice&) = delete;
+    RunPassNotice& operator=(const RunPassNotice&) = delete;
+
+  private:
+    RunObserver* observer;
+};
+
 }  // namespace
 
 bool FGen::parseProg(bool testMode) {
     if (progToken == nullptr || done) return true;
+    RunPassNotice notice(testMode ? nullptr : observer);
     char line[kScratchSize];
     for (lc = 0; lc < lines && !done; ++lc) {
+        statementLine = lc;
         std::strncpy(line, progToken[lc], sizeof line - 1);
         line[sizeof line - 1] = '\0';
         LineScanner scan(line);
@@ -167,6 +185,7 @@ FGen::Outcome FGen::stPause(LineScanner& scan, bool testMode) {
     if (arg == nullptr || !conv.str2dbl(arg, &seconds)) return fail("pause:syntax error");
     if (testMode) return Outcome::ok;
 
+    if (observer != nullptr) observer->pauseBegins(statementLine + 1, progChan);
     const double ms = seconds * 1000.0;
     const int millis = ms >= INT_MAX ? INT_MAX : static_cast<int>(ms);
     if (millis >= displayDelay) gdi->showFreq(progChan, "", "");

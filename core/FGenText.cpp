@@ -73,5 +73,6 @@ void FGen::syntaxError(const char* str) {
         const std::size_t room = kReportLimit - static_cast<std::size_t>(length);
         std::snprintf(report + length, room + 1, "%s", progToken[lc]);
     }
+    if (observer != nullptr) observer->faultReported(report);
     gdi->syntaxError(report);
 }

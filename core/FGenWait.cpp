@@ -60,6 +60,8 @@ void FGen::msleep(int millis) {
         waitAnchorValid && nowUs >= waitAnchorUs && nowUs - waitAnchorUs < kMaxCatchUpUs;
     StopWatch watch(*clock, keepsProgramClock ? waitAnchorUs : nowUs);
     bool onTime = true;
+    // A clock that passes at once has no flags to watch meanwhile: one slice is the whole wait.
+    const std::int64_t sliceUs = clock->passesInstantly() ? INT64_MAX : kSliceUs;
 
     while (!done && !skip) {
         const std::int64_t tUs = watch.elapsedUs();
@@ -68,7 +70,7 @@ void FGen::msleep(int millis) {
             nextTime = clampToInt(tStamp + kDisplayPeriodMs);
             showTimeDisplay(tStamp);
         }
-        std::int64_t sleepUs = kSliceUs;
+        std::int64_t sleepUs = sliceUs;
         if (pause) {
             // The wait's clock stands still for every pause, also one that began before it.
             onTime = false;
@@ -88,7 +90,7 @@ void FGen::msleep(int millis) {
             }
             const std::int64_t leftUs = std::int64_t{millis} * 1000 - watch.elapsedUs();
             if (leftUs <= 0) break;
-            sleepUs = std::min(leftUs, kSliceUs);
+            sleepUs = std::min(leftUs, sliceUs);
         }
         // Wake in time for a due display, so that displays stay on their 5-second grid.
         const std::int64_t displayDueUs = (std::int64_t{nextTime} - elapsedTime) * 1000 - tUs;

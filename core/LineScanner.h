@@ -7,14 +7,17 @@
 // overwritten with NUL and consumed.
 class LineScanner {
 public:
-    explicit LineScanner(char* text) : pos(text) {}
+    explicit LineScanner(char* text) : start(text), pos(text) {}
     // The next statement word, or null at the end of the line.
     char* nextWord();
     // The next argument, or null when none is left. `last` for a statement's last argument.
     char* nextArg(bool last);
     // Everything after the character that ended the previous word (may be empty); consumes it.
     char* rest();
+    // Characters read so far.
+    unsigned offset() const { return static_cast<unsigned>(pos - start); }
 
 private:
+    char* start;
     char* pos;
 };

@@ -136,7 +136,9 @@ TEST_F(ZeltRun, DashReadsTheProgramFromStandardInput) {
 
     const Outcome checked = run({"--check", "-"}, "dwell 10\n1000\n");
     EXPECT_EQ(checked.status, 0);
-    EXPECT_EQ(checked.out, "ok, estimated time 0h0m10s\n");
+    ASSERT_EQ(linesOf(checked.out).size(), 3u) << checked.out;
+    EXPECT_EQ(linesOf(checked.out)[0], "ok, estimated time 0h0m10s");
+    EXPECT_EQ(linesOf(checked.out)[1], "exact time 0h0m10s (10000 ms)");
 }
 
 TEST_F(ZeltRun, SilentGeneratorEndsWithStatusThreeBeforeAnyFrequency) {
@@ -160,18 +162,27 @@ TEST_F(ZeltRun, CheckPrintsTheEstimateAndOpensNoPort) {
         const char* out;
         const char* err;
     };
+    const std::string widest =
+        "limits: model 4 (R2-D), crystal 2, clock 2; channel A up to 72000000 Hz, channel B up to "
+        "50000 Hz\n";
     const Case cases[] = {
-        {"dwell 2m\n1000\ndwell 5\n2000\n", 0, "ok, estimated time 0h2m5s\n", ""},
-        {"cdwell 100\n50\n", 0, "ok, no time estimate\n", ""},
-        {"", 0, "ok, estimated time 0h0m0s\n", ""},
+        {"dwell 2m\n1000\ndwell 5\n2000\n", 0,
+         "ok, estimated time 0h2m5s\nexact time 0h2m5s (125000 ms)\n", ""},
+        {"cdwell 100\n50\n", 0, "ok, no time estimate\nexact time 0h0m2s (2000 ms)\n", ""},
+        {"", 0, "ok, estimated time 0h0m0s\nexact time 0h0m0s (0 ms)\n", ""},
+        {"dwell 1\nlabel a\n1000\ngoto a\n", 0, "ok, no time estimate\nexact time: endless\n", ""},
+        {"dwell 100h\nrepeat 11\n1\nend repeat\n", 0,
+         "ok, no time estimate\nexact time: more than 1000h0m0s\n", ""},
         {"1000\n\nwave b sine\n", 1, "",
          "ERROR: wave:invalid channel\nnear line 3:\n   wave b sine\n"},
+        {"dwell 1\n1000\ngoto nowhere\n", 1, "",
+         "ERROR: label does not exist\nnear line 3:\n   goto nowhere\n"},
     };
     for (const Case& c : cases) {
         const Outcome result =
             run({"--port", generator.path(), "--check", dir.write("check.frq", c.program)});
         EXPECT_EQ(result.status, c.status) << c.program;
-        EXPECT_EQ(result.out, c.out) << c.program;
+        EXPECT_EQ(result.out, c.status == 0 ? c.out + widest : std::string()) << c.program;
         EXPECT_EQ(result.err, c.err) << c.program;
     }
     EXPECT_TRUE(generator.received().empty()) << "--check must not touch the port";
@@ -191,6 +202,17 @@ TEST_F(ZeltRun, BadCommandLinesExitTwoWithOneLine) {
         {{program, program}, "more than one"},
         {{dir.file("missing.frq")}, "missing.frq"},
         {{"--check", dir.path}, "directory"},
+        {{"--check", "--model", "0", program}, "--model"},
+        {{"--check", "--model", "5", program}, "--model"},
+        {{"--check", "--model=x", program}, "--model"},
+        {{"--check", "--crystal", "3", program}, "--crystal"},
+        {{"--check", "--clock", "12", program}, "--clock"},
+        {{"--check", program, "--clock"}, "--clock"},
+        {{"--model", "2", program}, "--check, --timeline or --plot"},
+        {{"--plot", program}, ".svg"},
+        {{"--plot", dir.file("steps.png"), program}, "PNG"},
+        {{"--plot=", program}, ".svg"},
+        {{"--timeline", "--check", program}, "--timeline"},
     };
     for (const Case& c : cases) {
         const Outcome result = run(c.args);
@@ -413,6 +435,196 @@ TEST_F(ZeltRunAtTerminal, LiveDisplayRedrawsInPlaceAndRestoresTheTerminal) {
     const std::size_t hidden = screen.find("\x1b[?25l");
     ASSERT_NE(hidden, std::string::npos) << screen;
     EXPECT_NE(screen.find("\x1b[?25h", hidden), std::string::npos) << screen;
+}
+
+// --- The dry run: --check on a chosen generator, --timeline and --plot.
+
+const std::string examplesDir = ZELT_SOURCE_DIR "/examples/";
+
+// The CSV's lines after the header, each split at its commas.
+std::vector<std::vector<std::string>> csvRows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> lines = linesOf(csv);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> fields;
+        std::istringstream line(lines[i]);
+        for (std::string field; std::getline(line, field, ',');) fields.push_back(field);
+        if (!lines[i].empty() && lines[i].back() == ',') fields.emplace_back();
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The milliseconds of "exact time 0h2m5s (125000 ms)" in --check's output; -1 without them.
+long long exactMs(const std::string& checkOutput) {
+    const std::size_t open = checkOutput.find("exact time ");
+    const std::size_t paren = checkOutput.find('(', open);
+    if (open == std::string::npos || paren == std::string::npos) return -1;
+    return std::stoll(checkOutput.substr(paren + 1));
+}
+
+// Each tag closed in order, one root element: enough to tell a truncated or mangled file.
+bool wellFormed(const std::string& xml, std::string* why) {
+    std::vector<std::string> open;
+    int roots = 0;
+    for (std::size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        const std::size_t end = xml.find('>', at);
+        if (end == std::string::npos) return *why = "unclosed tag", false;
+        const std::string tag = xml.substr(at + 1, end - at - 1);
+        if (tag.empty() || tag[0] == '?' || tag[0] == '!') continue;
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != tag.substr(1)) return *why = "stray " + tag, false;
+            open.pop_back();
+            continue;
+        }
+        if (open.empty()) ++roots;
+        if (tag.back() == '/') continue;
+        open.push_back(tag.substr(0, tag.find_first_of(" \n")));
+    }
+    if (!open.empty()) return *why = "<" + open.back() + "> never closed", false;
+    if (roots != 1) return *why = std::to_string(roots) + " root elements", false;
+    return true;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Whatever --check --model 1 accepts, an R2-A plays without an error report, even one with the
+// smallest crystal; whatever it refuses, the run refuses too.
+TEST_F(ZeltRun, CheckOnAModelAgreesWithARunOnThatModel) {
+    sim::Options small;
+    small.model = {1, 0, 0};  // channel A up to 156250 Hz
+    sim::Generator r2a(small);
+    ASSERT_TRUE(r2a.start()) << r2a.error();
+    const char* const programs[] = {
+        "dwell 0.05\n100000\n",
+        "dwell 0.05\n200000\n",
+        "dwell 0.05\nsweep 150000 160000 5000\n",
+        "dwell 0.05\nprogram b\n40000\nbackfreq a 200000 50\n",
+        "dwell 0.05\npulse 60000 50\n",
+        "dwell 0.05\n1000\ngoto nowhere\n",
+        "dwell 0.05\nlabel top\nrepeat 2\n1000\ngoto top\n",
+    };
+    for (const char* program : programs) {
+        const std::string file = dir.write("model.frq", program);
+        const Outcome check = run({"--check", "--model", "1", file});
+        const Outcome played = run({"--port", r2a.path(), file});
+        const bool runReported = contains(played.err, "ERROR");
+        EXPECT_EQ(check.status == 0, !runReported) << program << check.err << played.err;
+        if (check.status != 0) {
+            EXPECT_TRUE(contains(played.err, check.err)) << program;
+        } else {
+            EXPECT_TRUE(contains(check.out, "limits: model 1 (R2-A), crystal 0, clock 2;"))
+                << check.out;
+        }
+        EXPECT_EQ(played.status, runReported ? 1 : 0) << program;
+    }
+}
+
+TEST_F(ZeltRun, TimelineRowsFollowEachOtherAndAddUpToTheExactTime) {
+    const std::string programs[] = {
+        examplesDir + "demo.frq",
+        examplesDir + "sweeps.frq",
+        examplesDir + "gating.frq",
+        dir.write("kept.frq", "dwell 0.001\nsweep 1 150000 1\npause 2\n"),
+    };
+    for (const std::string& program : programs) {
+        const Outcome check = run({"--check", "--model", "2", "--crystal", "1", program});
+        const Outcome timeline = run({"--timeline", "--model", "2", "--crystal", "1", program});
+        ASSERT_EQ(check.status, 0) << program << check.err;
+        ASSERT_EQ(timeline.status, 0) << program << timeline.err;
+        EXPECT_EQ(linesOf(timeline.out).at(0),
+                  "start_ms,length_ms,line,kind,channel,frequency_hz,duty_percent,wave,"
+                  "offset_byte,background_hz");
+        long long sum = 0;
+        for (const std::vector<std::string>& row : csvRows(timeline.out)) {
+            ASSERT_EQ(row.size(), 10u) << program;
+            EXPECT_EQ(std::stoll(row[0]), sum) << program << ": rows follow each other";
+            sum += std::stoll(row[1]);
+        }
+        EXPECT_GT(sum, 0) << program;
+        EXPECT_EQ(sum, exactMs(check.out)) << program << "\n" << check.out;
+    }
+}
+
+TEST_F(ZeltRun, TimelineKeepsTheFirstStepsAndSumsUpTheRest) {
+    const std::string program = dir.write("long.frq", "dwell 0.002\nsweep 1 100250 1\n");
+    const Outcome timeline = run({"--timeline", program});
+    ASSERT_EQ(timeline.status, 0) << timeline.err;
+    const auto rows = csvRows(timeline.out);
+    ASSERT_EQ(rows.size(), 100001u);
+    EXPECT_EQ(rows[0][5], "1");
+    EXPECT_EQ(rows[99999][5], "100000");
+    EXPECT_EQ(rows[100000][3], "more");
+    EXPECT_EQ(rows[100000][0], "200000");
+    EXPECT_EQ(rows[100000][1], "500");
+}
+
+TEST_F(ZeltRun, TimelineOfAnEndlessProgramEndsWithItsMark) {
+    const Outcome timeline = run({"--timeline", examplesDir + "loops.frq"});
+    ASSERT_EQ(timeline.status, 0) << timeline.err;
+    const auto rows = csvRows(timeline.out);
+    ASSERT_GT(rows.size(), 23u);
+    EXPECT_EQ(rows.back()[3], "endless");
+    EXPECT_EQ(rows.back()[1], "0");
+    const bool hasPause = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+        return row[3] == "pause" && row[9] == "0";  // channel B silent
+    });
+    EXPECT_TRUE(hasPause);
+}
+
+TEST_F(ZeltRun, TimelineShowsStepsTheModelSkips) {
+    const std::string program = dir.write("skip.frq", "dwell 1\nsweep 100000 200000 50000\n");
+    const Outcome narrow = run({"--timeline", "--model", "1", "--crystal", "0", program});
+    ASSERT_EQ(narrow.status, 0) << narrow.err;
+    const auto rows = csvRows(narrow.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][3], "step");
+    EXPECT_EQ(rows[2][3], "skipped");
+    EXPECT_EQ(rows[2][1], "0");
+    EXPECT_EQ(rows[2][5], "200000");
+}
+
+TEST_F(ZeltRun, PlotDrawsBothChannelsAsWellFormedSvg) {
+    const std::string svg = dir.file("gating.svg");
+    const Outcome result = run({"--plot", svg, examplesDir + "gating.frq"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    const std::string text = readFile(svg);
+    std::string why;
+    EXPECT_TRUE(wellFormed(text, &why)) << why;
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    for (const char* channel : {"<g id=\"channel-a\"", "<g id=\"channel-b\""}) {
+        const std::size_t group = text.find(channel);
+        ASSERT_NE(group, std::string::npos) << channel;
+        EXPECT_EQ(text.find("<polyline points=", group), text.find('>', group) + 2) << channel;
+    }
+    EXPECT_TRUE(contains(text, "exact time 0h2m40s (160000 ms)"));
+    EXPECT_TRUE(contains(text, ">line 8<"));
+    EXPECT_TRUE(contains(text, ">0:01:00<")) << "time ticks in h:mm:ss";
+    EXPECT_TRUE(contains(text, ">10 kHz<")) << "decades on the frequency axis";
+}
+
+TEST_F(ZeltRun, PlotShadesThePauses) {
+    const std::string svg = dir.file("loops.svg");
+    ASSERT_EQ(run({"--plot", svg, examplesDir + "loops.frq"}).status, 0);
+    const std::string text = readFile(svg);
+    const std::size_t pauses = text.find("<g id=\"pauses\"");
+    ASSERT_NE(pauses, std::string::npos);
+    EXPECT_EQ(text.compare(text.find('>', pauses) + 2, 5, "<rect"), 0) << "a shaded pause";
+    EXPECT_TRUE(contains(text, "exact time: endless"));
+}
+
+TEST_F(ZeltRun, PlotThatCannotBeWrittenSaysWhy) {
+    const std::string svg = dir.file("missing/dir/plot.svg");
+    const Outcome result = run({"--plot", svg, examplesDir + "demo.frq"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(contains(result.err, svg)) << result.err;
+    EXPECT_TRUE(contains(result.err, "No such file or directory")) << result.err;
 }
 
 }  // namespace

@@ -1,11 +1,6 @@
 #include "CheckMode.h"
 
-#include <memory>
-
-#include "DevIO.h"
-#include "ExitStatus.h"
-#include "FGen.h"
-#include "UI.h"
+#include "TimelineText.h"
 
 std::string durationText(int millis) {
     const int seconds = millis / 1000;
@@ -15,26 +10,11 @@ std::string durationText(int millis) {
     return text;
 }
 
-int checkOnly(const std::string& program, bool quiet, std::FILE* out, std::FILE* err) {
-    // A link without a port name: the engine's identification fails at once and sends nothing.
-    DevIO noPort;
-    noPort.setTraceStream(nullptr);
-    UI nowhere;  // without a target the adapter shows nothing
-    std::unique_ptr<FGen> engine = std::make_unique<FGen>(&noPort, program.c_str(), &nowhere);
-
-    std::string report;
-    int totalMs = 0;
-    bool hasEstimate = false;
-    if (!engine->checkProgram(&report, &totalMs, &hasEstimate)) {
-        std::fprintf(err, "%s\n", report.c_str());
-        return exit_status::programError;
+void printCheck(const DryRunResult& result, std::FILE* out) {
+    if (result.hasEstimate) {
+        std::fprintf(out, "ok, estimated time %s\n", durationText(result.estimateMs).c_str());
+    } else {
+        std::fprintf(out, "ok, no time estimate\n");
     }
-    if (!quiet) {
-        if (hasEstimate) {
-            std::fprintf(out, "ok, estimated time %s\n", durationText(totalMs).c_str());
-        } else {
-            std::fprintf(out, "ok, no time estimate\n");
-        }
-    }
-    return exit_status::ok;
+    std::fprintf(out, "%s\n%s\n", exactTimeLine(result).c_str(), limitsLine(result.model).c_str());
 }

@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <string>
 
-// zelt-run --check: the engine's check pass alone, without a port. Prints "ok, ..." to `out`
-// (unless quiet) or the error report to `err`; returns the exit status.
-int checkOnly(const std::string& program, bool quiet, std::FILE* out, std::FILE* err);
+#include "DryRun.h"
+
+// zelt-run --check: what the dry run found, in three lines: "ok, estimated time ..." (or "ok,
+// no time estimate") as the check pass has it, the exact time, and the generator's limits.
+void printCheck(const DryRunResult& result, std::FILE* out);
 
 // "0h2m5s" for 125000 ms, as the time display writes it.
 std::string durationText(int millis);

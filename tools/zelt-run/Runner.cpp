@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "CheckMode.h"
 #include "DataDir.h"
+#include "DryRunMode.h"
 #include "ExitStatus.h"
 #include "PortChoice.h"
 #include "ProgramInput.h"
@@ -38,7 +38,7 @@ int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 
     std::string program;
     if (!readProgram(options.program, &program, &error)) return usageError(err, error);
-    if (options.check) return checkOnly(program, options.quiet, out, err);
+    if (options.dryRun()) return dryRunOnly(program, options, out, err);
 
     std::string port;
     if (!choosePort(options.port, &port, &error)) return usageError(err, error);

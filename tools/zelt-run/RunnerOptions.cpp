@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -9,23 +10,33 @@ namespace {
 // One table for the parser and for --help.
 struct OptionSpec {
     const char* longName;
-    char shortName;
+    int code;              // the short option's letter, or a code above any letter
     const char* argument;  // null: the option takes none
     const char* meaning;
 };
 
+// Long-only options.
+enum : int { plotCode = 256, modelCode, crystalCode, clockCode };
+
 const OptionSpec optionTable[] = {
     {"port", 'p', "NAME", "serial port of the generator (default: the port in zelt.cfg)"},
-    {"check", 'c', nullptr, "check the program only; opens no port"},
+    {"check", 'c', nullptr, "check the program and give its exact time; opens no port"},
     {"quiet", 'q', nullptr, "print errors only"},
     {"log", 'l', nullptr, "one line per display change, also on a terminal"},
     {"verbose", 'v', nullptr, "also print the identification exchange on standard error"},
+    {"timeline", 't', nullptr, "print the steps of a dry run as CSV; opens no port"},
+    {"plot", plotCode, "FILE.svg", "draw the steps of a dry run into an SVG file; opens no port"},
+    {"model", modelCode, "N", "dry run on model N, 1..4 (R2-A..R2-D; default 4)"},
+    {"crystal", crystalCode, "N", "its channel A crystal code 0..2 (default 2, or 0 with --model)"},
+    {"clock", clockCode, "N", "its channel B clock code 0..2 (default 2)"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
 
 const char* const usageLine =
-    "usage: zelt-run [--port NAME] [--check] [--quiet] [--log] [--verbose] PROGRAM\n";
+    "usage: zelt-run [--port NAME] [--check] [--quiet] [--log] [--verbose] PROGRAM\n"
+    "       zelt-run [--check | --timeline] [--plot FILE.svg]\n"
+    "                [--model N] [--crystal N] [--clock N] PROGRAM\n";
 
 const char* const usageTail =
     "On a terminal the display is redrawn in place; in a pipe, or with --log, each change of\n"
@@ -42,7 +53,8 @@ const char* const usageTail =
 std::string optionString() {
     std::string shortOptions = ":";  // ':' for a missing argument, reported by us
     for (const OptionSpec& spec : optionTable) {
-        shortOptions += spec.shortName;
+        if (spec.code > 255) continue;
+        shortOptions += static_cast<char>(spec.code);
         if (spec.argument != nullptr) shortOptions += ':';
     }
     return shortOptions;
@@ -53,7 +65,7 @@ std::vector<option> longOptions() {
     for (const OptionSpec& spec : optionTable)
         options.push_back({spec.longName,
                            spec.argument != nullptr ? required_argument : no_argument, nullptr,
-                           spec.shortName});
+                           spec.code});
     options.push_back({nullptr, 0, nullptr, 0});
     return options;
 }
@@ -78,9 +90,72 @@ class ArgumentVector {
 
 // The option as the user wrote it: "--name" (without "=value") or "-x" out of a group.
 std::string asGiven(const std::string& argument, int shortName) {
-    if (argument.rfind("--", 0) == 0 || shortName == 0)
+    if (argument.rfind("--", 0) == 0 || shortName == 0 || shortName > 255)
         return argument.substr(0, argument.find('='));
     return std::string("-") + char(shortName);
+}
+
+bool parseCode(const char* text, int low, int high, int* code) {
+    if (text[0] < '0' + low || text[0] > '0' + high || text[1] != '\0') return false;
+    *code = text[0] - '0';
+    return true;
+}
+
+bool endsWith(std::string text, const std::string& tail) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.size() > tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The dry run's options with a value; false with *error set for a bad value.
+bool takeDryRunValue(int code, const char* value, RunnerOptions* options, std::string* error) {
+    switch (code) {
+        case plotCode:
+            options->plotFile = value;
+            if (endsWith(value, ".png")) {
+                *error =
+                    "--plot writes SVG only: PNG needs the toolkit's window library, which "
+                    "zelt-run does not use; give a file name ending in .svg";
+                return false;
+            }
+            if (!endsWith(value, ".svg")) {
+                *error = "--plot needs a file name ending in .svg";
+                return false;
+            }
+            return true;
+        case modelCode:
+            options->generatorChosen = true;
+            if (parseCode(value, 1, 4, &options->generator.model)) return true;
+            *error = "--model needs a model code from 1 to 4";
+            return false;
+        case crystalCode:
+            options->generatorChosen = true;
+            options->crystalChosen = true;
+            if (parseCode(value, 0, 2, &options->generator.crystal)) return true;
+            *error = "--crystal needs a crystal code from 0 to 2";
+            return false;
+        default:
+            options->generatorChosen = true;
+            if (parseCode(value, 0, 2, &options->generator.clock)) return true;
+            *error = "--clock needs a clock code from 0 to 2";
+            return false;
+    }
+}
+
+// What the options mean together; false with *error when they do not go together.
+bool checkCombination(RunnerOptions* options, std::string* error) {
+    if (options->generatorChosen && !options->dryRun()) {
+        *error =
+            "--model, --crystal and --clock go with --check, --timeline or --plot; a run "
+            "plays on the generator that answers";
+        return false;
+    }
+    if (options->generatorChosen && !options->crystalChosen) options->generator.crystal = 0;
+    if (options->timeline && options->check) {
+        *error = "--timeline and --check both print on the standard output; give one of them";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -123,8 +198,17 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
             case 'V':
                 options->version = true;
                 break;
+            case 't':
+                options->timeline = true;
+                break;
+            case plotCode:
+            case modelCode:
+            case crystalCode:
+            case clockCode:
+                if (!takeDryRunValue(found, optarg, options, error)) return false;
+                break;
             case ':':
-                *error = given + " needs a port name";
+                *error = given + (optopt == 'p' ? " needs a port name" : " needs a value");
                 return false;
             default:
                 *error = "bad option '" + given + "' (see --help)";
@@ -143,17 +227,19 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
         return false;
     }
     options->program = argv.at(optind);
-    return true;
+    return checkCombination(options, error);
 }
 
 std::string runnerUsage() {
     std::string text = usageLine;
     text += "Checks a frequency program, then plays it on the generator.\n";
-    text += "  PROGRAM          a frequency program file, or - for standard input\n";
+    text += "  PROGRAM             a frequency program file, or - for standard input\n";
     for (const OptionSpec& spec : optionTable) {
-        std::string names = std::string("  -") + spec.shortName + ", --" + spec.longName;
+        std::string names = spec.code > 255 ? std::string("      --") + spec.longName
+                                            : std::string("  -") + char(spec.code) + ", --" +
+                                                  spec.longName;
         if (spec.argument != nullptr) names += std::string(" ") + spec.argument;
-        names.resize(19, ' ');
+        names.resize(names.size() < 22 ? 22 : names.size() + 1, ' ');
         text += names + spec.meaning + "\n";
     }
     return text + usageTail;

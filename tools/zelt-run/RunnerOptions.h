@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
-// The command line of zelt-run: [-p NAME] [-c] [-q] PROGRAM, PROGRAM "-" for standard input;
+#include "GeneratorModel.h"
+
+// The command line of zelt-run: [-p NAME] [-c] [-q] [-l] [-v] PROGRAM, PROGRAM "-" for standard
+// input, and the dry run's [--timeline] [--plot FILE.svg] [--model N] [--crystal N] [--clock N];
 // -h and -V stand alone.
 struct RunnerOptions {
     std::string port;  // empty: the port stored in the settings file
@@ -13,8 +16,18 @@ struct RunnerOptions {
     bool help = false;
     bool version = false;
     std::string program;
+    bool timeline = false;
+    std::string plotFile;
+    // The generator a dry run plays on; the widest limits unless chosen. A model chosen without
+    // its crystal gets the smallest crystal, so that what passes holds for every generator of
+    // that model.
+    GeneratorModel generator = GeneratorModel::widest();
+    bool generatorChosen = false;
+    bool crystalChosen = false;
 
     bool readsStdin() const { return program == "-"; }
+    // Played on a recording generator only: no port is opened.
+    bool dryRun() const { return check || timeline || !plotFile.empty(); }
 };
 
 // Parses the arguments after the program name. False with one line in *error on a bad command

@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GeneratorModel.h"
+#include "RecordingLink.h"
+
+// The dry run: a program played by the engine exactly as in a real run, but against a
+// generator that only records (RecordingLink) and on a clock whose waits pass at once
+// (VirtualClock). Nothing waits and no port is opened. It yields the run pass as a list of
+// steps with their times, and the exact length of the run pass.
+
+// One stretch of the run pass. Times are milliseconds from the start of the run pass.
+struct TimelineRow {
+    enum class Kind : std::uint8_t {
+        step,     // a frequency on the program channel for the step's dwell
+        skipped,  // a frequency beyond the channel's limit (or negative): nothing sent, no wait
+        pause,    // a pause statement: channel B silenced
+    };
+    std::int64_t startMs = 0;
+    std::int64_t lengthMs = 0;
+    std::uint32_t line = 0;  // 1-based program line
+    Kind kind = Kind::step;
+    int channel = 0;         // the program channel: 0 A, 1 B
+    double requestedHz = 0;  // the engine's frequency of a step (what a skipped step asked for)
+    // What the generator had been told when the row's time began to run.
+    RecordingLink::Settings settings;
+};
+
+struct DryRunLimits {
+    std::size_t keptRows = 100000;     // rows kept in the list; the rest only summed up
+    std::uint64_t maxRows = 10000000;  // steps and pauses before the run is cut
+    std::int64_t maxMs = std::int64_t{1000} * 3600 * 1000;  // program time before it is cut
+    std::uint64_t maxIdleJumps = 10000000;  // jumps in a row with no time passing between
+    std::size_t keptCommands = 100000;      // commands of the run pass kept in `commands`
+};
+
+struct DryRunResult {
+    enum class Ending {
+        finished,  // the run pass ended by itself: totalMs is its exact length
+        endless,   // its jumps repeat for ever
+        cut,       // longer than a limit (see `cutBy`): played up to it
+        fault,     // an error report (check pass or run pass), in `report`
+    };
+    enum class Limit { none, time, rows, jumps };
+
+    Ending ending = Ending::finished;
+    Limit cutBy = Limit::none;
+    std::string report;
+    GeneratorModel model;
+    DryRunLimits limits;
+    // The check pass's estimate, as `--check` has always printed it.
+    int estimateMs = 0;
+    bool hasEstimate = false;
+
+    std::int64_t totalMs = 0;       // every row's length together
+    std::uint64_t rowCount = 0;     // rows played, kept or not
+    std::vector<TimelineRow> rows;  // the first limits.keptRows of them
+    // The run pass's commands with their times (the first limits.keptCommands).
+    std::vector<RecordingLink::Command> commands;
+
+    // Rows played beyond those kept, and their time together.
+    std::uint64_t droppedRows() const { return rowCount - rows.size(); }
+    std::int64_t droppedMs() const;
+};
+
+// Plays `program` on a generator of the given model. Needs the toolkit's base library to be
+// initialised (the engine is a thread object). Never waits; memory stays within the limits.
+DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
+                    const DryRunLimits& limits = DryRunLimits());
+
+// What a row shows: the program channel's frequency and duty as the generator received them,
+// the other channel's frequency. A channel held steady (at 0 Hz) shows 0 Hz.
+double rowFrequencyHz(const TimelineRow& row, const GeneratorModel& model);
+double rowDutyPercent(const TimelineRow& row, const GeneratorModel& model);
+double rowBackgroundHz(const TimelineRow& row, const GeneratorModel& model);
+const char* rowKindName(TimelineRow::Kind kind);

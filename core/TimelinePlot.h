@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DryRun.h"
+
+// A picture of a dry run in plain numbers: frequency over time for both channels on a
+// logarithmic frequency axis, pauses shaded, program lines marked where they change. All
+// positions are in pixels of a picture of the given size, y growing downwards, so that an SVG
+// file and a window's device context draw the same thing.
+struct TimelinePlot {
+    struct Point {
+        double x;
+        double y;
+    };
+    struct Tick {
+        double at;          // x for a time tick, y for a frequency tick
+        std::string label;  // empty for a minor tick
+    };
+    struct Polyline {
+        int channel;  // 0 A, 1 B
+        std::vector<Point> points;
+    };
+    struct Band {
+        double left;
+        double right;
+    };
+    struct LineMark {
+        double x;
+        std::uint32_t line;
+    };
+
+    double width = 0;
+    double height = 0;
+    // The plot area inside the margins.
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    std::int64_t spanMs = 0;  // the time axis runs from 0 to here
+    int lowDecade = 0;        // the frequency axis runs from 10^lowDecade ...
+    int highDecade = 1;       // ... to 10^highDecade hertz
+
+    std::vector<Tick> timeTicks;
+    std::vector<Tick> frequencyTicks;
+    // Each channel as pieces: a channel at 0 Hz (held steady or silent) breaks its line.
+    std::vector<Polyline> lines;
+    std::vector<Band> pauses;
+    std::vector<LineMark> lineMarks;   // where the program line changes, spaced apart
+    std::vector<std::string> caption;  // lines of text above the plot
+
+    double xOf(std::int64_t ms) const;
+    double yOf(double hz) const;  // hz > 0
+};
+
+// Plots the rows the dry run kept. The caption names the generator and the exact time.
+TimelinePlot plotTimeline(const DryRunResult& result, double width = 1000, double height = 560);
+
+// "1:02:03" for 3723000 ms; with milliseconds ("0:00:01.250") when a tick step needs them.
+std::string clockText(std::int64_t ms, bool withMillis);
+// "1 Hz", "10 kHz", "0.1 Hz": a power of ten in the unit that reads best.
+std::string decadeText(int decade);

@@ -1,0 +1,56 @@
+#include "TimelineText.h"
+
+#include <cstdio>
+
+std::string programTimeText(std::int64_t ms) {
+    const std::int64_t seconds = ms / 1000;
+    char text[64];
+    std::snprintf(text, sizeof text, "%lldh%lldm%llds", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds % 3600 / 60),
+                  static_cast<long long>(seconds % 60));
+    return text;
+}
+
+std::string exactTimeLine(const DryRunResult& result) {
+    using Ending = DryRunResult::Ending;
+    using Limit = DryRunResult::Limit;
+    switch (result.ending) {
+        case Ending::finished:
+            return "exact time " + programTimeText(result.totalMs) + " (" +
+                   std::to_string(result.totalMs) + " ms)";
+        case Ending::endless:
+            return "exact time: endless";
+        case Ending::fault:
+            return "exact time: none, the program has a fault";
+        case Ending::cut:
+            break;
+    }
+    switch (result.cutBy) {
+        case Limit::time:
+            return "exact time: more than " + programTimeText(result.limits.maxMs);
+        case Limit::rows:
+            return "exact time: more than " + std::to_string(result.limits.maxRows) + " steps";
+        case Limit::jumps:
+            return "exact time: more than " + std::to_string(result.limits.maxIdleJumps) +
+                   " jumps without a wait";
+        case Limit::none:
+            break;
+    }
+    return "exact time: unknown";
+}
+
+std::string limitsLine(const GeneratorModel& model) {
+    return "limits: model " + std::to_string(model.model) + " (" + model.name() + "), crystal " +
+           std::to_string(model.crystal) + ", clock " + std::to_string(model.clock) +
+           "; channel A up to " + hzText(model.limitA()) + " Hz, channel B up to " +
+           hzText(model.limitB()) + " Hz";
+}
+
+std::string hzText(double hz) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", hz);
+    std::string result = text;
+    result.erase(result.find_last_not_of('0') + 1);
+    if (!result.empty() && result.back() == '.') result.pop_back();
+    return result;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "DryRun.h"
+
+// The dry run in words, the same wherever it is shown.
+
+// "1h2m5s" for 3725000 ms, as the time display writes a time; whole seconds, cut.
+std::string programTimeText(std::int64_t ms);
+
+// The exact time of the run pass: "exact time 1h2m3s (3723000 ms)", or "exact time: endless",
+// or "exact time: more than 1000h0m0s" (or more than so many steps or jumps) when the dry run
+// stopped at a limit, or "exact time: none, the program has a fault".
+std::string exactTimeLine(const DryRunResult& result);
+
+// "limits: model 4 (R2-D), crystal 2, clock 2; channel A up to 72000000 Hz, channel B up to
+// 50000 Hz"
+std::string limitsLine(const GeneratorModel& model);
+
+// A frequency in few characters: "440", "7.8", "0.25" (up to six decimals, no trailing zeros).
+std::string hzText(double hz);

@@ -1,0 +1,207 @@
+// What the dry run's results are made into: the generator's codes turned back into hertz and
+// percent, the timeline's texts, and the plot model that the SVG file and a window share.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "DryRun.h"
+#include "GeneratorModel.h"
+#include "TimelinePlot.h"
+#include "TimelineText.h"
+#include "ToolkitInit.h"
+
+namespace {
+
+GeneratorModel generator(int model, int crystal, int clock) {
+    GeneratorModel m;
+    m.model = model;
+    m.crystal = crystal;
+    m.clock = clock;
+    return m;
+}
+
+TEST(GeneratorModel, LimitsAndNamesFollowTheCodes) {
+    struct Case {
+        GeneratorModel model;
+        const char* name;
+        double limitA;
+    };
+    const Case cases[] = {
+        {generator(1, 0, 0), "R2-A", 156250},         {generator(2, 1, 1), "R2-B", 1562500},
+        {generator(3, 2, 2), "R2-C", 5625000},        {generator(4, 0, 0), "R2-D", 72000000},
+        {GeneratorModel::widest(), "R2-D", 72000000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::string(c.model.name()), c.name);
+        EXPECT_DOUBLE_EQ(c.model.limitA(), c.limitA) << c.name;
+        EXPECT_EQ(c.model.limitB(), 50000) << c.name;
+    }
+    EXPECT_FALSE(generator(0, 1, 1).valid());
+    EXPECT_FALSE(generator(4, 3, 1).valid());
+    EXPECT_EQ(generator(2, 0, 1).reply(), "KMT 002 0 1");
+}
+
+TEST(GeneratorModel, TuningWordsReadBackAsTheirRoundestFrequency) {
+    const GeneratorModel r2b = generator(2, 1, 0);
+    EXPECT_EQ(r2b.hzA(10737), 1000);  // 1000 Hz on the 50 MHz crystal
+    EXPECT_EQ(r2b.hzA(84), 7.8);      // 7.83 Hz gives the word of 7.8 Hz as well
+    EXPECT_EQ(r2b.hzA(0), 0);
+    EXPECT_EQ(r2b.hzB(9227), 440);  // 800 kHz clock
+    const GeneratorModel r2d = GeneratorModel::widest();
+    EXPECT_EQ(r2d.hzA(23860929), 1000000);
+    // Every frequency of a fine sweep comes back as itself.
+    for (double hz = 1; hz < 2; hz += 0.1) {
+        const double word = std::floor(hz * r2d.factorA() + 0.5);
+        EXPECT_NEAR(r2d.hzA(static_cast<std::uint32_t>(word)), hz, 1e-9) << hz;
+    }
+}
+
+TEST(GeneratorModel, DutyBytesReadBackAsPercent) {
+    const GeneratorModel r2a = generator(1, 1, 0);
+    EXPECT_EQ(r2a.dutyPercentA(16), 50);
+    EXPECT_EQ(r2a.dutyPercentA(1), 3.125);
+    EXPECT_EQ(r2a.dutyPercentA(0xFF), -1) << "the byte that holds channel A high";
+    const GeneratorModel r2d = GeneratorModel::widest();
+    EXPECT_EQ(r2d.dutyPercentA(64), 50);
+    EXPECT_EQ(r2d.dutyPercentA(108), 25);
+    // The threshold byte the engine sends for a duty reads back as that duty, within the
+    // coarseness of its 128 steps.
+    const double pi = std::acos(-1.0);
+    for (int duty = 10; duty <= 90; duty += 5) {
+        const int index = static_cast<int>(127.0 * duty / 100.0 + 0.5);
+        const double level = 0.5 * std::cos(pi * index / 127.0) + 0.5 - 0.003;
+        const auto byte = static_cast<std::uint8_t>(127.0 * level + 0.5);
+        EXPECT_NEAR(r2d.dutyPercentA(byte), duty, 1.0) << duty;
+    }
+    EXPECT_EQ(GeneratorModel::dutyPercentB(128), 50.2);
+    EXPECT_EQ(GeneratorModel::dutyPercentB(254), 99.6);
+}
+
+TEST(TimelineText, TimesFrequenciesAndLimitsInWords) {
+    EXPECT_EQ(programTimeText(3723999), "1h2m3s");
+    EXPECT_EQ(programTimeText(std::int64_t{1000} * 3600 * 1000), "1000h0m0s");
+    EXPECT_EQ(hzText(440), "440");
+    EXPECT_EQ(hzText(7.83), "7.83");
+    EXPECT_EQ(hzText(0.000001), "0.000001");
+    EXPECT_EQ(limitsLine(generator(1, 0, 2)),
+              "limits: model 1 (R2-A), crystal 0, clock 2; channel A up to 156250 Hz, channel B "
+              "up to 50000 Hz");
+}
+
+TEST(TimelineText, ExactTimeLineForEveryEnding) {
+    DryRunResult result;
+    result.totalMs = 3723000;
+    EXPECT_EQ(exactTimeLine(result), "exact time 1h2m3s (3723000 ms)");
+    result.ending = DryRunResult::Ending::endless;
+    EXPECT_EQ(exactTimeLine(result), "exact time: endless");
+    result.ending = DryRunResult::Ending::cut;
+    result.cutBy = DryRunResult::Limit::time;
+    EXPECT_EQ(exactTimeLine(result), "exact time: more than 1000h0m0s");
+    result.cutBy = DryRunResult::Limit::rows;
+    EXPECT_EQ(exactTimeLine(result), "exact time: more than 10000000 steps");
+    result.cutBy = DryRunResult::Limit::jumps;
+    EXPECT_EQ(exactTimeLine(result), "exact time: more than 10000000 jumps without a wait");
+}
+
+class Plot : public ::testing::Test {
+  protected:
+    static DryRunResult played(const std::string& program) {
+        ensureToolkit();
+        return dryRun(program, GeneratorModel::widest());
+    }
+};
+
+TEST_F(Plot, ScalesMapTimeAndDecadesOntoTheArea) {
+    // 10 Hz to 5 kHz over 40 s: decades 1 to 4.
+    const TimelinePlot plot = plotTimeline(played("dwell 10\npulse 10 50\n100, 1000, 5000, 300\n"));
+    EXPECT_EQ(plot.spanMs, 40000);
+    EXPECT_EQ(plot.lowDecade, 1);
+    EXPECT_EQ(plot.highDecade, 4);
+    EXPECT_DOUBLE_EQ(plot.xOf(0), plot.left);
+    EXPECT_DOUBLE_EQ(plot.xOf(40000), plot.right);
+    EXPECT_DOUBLE_EQ(plot.yOf(10), plot.bottom);
+    EXPECT_DOUBLE_EQ(plot.yOf(10000), plot.top);
+    EXPECT_NEAR(plot.yOf(100), plot.bottom - (plot.bottom - plot.top) / 3, 1e-9);
+    EXPECT_LT(plot.left, plot.right);
+    EXPECT_LT(plot.top, plot.bottom);
+}
+
+TEST_F(Plot, TicksAreRoundTimesAndDecades) {
+    const TimelinePlot plot = plotTimeline(played("dwell 10\npulse 10 50\n100, 1000, 5000, 300\n"));
+    std::vector<std::string> times;
+    for (const auto& tick : plot.timeTicks) times.push_back(tick.label);
+    EXPECT_EQ(times,
+              (std::vector<std::string>{"0:00:00", "0:00:05", "0:00:10", "0:00:15", "0:00:20",
+                                        "0:00:25", "0:00:30", "0:00:35", "0:00:40"}));
+    std::vector<std::string> decades;
+    for (const auto& tick : plot.frequencyTicks) {
+        if (!tick.label.empty()) decades.push_back(tick.label);
+    }
+    EXPECT_EQ(decades, (std::vector<std::string>{"10 Hz", "100 Hz", "1 kHz", "10 kHz"}));
+    EXPECT_EQ(plot.frequencyTicks.size(), 4u + 3 * 8) << "minor ticks between the decades";
+    EXPECT_EQ(decadeText(-1), "0.1 Hz");
+    EXPECT_EQ(decadeText(7), "10 MHz");
+    EXPECT_EQ(clockText(3723250, true), "1:02:03.250");
+}
+
+TEST_F(Plot, ChannelsAreStepLinesBrokenWhereAChannelIsSilent) {
+    // Channel B plays 10 Hz, is silent for the pause, then plays 10 Hz again.
+    const TimelinePlot plot =
+        plotTimeline(played("dwell 10\npulse 10 50\n100, 1000\npause 5\n5000\n"));
+    std::vector<TimelinePlot::Polyline> a, b;
+    for (const auto& line : plot.lines) (line.channel == 0 ? a : b).push_back(line);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(b.size(), 2u);
+    // Channel A: 100 Hz, up to 1000 Hz at 10 s, held through the pause, 5000 Hz from 25 s.
+    const std::vector<TimelinePlot::Point> expectedA = {
+        {plot.xOf(0), plot.yOf(100)},      {plot.xOf(10000), plot.yOf(100)},
+        {plot.xOf(10000), plot.yOf(1000)}, {plot.xOf(25000), plot.yOf(1000)},
+        {plot.xOf(25000), plot.yOf(5000)}, {plot.xOf(35000), plot.yOf(5000)}};
+    ASSERT_EQ(a[0].points.size(), expectedA.size());
+    for (std::size_t i = 0; i < expectedA.size(); ++i) {
+        EXPECT_NEAR(a[0].points[i].x, expectedA[i].x, 1e-9) << i;
+        EXPECT_NEAR(a[0].points[i].y, expectedA[i].y, 1e-9) << i;
+    }
+    EXPECT_NEAR(b[0].points.back().x, plot.xOf(20000), 1e-9);
+    EXPECT_NEAR(b[1].points.front().x, plot.xOf(25000), 1e-9);
+    ASSERT_EQ(plot.pauses.size(), 1u);
+    EXPECT_NEAR(plot.pauses[0].left, plot.xOf(20000), 1e-9);
+    EXPECT_NEAR(plot.pauses[0].right, plot.xOf(25000), 1e-9);
+}
+
+TEST_F(Plot, LineMarksWhereTheLineChangesButNeverCrowded) {
+    std::string program = "dwell 10\n";
+    for (int i = 0; i < 200; ++i) program += std::to_string(100 + i) + "\n";
+    const TimelinePlot plot = plotTimeline(played(program));
+    ASSERT_FALSE(plot.lineMarks.empty());
+    EXPECT_EQ(plot.lineMarks[0].line, 2u);
+    EXPECT_LT(plot.lineMarks.size(), 200u);
+    for (std::size_t i = 1; i < plot.lineMarks.size(); ++i) {
+        EXPECT_GE(plot.lineMarks[i].x - plot.lineMarks[i - 1].x, 40.0) << i;
+        EXPECT_GT(plot.lineMarks[i].line, plot.lineMarks[i - 1].line) << i;
+    }
+}
+
+TEST_F(Plot, CaptionNamesTheGeneratorTheTimeAndWhatIsLeftOut) {
+    ensureToolkit();
+    DryRunLimits limits;
+    limits.keptRows = 10;
+    const DryRunResult result = dryRun("dwell 1\nsweep 1 50 1\n", generator(3, 0, 1), limits);
+    const TimelinePlot plot = plotTimeline(result);
+    EXPECT_EQ(plot.caption,
+              (std::vector<std::string>{"Dry run on an R2-C (model 3, crystal 0, clock 1)",
+                                        "exact time 0h0m50s (50000 ms)",
+                                        "showing the first 10 of 50 steps"}));
+    EXPECT_EQ(plot.spanMs, 10000) << "the axis covers the steps kept";
+}
+
+TEST_F(Plot, EmptyRunStillHasAxes) {
+    const TimelinePlot plot = plotTimeline(played(""));
+    EXPECT_TRUE(plot.lines.empty());
+    EXPECT_EQ(plot.spanMs, 1);
+    EXPECT_FALSE(plot.timeTicks.empty());
+    EXPECT_FALSE(plot.frequencyTicks.empty());
+}
+
+}  // namespace
