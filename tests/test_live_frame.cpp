@@ -48,10 +48,17 @@ TEST(LiveFrame, ShowsBothChannelsTheLineAndTheProgress) {
     EXPECT_NE(lines[4].find("0h0m30s left of 0h2m0s"), std::string::npos) << lines[4];
 }
 
-TEST(LiveFrame, TheExactTotalWinsOverTheEstimate) {
+TEST(LiveFrame, TheExactTotalAndThePlayedTimeWinOverTheEstimate) {
     LiveState state = playing();
-    state.totalMs = 60000;  // 30 of 60 seconds left
-    EXPECT_EQ(renderFrame(state, 79)[4].rfind("[###############---------------]  50%", 0), 0u);
+    state.totalMs = 60000;
+    state.elapsedMs = 15000;
+    const std::string progress = renderFrame(state, 79)[4];
+    EXPECT_EQ(progress.rfind("[########----------------------]  25%", 0), 0u) << progress;
+    EXPECT_NE(progress.find("0h0m45s left of 0h1m0s"), std::string::npos) << progress;
+
+    // A program without an estimate still gets its bar.
+    state.values[static_cast<std::size_t>(Label::timeDisplay)] = "";
+    EXPECT_EQ(renderFrame(state, 79)[4], progress);
 }
 
 TEST(LiveFrame, WithoutAnEstimateThereIsNoBar) {

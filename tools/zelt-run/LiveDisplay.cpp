@@ -45,8 +45,28 @@ void LiveDisplay::setLabel(Label which, const std::string& text) {
     // Each run starts and ends by blanking the time; the summary keeps the last one shown.
     if (which == Label::timeDisplay && value.find_first_not_of(" remaining:") == std::string::npos)
         return;
+    if (which == Label::status) noteStatus(value);
     state.values[static_cast<std::size_t>(which)] = std::move(value);
     dirty = true;
+}
+
+// Paused, held and stopped runs stand still; anything else a running program shows (its own
+// print texts included) means it plays.
+void LiveDisplay::noteStatus(const std::string& status) {
+    const bool plays = status != "Paused" && status != "Hold" && status.rfind("stopped", 0) != 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (clockRunning && !plays)
+        clockBefore += std::chrono::duration_cast<std::chrono::milliseconds>(now - clockStart);
+    if (!clockRunning && plays) clockStart = now;
+    clockRunning = plays;
+}
+
+long LiveDisplay::elapsedMs() const {
+    auto total = clockBefore;
+    if (clockRunning)
+        total += std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - clockStart);
+    return static_cast<long>(total.count());
 }
 
 void LiveDisplay::setSelection(long from, long to) {
@@ -104,6 +124,7 @@ void LiveDisplay::draw(bool final) {
     {
         std::lock_guard<std::mutex> guard(lock);
         state.ended = final;
+        state.elapsedMs = elapsedMs();
         shown = state;
         report = errorReport;
         dirty = false;

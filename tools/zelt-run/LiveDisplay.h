@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -35,6 +36,8 @@ class LiveDisplay : public RunnerTarget {
   private:
     void redrawLoop();
     void draw(bool final);
+    void noteStatus(const std::string& status);
+    long elapsedMs() const;
 
     OutputPump& out;
     OutputPump& err;
@@ -49,5 +52,9 @@ class LiveDisplay : public RunnerTarget {
     bool dirty = true;
     bool stopping = false;
     int linesDrawn = 0;
+    // Program time: runs while the status says the program plays.
+    bool clockRunning = false;
+    std::chrono::steady_clock::time_point clockStart;
+    std::chrono::milliseconds clockBefore{0};
     std::thread redrawer;
 };

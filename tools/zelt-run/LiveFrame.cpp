@@ -31,11 +31,19 @@ void splitTimes(const std::string& value, std::string* total, std::string* left)
     }
 }
 
+std::string durationText(long seconds);
+
 std::string progressLine(const LiveState& state) {
     std::string total, left;
     splitTimes(state.value(Label::timeDisplay), &total, &left);
-    const long totalSeconds = state.totalMs >= 0 ? state.totalMs / 1000 : secondsOf(total);
-    const long leftSeconds = secondsOf(left);
+    long totalSeconds = secondsOf(total);
+    long leftSeconds = secondsOf(left);
+    if (state.totalMs >= 0) {
+        totalSeconds = state.totalMs / 1000;
+        leftSeconds = std::max(0L, (state.totalMs - state.elapsedMs + 500) / 1000);
+        total = durationText(totalSeconds);
+        left = durationText(leftSeconds);
+    }
     if (totalSeconds <= 0 || leftSeconds < 0) {
         return total.empty() ? "time  no estimate" : "time  total " + total;
     }
@@ -55,6 +63,13 @@ std::string keysLine(const LiveState& state) {
     if (status == "Paused") active = "  [PAUSED: r resumes]";
     if (status == "Hold") active = "  [HOLD: h releases]";
     return "keys  p pause  h hold  s skip  r resume  q stop" + active;
+}
+
+std::string durationText(long seconds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%ldh%ldm%lds", seconds / 3600, seconds % 3600 / 60,
+                  seconds % 60);
+    return text;
 }
 
 }  // namespace

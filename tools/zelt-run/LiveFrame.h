@@ -13,7 +13,8 @@ struct LiveState {
     std::array<std::string, labelCount> values;  // by DisplayTarget::Label, captions removed
     int line = 0;                                // 1-based line being played; 0 for none
     std::string lineText;
-    long totalMs = -1;  // the run's exact length when known, else from the time label
+    long totalMs = -1;   // the run's exact length when known, else from the time label
+    long elapsedMs = 0;  // program time played so far, without pauses and holds
     bool ended = false;
     std::string port;
 

@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "DevIO.h"
+#include "DryRun.h"
 #include "ExitStatus.h"
 #include "FGen.h"
 #include "InterruptSignals.h"
@@ -158,6 +160,8 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         std::fflush(err);
         return exit_status::generatorUnusable;
     }
+    // Read before the engine's thread takes the link over.
+    const GeneratorModel model{link.device, link.X, link.x};
     // The engine identifies again; its trace would be a write to a stream from its thread.
     link.setTraceStream(nullptr);
     std::fflush(out);
@@ -182,10 +186,23 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
             errPump.finish(outputDrainMs);
             return exit_status::programError;
         }
+        // The exact length, for the live display's progress bar; bounded by the dry run's limits.
+        std::thread exactTotal;
+        if (auto* live = dynamic_cast<LiveDisplay*>(target.get())) {
+            exactTotal = std::thread([live, model, &program] {
+                DryRunLimits limits;
+                limits.keptRows = 0;
+                limits.keptCommands = 0;
+                const DryRunResult result = dryRun(program, model, limits);
+                if (result.ending == DryRunResult::Ending::finished)
+                    live->setExactTotal(static_cast<long>(result.totalMs));
+            });
+        }
         stoppedBy = superviseRun(
             {controls, display, signals, outPump, errPump, ended, terminal.active(), quiet});
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
+        if (exactTotal.joinable()) exactTotal.join();
     }
     target->finish();
     outPump.finish(outputDrainMs);

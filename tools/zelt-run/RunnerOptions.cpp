@@ -235,9 +235,9 @@ std::string runnerUsage() {
     text += "Checks a frequency program, then plays it on the generator.\n";
     text += "  PROGRAM             a frequency program file, or - for standard input\n";
     for (const OptionSpec& spec : optionTable) {
-        std::string names = spec.code > 255 ? std::string("      --") + spec.longName
-                                            : std::string("  -") + char(spec.code) + ", --" +
-                                                  spec.longName;
+        std::string names = spec.code > 255
+                                ? std::string("      --") + spec.longName
+                                : std::string("  -") + char(spec.code) + ", --" + spec.longName;
         if (spec.argument != nullptr) names += std::string(" ") + spec.argument;
         names.resize(names.size() < 22 ? 22 : names.size() + 1, ' ');
         text += names + spec.meaning + "\n";
