@@ -9,9 +9,11 @@ build_dir=${ZELT_BUILD_DIR:-build}
 
 # A fixed link path, so the port remembered in the settings file stays valid between demos.
 port=/tmp/zelt-sim-demo
-"$build_dir/tools/zelt-sim" --model 1 --link "$port" &
+# The simulator's decoded log goes to a file, so the terminal shows the display alone.
+sim_log=${TMPDIR:-/tmp}/zelt-sim-demo.log
+"$build_dir/tools/zelt-sim" --model 1 --link "$port" >"$sim_log" 2>&1 &
 sim_pid=$!
-trap 'kill $sim_pid 2>/dev/null || true' EXIT
+trap 'kill $sim_pid 2>/dev/null || true; echo "What the simulated generator received: $sim_log"' EXIT
 for _ in $(seq 50); do [ -e "$port" ] && break; sleep 0.1; done
 
 # First start: remember the simulated generator's port instead of asking for one.
