@@ -4,6 +4,7 @@
 
 #include "FGen.h"
 #include "LineScanner.h"
+#include "SweepSteps.h"
 
 namespace {
 
@@ -128,9 +129,19 @@ FGen::Outcome FGen::stSweep(LineScanner& scan, bool testMode) {
     // The 0.001 Hz tolerance keeps the end frequency when decimal steps add up just past it.
     const bool upwards = end >= start;
     const double delta = upwards ? step : -step;
-    for (double x = start; (upwards ? x <= end + 0.001 : x >= end - 0.001) && !done; x += delta) {
+    const double limit = maxFreq[progChan];
+    double x = start;
+    while ((upwards ? x <= end + 0.001 : x >= end - 0.001) && !done) {
+        if (x > limit) {
+            // Steps beyond the limit are not played; passing them one by one could take days.
+            if (upwards) break;
+            x = firstStepAtOrBelow(x, delta, limit);
+            if (x > limit) break;  // the step is lost in the frequency's precision up there
+            continue;
+        }
         if (!runSingle(x, dwell)) return Outcome::genFailed;
         if (x + delta == x) break;  // a step lost in the frequency's precision
+        x += delta;
     }
     gdi->showFreq(progChan, " ", " ");
     return Outcome::ok;

@@ -305,6 +305,45 @@ TEST_F(ZeltRun, BadCommandLinesExitTwoWithOneLine) {
     }
 }
 
+TEST_F(ZeltRun, EndlessProgramsEndAtOnceWithTheReason) {
+    struct Case {
+        std::string binary;
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {runnerBinary, {"--check", "/dev/zero"}, "'/dev/zero'"},
+        {runnerBinary, {"--check", "/dev/urandom"}, "'/dev/urandom'"},
+        {runnerBinary, {"--port", generator.path(), "/dev/zero"}, "'/dev/zero'"},
+        {"/bin/sh", {"-c", "exec \"$0\" --check - </dev/zero", runnerBinary}, "standard input"},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = runProcess(c.binary, c.args);
+        EXPECT_EQ(result.status, 2) << c.mentions;
+        EXPECT_EQ(result.out, "") << c.mentions;
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        EXPECT_TRUE(contains(result.err, c.mentions)) << result.err;
+        EXPECT_TRUE(contains(result.err, "larger than 8 MiB, more than any program")) << result.err;
+    }
+    EXPECT_TRUE(generator.received().empty()) << "a refused program opens no port";
+}
+
+TEST_F(ZeltRun, NulCharacterIsReportedAtItsLine) {
+    const char text[] = "1000\n2000 \0 3000\n4000\n";
+    const std::string program(text, sizeof text - 1);
+    const char* report = "ERROR: program:NUL character\nnear line 2:\n   2000 \n";
+
+    const Outcome checked = run({"--check", dir.write("nul.frq", program)});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.err, report);
+
+    const Outcome ran = runOnGenerator(program, {"--quiet"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, report);
+    EXPECT_TRUE(sim::afterLastIdentification(generator.received()).empty())
+        << "a refused program sends nothing";
+}
+
 TEST_F(ZeltRun, HelpPrintsTheUsage) {
     const Outcome result = run({"--help"});
     EXPECT_EQ(result.status, 0);

@@ -60,7 +60,7 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
     recorder.clear();
     flag.running = true;
     flag.engineActive = true;
-    auto engine = std::make_unique<FGen>(&devio, program.c_str(), &display, &engineClock);
+    auto engine = std::make_unique<FGen>(&devio, program, &display, &engineClock);
     engine->setRunning(&flag);
     if (setup) setup(*engine);
     engine->myRun();
@@ -78,7 +78,7 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
 }
 
 std::unique_ptr<FGen> EngineHarness::makeEngine(const std::string& program, Clock* engineClock) {
-    return std::make_unique<FGen>(&devio, program.c_str(), &display,
+    return std::make_unique<FGen>(&devio, program, &display,
                                   engineClock != nullptr ? engineClock : fakeClock.get());
 }
 

@@ -20,7 +20,7 @@ int checkOnly(const std::string& program, bool quiet, std::FILE* out, std::FILE*
     DevIO noPort;
     noPort.setTraceStream(nullptr);
     UI nowhere;  // without a target the adapter shows nothing
-    std::unique_ptr<FGen> engine = std::make_unique<FGen>(&noPort, program.c_str(), &nowhere);
+    std::unique_ptr<FGen> engine = std::make_unique<FGen>(&noPort, program, &nowhere);
 
     std::string report;
     int totalMs = 0;

@@ -94,7 +94,7 @@ int runOnGenerator(const std::string& program, const std::string& port, bool qui
     RunControls controls;
     RawTerminal terminal(keys ? STDIN_FILENO : -1);
 
-    if (!controls.launch(new FGen(&link, program.c_str(), &display))) {
+    if (!controls.launch(new FGen(&link, program, &display))) {
         terminal.restore();
         std::fprintf(err, "zelt-run: cannot start the run's thread\n");
         return exit_status::programError;
