@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev googletest
-          libbenchmark-dev xvfb xauth libpalm-perl)
+          libbenchmark-dev xvfb xauth libpalm-perl clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
