@@ -81,6 +81,7 @@ bool FGen::fuzzWalk(double f) {
     // A band narrower than one step plays only its lowest frequency, for the whole dwell.
     const int stepDwell = static_cast<int>(dwell / (steps != 0 ? steps : 1));
     for (double x = low; x <= f + t && !done; x += fuzzStep) {
+        if (x > maxFreq[progChan]) break;  // the rest of the band is beyond the limit too
         if (!runSingle(x, stepDwell)) return false;
         if (x + fuzzStep == x) break;  // a step lost in the frequency's precision
     }
@@ -95,8 +96,10 @@ bool FGen::convergeWalk(double f) {
     const int stepDwell = static_cast<int>(dwell / (2 * steps + 1));
     const double low = f - t;
     const double high = f + t;
-    double previousLow = NAN;
-    for (long long i = 0; i < steps && !done; ++i) {
+    // Steps on both sides beyond the range are passed over at once.
+    long long i = firstConvergeStepInRange(low, high, convergeStep, steps, maxFreq[progChan]);
+    double previousLow = i > 0 ? low + static_cast<double>(i - 1) * convergeStep : NAN;
+    for (; i < steps && !done; ++i) {
         const double lowStep = low + static_cast<double>(i) * convergeStep;
         if (lowStep == previousLow) break;  // a step lost in the frequency's precision
         previousLow = lowStep;

@@ -49,3 +49,29 @@ double firstStepAtOrBelow(double x, double delta, double limit) {
     }
     return x;
 }
+
+long long firstConvergeStepInRange(double low, double high, double step, long long count,
+                                   double limit) {
+    if (!(step > 0) || count <= 0) return 0;
+    // Each side moves one way only, so "either side in range" turns true once and stays true.
+    auto inRange = [&](long long i) {
+        const double offset = static_cast<double>(i) * step;
+        return low + offset >= 0 || high - offset <= limit;
+    };
+    long long below = 0;  // the first i in range lies in [below, above]
+    long long above = count;
+    while (below < above) {
+        const long long middle = below + (above - below) / 2;
+        if (inRange(middle)) {
+            above = middle;
+        } else {
+            below = middle + 1;
+        }
+    }
+    if (below == count) return count;  // nothing plays, so where the walk would end is moot
+    // Out of range, the low side is negative and above low, so its sums stay within |low|; a
+    // step wider than two spacings there changes every one of them, and the walk cannot end.
+    const double magnitude = 2 * (std::fabs(low) + step);
+    const double spacing = std::ldexp(1.0, std::ilogb(magnitude) - kMantissaBits);
+    return step > 2 * spacing ? below : 0;
+}

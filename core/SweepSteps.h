@@ -9,3 +9,10 @@
 // additions stop changing the value before that, the value where they stop. `delta` must be
 // negative. The work grows with the binary exponents crossed, not with the steps passed over.
 double firstStepAtOrBelow(double x, double delta, double limit);
+
+// A convergence walk plays low + i × step, then high − i × step, for i = 0, 1, ... count − 1,
+// playing only what lies from 0 to `limit`, and ends early where low + i × step stops changing.
+// Returns the i at which the walk may begin instead of 0: none of the i before it plays
+// anything, and none of them would have ended the walk. `count` when no i plays anything.
+long long firstConvergeStepInRange(double low, double high, double step, long long count,
+                                   double limit);

@@ -2,6 +2,7 @@
 // bit for bit, and that getting there takes no time worth speaking of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -181,6 +182,136 @@ INSTANTIATE_TEST_SUITE_P(
                       SweepCase{"entirelyAbove", 80000000.0, 75000000.0, 1.0},
                       SweepCase{"upEntirelyAbove", 75000000.0, 80000000.0, 1.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A convergence walk's frequencies in range, from step `first` on, one step at a time.
+std::vector<double> convergePlayed(double low, double high, double step, long long count,
+                                   double limit, long long first) {
+    std::vector<double> played;
+    double previousLow = first > 0 ? low + static_cast<double>(first - 1) * step : NAN;
+    for (long long i = first; i < count; ++i) {
+        const double lowStep = low + static_cast<double>(i) * step;
+        if (lowStep == previousLow) break;
+        previousLow = lowStep;
+        const double highStep = high - static_cast<double>(i) * step;
+        if (lowStep >= 0 && lowStep <= limit) played.push_back(lowStep);
+        if (highStep >= 0 && highStep <= limit) played.push_back(highStep);
+    }
+    return played;
+}
+
+struct ConvergeCase {
+    const char* name;
+    double f;
+    double t;
+    double step;
+    double limit;
+};
+
+void PrintTo(const ConvergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvergeStart : public ::testing::TestWithParam<ConvergeCase> {};
+
+TEST_P(ConvergeStart, SkipsOnlyStepsThatPlayNothing) {
+    const ConvergeCase& c = GetParam();
+    const double low = c.f - c.t;
+    const double high = c.f + c.t;
+    const long long count = static_cast<long long>(std::min(c.t / c.step + 0.5, 2147483647.0));
+    const long long first = firstConvergeStepInRange(low, high, c.step, count, c.limit);
+    EXPECT_GE(first, 0);
+    EXPECT_LE(first, count);
+    const std::vector<double> expected = convergePlayed(low, high, c.step, count, c.limit, 0);
+    EXPECT_EQ(convergePlayed(low, high, c.step, count, c.limit, first), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConvergeStart,
+    ::testing::Values(
+        ConvergeCase{"inRangeFromTheStart", 1000, 100, 1, 72000000},
+        ConvergeCase{"highSideComesIn", 1, 1.0e11, 1.0e4, 50000},
+        ConvergeCase{"lowSideComesIn", 71999000, 72000000, 7.5, 72000000},
+        ConvergeCase{"neverInRange", 1, 1.0e12, 3.3e5, 50000},
+        ConvergeCase{"oddStep", 1234.5, 9.9e9, 1234.567, 72000000},
+        // Steps within a few spacings of the low side's value: the walk may end early.
+        ConvergeCase{"stepNearTheSpacing", 1, 1.0e9 + 0.5, 0.9e-7, 50000},
+        ConvergeCase{"stepLostAtOnce", 1, 1.0e15, 0.01, 50000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvergeStartRandom, AgreesWithTheStepByStepWalk) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<long> count(1, 300000);
+    for (int round = 0; round < 200; ++round) {
+        const double limit = round % 2 == 0 ? 50000.0 : 72000000.0;
+        const double f = 1 + unit(random) * (limit - 1);
+        const double step =
+            std::ldexp(1.0 + unit(random), static_cast<int>(unit(random) * 40) - 10);
+        const double t = static_cast<double>(count(random)) * step;
+        const double low = f - t;
+        const double high = f + t;
+        const long long n = static_cast<long long>(std::min(t / step + 0.5, 2147483647.0));
+        const long long first = firstConvergeStepInRange(low, high, step, n, limit);
+        ASSERT_EQ(convergePlayed(low, high, step, n, limit, first),
+                  convergePlayed(low, high, step, n, limit, 0))
+            << std::hexfloat << "f " << f << " t " << t << " step " << step;
+    }
+}
+
+TEST(ConvergeOutOfRange, SendsTheFrequenciesOfTheStepByStepWalk) {
+    const sim::Model model{4, 2, 0};
+    EngineHarness harness(model);
+    ASSERT_TRUE(harness.started()) << harness.startError();
+    // Channel B up to 50 kHz: ten million steps on each side, four of them in range.
+    const RunResult result = harness.run("program b\nconverge 100000000000 10000\n1");
+    ASSERT_TRUE(kit::reportedNoFault(result)) << result.errorText;
+
+    std::vector<std::uint64_t> sent;
+    for (const sim::Command& command : sim::decodeAll(result.sent, model)) {
+        if (command.kind == sim::Command::Kind::freqB) sent.push_back(command.value);
+    }
+    std::vector<std::uint64_t> expected;
+    const double walked[] = {40001, 30001, 20001, 10001, 1};
+    for (double hz : walked) expected.push_back(kit::tuningWord(hz, kit::factorB(model)));
+    ASSERT_GE(sent.size(), expected.size());
+    // Before the walk: the start state and the switch to channel B; after it, the resting state.
+    const auto walk = std::search(sent.begin(), sent.end(), expected.begin(), expected.end());
+    EXPECT_NE(walk, sent.end()) << "the walk's frequencies were not sent in a row";
+    const std::vector<double> reference =
+        convergePlayed(1 - 1.0e11, 1 + 1.0e11, 10000, 10000000, 50000, 0);
+    EXPECT_EQ(reference, std::vector<double>(walked, walked + 4));
+}
+
+TEST(FuzzBandBeyondTheLimit, PlaysTheStepsInRangeOnly) {
+    const sim::Model model{4, 2, 0};
+    EngineHarness harness(model);
+    ASSERT_TRUE(harness.started()) << harness.startError();
+    // A band from 0 to 400 GHz in 10 kHz steps on channel B, which ends at 50 kHz.
+    const RunResult result = harness.run("program b\nfuzz 1000000000% 10000\n40000");
+    ASSERT_TRUE(kit::reportedNoFault(result)) << result.errorText;
+
+    std::vector<std::uint64_t> sent;
+    for (const sim::Command& command : sim::decodeAll(result.sent, model)) {
+        if (command.kind == sim::Command::Kind::freqB) sent.push_back(command.value);
+    }
+    std::vector<std::uint64_t> band;
+    for (double hz = 0; hz <= 50000; hz += 10000) {
+        band.push_back(kit::tuningWord(hz, kit::factorB(model)));
+    }
+    EXPECT_NE(std::search(sent.begin(), sent.end(), band.begin(), band.end()), sent.end())
+        << "the band's steps in range were not sent in a row";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), band.back()), 1);
+}
+
+TEST(ConvergeFromFarAway, EndsAtOnce) {
+    OfflineEngine rig("program b\ndwell 1\nconverge 1000000000 1\n1000");
+    auto over = std::async(std::launch::async, [&rig] { rig.engine().myRun(); });
+    const bool inTime = over.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!inTime) rig.engine().done = true;
+    over.get();
+    EXPECT_TRUE(inTime) << "the walk spun through its out-of-range steps";
+    EXPECT_EQ(rig.target().lastValue(DisplayTarget::Label::status), "stopped");
+}
 
 constexpr auto kGenerous = std::chrono::seconds(60);
 
