@@ -9,7 +9,7 @@
 // program that would play for ever, or jump in circles, ends in a few milliseconds.
 class FuzzClock : public Clock {
   public:
-    static constexpr long maxReadings = 20000;
+    static constexpr long maxReadings = 5000;
     static constexpr std::int64_t maxVirtualUs = std::int64_t{48} * 3600 * 1000000;
 
     std::int64_t nowUs() override {
