@@ -170,7 +170,6 @@ TEST_P(SweepOutOfRange, SendsTheFrequenciesOfTheStepByStepSweep) {
         expected.push_back(kit::tuningWord(hz, kit::factorA(model)));
     }
     EXPECT_EQ(sent, expected);
-    EXPECT_EQ(sent.size(), expected.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(

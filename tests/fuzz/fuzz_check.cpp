@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzRig rig;
-    FuzzClock clock;  // the check pass never waits; a clock that does not sleep proves it
+    FuzzClock clock;  // the check pass has no waits; were one added, it would pass at once
     FGen engine(&rig.link, textOf(data, size), &rig.display, &clock);
     std::string report;
     int totalMs = 0;
