@@ -182,7 +182,7 @@ DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
     VirtualClock clock;
     RecordingLink link(model, clock);
     UI display;  // without a target: every display call returns at once
-    auto engine = std::make_unique<FGen>(&link, program.c_str(), &display, &clock);
+    auto engine = std::make_unique<FGen>(&link, program, &display, &clock);
     Recorder recorder(*engine, link, clock, result);
     engine->setObserver(&recorder);
     engine->myRun();

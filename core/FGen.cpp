@@ -108,11 +108,7 @@ void FGen::myInit(const char* i_prog) {
 
     std::free(prog);
     prog = nullptr;
-    if (i_prog != nullptr) {
-        const std::size_t length = std::strlen(i_prog);
-        prog = static_cast<char*>(std::malloc(length + 2));
-        if (prog != nullptr) std::memcpy(prog, i_prog, length + 1);
-    }
+    if (i_prog != nullptr) copyText(i_prog, std::strlen(i_prog));
 }
 
 bool FGen::setXtal() {
@@ -168,10 +164,7 @@ bool FGen::prepareProgram() {
     prepareText();
     labels = new HashTable(kLabelBuckets);
     if (labels->size != kLabelBuckets) syntaxError("not 50");
-    if (!tooManyLines) return true;
-    lc = lines;
-    syntaxError("program:more than 10000 lines");
-    return false;
+    return textAccepted();
 }
 
 void FGen::startState() {

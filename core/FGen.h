@@ -23,6 +23,9 @@
 class FGen {
   public:
     FGen(DevIO* i_dio, const char* i_prog, UI* igdi, Clock* clock = &SystemClock::instance());
+    // The text with its length: a NUL byte in it is a fault of the program, not its end.
+    FGen(DevIO* i_dio, const std::string& i_prog, UI* igdi,
+         Clock* clock = &SystemClock::instance());
     ~FGen();
     FGen(const FGen&) = delete;
     FGen& operator=(const FGen&) = delete;
@@ -204,6 +207,9 @@ class FGen {
     bool linkLost = false;
     bool unidentified = false;
     void reportGeneratorFault(bool duringRun);
+    std::int64_t nulLine = -1;  // line of the text's first NUL byte; -1 when it has none
+    void copyText(const char* text, std::size_t length);
+    bool textAccepted();  // false with the report made for a text that cannot be run
     // Text and label table for a pass; false when the text is refused (report made).
     bool prepareProgram();
     void startState();

@@ -4,6 +4,7 @@
 
 #include "FGen.h"
 #include "LineScanner.h"
+#include "SweepSteps.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ bool FGen::fuzzWalk(double f) {
     // A band narrower than one step plays only its lowest frequency, for the whole dwell.
     const int stepDwell = static_cast<int>(dwell / (steps != 0 ? steps : 1));
     for (double x = low; x <= f + t && !done; x += fuzzStep) {
+        if (x > maxFreq[progChan]) break;  // the rest of the band is beyond the limit too
         if (!runSingle(x, stepDwell)) return false;
         if (x + fuzzStep == x) break;  // a step lost in the frequency's precision
     }
@@ -94,8 +96,10 @@ bool FGen::convergeWalk(double f) {
     const int stepDwell = static_cast<int>(dwell / (2 * steps + 1));
     const double low = f - t;
     const double high = f + t;
-    double previousLow = NAN;
-    for (long long i = 0; i < steps && !done; ++i) {
+    // Steps on both sides beyond the range are passed over at once.
+    long long i = firstConvergeStepInRange(low, high, convergeStep, steps, maxFreq[progChan]);
+    double previousLow = i > 0 ? low + static_cast<double>(i - 1) * convergeStep : NAN;
+    for (; i < steps && !done; ++i) {
         const double lowStep = low + static_cast<double>(i) * convergeStep;
         if (lowStep == previousLow) break;  // a step lost in the frequency's precision
         previousLow = lowStep;
@@ -128,9 +132,19 @@ FGen::Outcome FGen::stSweep(LineScanner& scan, bool testMode) {
     // The 0.001 Hz tolerance keeps the end frequency when decimal steps add up just past it.
     const bool upwards = end >= start;
     const double delta = upwards ? step : -step;
-    for (double x = start; (upwards ? x <= end + 0.001 : x >= end - 0.001) && !done; x += delta) {
+    const double limit = maxFreq[progChan];
+    double x = start;
+    while ((upwards ? x <= end + 0.001 : x >= end - 0.001) && !done) {
+        if (x > limit) {
+            // Steps beyond the limit are not played; passing them one by one could take days.
+            if (upwards) break;
+            x = firstStepAtOrBelow(x, delta, limit);
+            if (x > limit) break;  // the step is lost in the frequency's precision up there
+            continue;
+        }
         if (!runSingle(x, dwell)) return Outcome::genFailed;
         if (x + delta == x) break;  // a step lost in the frequency's precision
+        x += delta;
     }
     gdi->showFreq(progChan, " ", " ");
     return Outcome::ok;

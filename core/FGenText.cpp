@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -10,6 +12,22 @@ namespace {
 constexpr std::size_t kReportLimit = 254;
 
 }  // namespace
+
+FGen::FGen(DevIO* i_dio, const std::string& i_prog, UI* igdi, Clock* inClock)
+    : FGen(i_dio, static_cast<const char*>(nullptr), igdi, inClock) {
+    copyText(i_prog.data(), i_prog.size());
+}
+
+void FGen::copyText(const char* text, std::size_t length) {
+    std::free(prog);
+    nulLine = -1;
+    prog = static_cast<char*>(std::malloc(length + 2));
+    if (prog == nullptr) return;
+    std::memcpy(prog, text, length);
+    prog[length] = '\0';
+    const char* nul = static_cast<const char*>(std::memchr(prog, '\0', length));
+    if (nul != nullptr) nulLine = std::count(static_cast<const char*>(prog), nul, '\n');
+}
 
 char* FGen::toLowerCase(char* str) {
     // Only A to Z change, whatever the process locale is.
@@ -29,21 +47,22 @@ void FGen::splitTokens() {
     lines = 0;
     tooManyLines = false;
     if (prog == nullptr) return;
-    progToken = new (std::nothrow) char*[maxLines];
+    // One entry more than the lines a program may have: the empty line after a final break.
+    progToken = new (std::nothrow) char*[maxLines + 1];
     if (progToken == nullptr) return;
 
     progToken[lines++] = prog;
     for (;;) {
         char* lineFeed = std::strchr(progToken[lines - 1], '\n');
         if (lineFeed == nullptr) return;
-        if (lines == maxLines) {
+        char* next = lineFeed + 1;
+        if (*next == '\r') ++next;
+        if (lines == maxLines && *next != '\0') {
             // A cut program would play something other than what was written.
             tooManyLines = true;
             return;
         }
         *lineFeed = '\0';
-        char* next = lineFeed + 1;
-        if (*next == '\r') ++next;
         progToken[lines++] = next;
     }
 }
@@ -53,6 +72,19 @@ void FGen::stripComments() {
         char* hash = std::strchr(progToken[i], '#');
         if (hash != nullptr) *hash = '\0';
     }
+}
+
+bool FGen::textAccepted() {
+    if (tooManyLines) {
+        lc = lines;
+        syntaxError("program:more than 10000 lines");
+        return false;
+    }
+    if (nulLine < 0) return true;
+    // Read up to the NUL, the program would lose the lines after it without a word.
+    lc = static_cast<std::uint32_t>(nulLine);
+    syntaxError("program:NUL character");
+    return false;
 }
 
 void FGen::syntaxError(const char* str) {

@@ -31,7 +31,7 @@ void MyFrame::myRun() {
     if (!dIO.readID())
         dialogs->showMessage(this, communicationErrorText, communicationErrorCaption,
                              wxOK | wxICON_INFORMATION);
-    auto* fGen = new FGen(&dIO, program.c_str(), &ui);
+    auto* fGen = new FGen(&dIO, program, &ui);
     runDevName = dIO.devName;
     consoleTab->SetSelection(0);
     if (!runControls.launch(fGen)) m_pTextCtrl->SetEditable(true);

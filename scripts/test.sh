@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zelt and runs every test (window tests under Xvfb), then
-# builds the Debian package, installs it and checks the installed programs.
+# Installs what is missing, builds Zelt and runs every test: the sanitizer stage, the fuzz
+# corpora replayed, every suite (window tests under Xvfb), then builds the Debian package,
+# installs it and checks the installed programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 scripts/test-sanitizers.sh
+scripts/test-fuzz.sh
 (cd "${ZELT_BUILD_DIR:-build}" &&
  ../scripts/with-display.sh ctest --output-on-failure -j 2 --timeout 300)
 scripts/test-package.sh

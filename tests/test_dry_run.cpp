@@ -350,18 +350,14 @@ TEST(DryRunLimits, ProgramOfManyStepsIsCutAtTheStepLimit) {
     EXPECT_EQ(dry.totalMs, 500);
 }
 
-TEST(DryRunLimits, SkippedStepsCountTowardsTheStepLimit) {
+TEST(DryRunLimits, ASweepBeyondTheLimitEndsAtOnce) {
     DryRunLimits limits;
     limits.maxRows = 1000;
-    // Hundreds of billions of steps above channel B's limit: none waits, none is sent.
+    // Hundreds of billions of steps above channel B's limit: none is played, none is counted.
     const DryRunResult dry =
         play("program b\ndwell 1\nsweep 50001 99999999 0.001\n", GeneratorModel(), limits);
-    EXPECT_EQ(dry.cutBy, DryRunResult::Limit::rows);
-    ASSERT_EQ(dry.rows.size(), 1000u);
-    for (const TimelineRow& row : dry.rows) {
-        EXPECT_EQ(row.kind, Kind::skipped);
-        EXPECT_EQ(row.lengthMs, 0);
-    }
+    EXPECT_EQ(dry.ending, Ending::finished);
+    EXPECT_TRUE(dry.rows.empty());
     EXPECT_EQ(dry.totalMs, 0);
 }
 
@@ -394,12 +390,12 @@ TEST(DryRunModels, LimitsDecideWhichStepsAreSkipped) {
     GeneratorModel smallCrystal;  // channel A up to 156250 Hz
     smallCrystal.model = 1;
     smallCrystal.crystal = 0;
+    // The sweep ends where it leaves the channel's range: 200000 Hz is not played.
     const DryRunResult narrow = play(program, smallCrystal);
-    ASSERT_EQ(narrow.rows.size(), 3u);
+    ASSERT_EQ(narrow.rows.size(), 2u);
     EXPECT_EQ(narrow.rows[0].kind, Kind::step);
     EXPECT_EQ(narrow.rows[1].kind, Kind::step);
-    EXPECT_EQ(narrow.rows[2].kind, Kind::skipped);
-    EXPECT_EQ(rowFrequencyHz(narrow.rows[2], smallCrystal), 200000);
+    EXPECT_EQ(rowFrequencyHz(narrow.rows[1], smallCrystal), 150000);
     EXPECT_EQ(narrow.totalMs, 2000);
 
     const DryRunResult wide = play(program);

@@ -223,6 +223,45 @@ TEST_F(ZeltRun, BadCommandLinesExitTwoWithOneLine) {
     }
 }
 
+TEST_F(ZeltRun, EndlessProgramsEndAtOnceWithTheReason) {
+    struct Case {
+        std::string binary;
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {runnerBinary, {"--check", "/dev/zero"}, "'/dev/zero'"},
+        {runnerBinary, {"--check", "/dev/urandom"}, "'/dev/urandom'"},
+        {runnerBinary, {"--port", generator.path(), "/dev/zero"}, "'/dev/zero'"},
+        {"/bin/sh", {"-c", "exec \"$0\" --check - </dev/zero", runnerBinary}, "standard input"},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = runProcess(c.binary, c.args);
+        EXPECT_EQ(result.status, 2) << c.mentions;
+        EXPECT_EQ(result.out, "") << c.mentions;
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        EXPECT_TRUE(contains(result.err, c.mentions)) << result.err;
+        EXPECT_TRUE(contains(result.err, "larger than 8 MiB, more than any program")) << result.err;
+    }
+    EXPECT_TRUE(generator.received().empty()) << "a refused program opens no port";
+}
+
+TEST_F(ZeltRun, NulCharacterIsReportedAtItsLine) {
+    const char text[] = "1000\n2000 \0 3000\n4000\n";
+    const std::string program(text, sizeof text - 1);
+    const char* report = "ERROR: program:NUL character\nnear line 2:\n   2000 \n";
+
+    const Outcome checked = run({"--check", dir.write("nul.frq", program)});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.err, report);
+
+    const Outcome ran = runOnGenerator(program, {"--quiet"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, report);
+    EXPECT_TRUE(sim::afterLastIdentification(generator.received()).empty())
+        << "a refused program sends nothing";
+}
+
 TEST_F(ZeltRun, HelpPrintsTheUsage) {
     const Outcome result = run({"--help"});
     EXPECT_EQ(result.status, 0);
@@ -577,16 +616,19 @@ TEST_F(ZeltRun, TimelineOfAnEndlessProgramEndsWithItsMark) {
     EXPECT_TRUE(hasPause);
 }
 
-TEST_F(ZeltRun, TimelineShowsStepsTheModelSkips) {
+TEST_F(ZeltRun, TimelineFollowsTheModelsLimits) {
     const std::string program = dir.write("skip.frq", "dwell 1\nsweep 100000 200000 50000\n");
     const Outcome narrow = run({"--timeline", "--model", "1", "--crystal", "0", program});
     ASSERT_EQ(narrow.status, 0) << narrow.err;
-    const auto rows = csvRows(narrow.out);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1][3], "step");
-    EXPECT_EQ(rows[2][3], "skipped");
-    EXPECT_EQ(rows[2][1], "0");
-    EXPECT_EQ(rows[2][5], "200000");
+    const auto narrowRows = csvRows(narrow.out);
+    ASSERT_EQ(narrowRows.size(), 2u) << narrow.out;
+    EXPECT_EQ(narrowRows[1][5], "150000");
+    const Outcome wide = run({"--timeline", program});
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    const auto wideRows = csvRows(wide.out);
+    ASSERT_EQ(wideRows.size(), 3u) << wide.out;
+    EXPECT_EQ(wideRows[2][3], "step");
+    EXPECT_EQ(wideRows[2][5], "200000");
 }
 
 TEST_F(ZeltRun, PlotDrawsBothChannelsAsWellFormedSvg) {

@@ -59,7 +59,7 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
     clearReceived();
     recorder.clear();
     flag.running = true;
-    auto engine = std::make_unique<FGen>(&devio, program.c_str(), &display, &engineClock);
+    auto engine = std::make_unique<FGen>(&devio, program, &display, &engineClock);
     engine->setRunning(&flag);
     if (setup) setup(*engine);
     engine->myRun();
@@ -76,7 +76,7 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
 }
 
 std::unique_ptr<FGen> EngineHarness::makeEngine(const std::string& program, Clock* engineClock) {
-    return std::make_unique<FGen>(&devio, program.c_str(), &display,
+    return std::make_unique<FGen>(&devio, program, &display,
                                   engineClock != nullptr ? engineClock : fakeClock.get());
 }
 

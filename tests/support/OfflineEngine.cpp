@@ -6,7 +6,7 @@ OfflineEngine::OfflineEngine(const std::string& program) {
     ensureToolkit();
     devio.setTraceStream(nullptr);
     display.setTarget(&recorder);
-    fgen = std::make_unique<FGen>(&devio, program.c_str(), &display, &fakeClock);
+    fgen = std::make_unique<FGen>(&devio, program, &display, &fakeClock);
 }
 
 std::string OfflineEngine::errorText() const {

@@ -179,7 +179,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     display.setTarget(target.get());
     {
         RawTerminal terminal(request.keys ? STDIN_FILENO : -1);
-        auto* engine = new FGen(&link, program.c_str(), &display);
+        auto* engine = new FGen(&link, program, &display);
         engine->setRequireGenerator(true);
         if (!controls.launch(engine)) {
             errPump.line("zelt-run: cannot start the run's thread");
