@@ -125,7 +125,8 @@ bool waitFor(int fd, short events, int timeoutMs) {
 }  // namespace
 
 Clock::duration byteTime(unsigned baud) {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+    // Rounded up: pacing must never run ahead of the line.
+    return std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(
         static_cast<double>(kBitsPerByte) / static_cast<double>(baud)));
 }
 

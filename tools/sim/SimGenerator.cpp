@@ -89,7 +89,8 @@ class ReplyQueue {
             return;
         }
         for (std::size_t i = 0; i < reply.size(); ++i)
-            due.emplace_back(start + std::chrono::milliseconds(gapMs) * i, Bytes{reply[i]});
+            due.emplace_back(start + std::chrono::milliseconds(gapMs) * static_cast<long long>(i),
+                             Bytes{reply[i]});
     }
     Clock::time_point nextDue() const {
         return due.empty() ? Clock::time_point::max() : due.front().first;
@@ -106,7 +107,8 @@ class ReplyQueue {
 };
 
 // The receiving end of a line: unpaced it takes whatever is there; paced it takes one byte per
-// byte time, and catches up when it was woken late while bytes were waiting.
+// byte time from when it saw the first of them, and catches up when it was woken late while
+// bytes were waiting.
 class LinePacer {
   public:
     explicit LinePacer(bool paced) : paced(paced) {}
@@ -119,7 +121,12 @@ class LinePacer {
         return std::min<std::size_t>(most, 1 + static_cast<std::size_t>(late / kLineByte));
     }
     void took(std::size_t count, Clock::time_point now) {
-        next = (busy ? next : now) + kLineByte * count;
+        if (busy) {
+            next += std::chrono::duration_cast<Clock::duration>(kLineByte) *
+                    static_cast<Clock::rep>(count);
+        } else {
+            next = now + kLineByte;
+        }
         busy = true;
     }
     // Nothing was waiting: the next byte to come starts its own slot.
@@ -242,6 +249,14 @@ bool Generator::waitForEvent(LineEvent event, int timeoutMs) const {
                          [&] { return event == LineEvent::hungUp ? hungUp : stoppedReading; });
 }
 
+void Generator::stopReadingNow() {
+    stopReadingAsked = true;
+}
+
+void Generator::hangUpNow() {
+    hangUpAsked = true;
+}
+
 void Generator::serve() {
     const Clock::time_point started = Clock::now();
     const Clock::time_point stopReadingAt = after(started, options.stopReadingAfter);
@@ -253,12 +268,12 @@ void Generator::serve() {
     std::uint8_t buffer[512];
     while (!stopping) {
         Clock::time_point now = Clock::now();
-        if (now >= hangupAt) {
+        if (now >= hangupAt || hangUpAsked) {
             hangUp();
             report(LineEvent::hungUp, secondsSince(started));
             return;
         }
-        if (reading && now >= stopReadingAt) {
+        if (reading && (now >= stopReadingAt || stopReadingAsked)) {
             reading = false;
             // Stopping the line's output, as a held handshake would, makes the program's writes
             // block at once instead of after the pseudo-terminal's 16 KB buffer fills.

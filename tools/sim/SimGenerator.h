@@ -61,6 +61,9 @@ class Generator {
     void onLineEvent(std::function<void(LineEvent, double seconds)> callback);
     // Waits until `event` has happened; false after timeoutMs.
     bool waitForEvent(LineEvent event, int timeoutMs) const;
+    // Makes the generator stop reading, or hang up, now rather than at a time set in Options.
+    void stopReadingNow();
+    void hangUpNow();
 
   private:
     void serve();
@@ -77,6 +80,8 @@ class Generator {
     std::string linkPath;
     std::string lastError;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> stopReadingAsked{false};
+    std::atomic<bool> hangUpAsked{false};
     std::thread worker;
     mutable std::mutex lock;
     mutable std::condition_variable grew;
