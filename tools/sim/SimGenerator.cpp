@@ -21,8 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollSlice = std::chrono::milliseconds(50);  // how quickly the worker notices stop()
-// One byte on the generator's line: 10 bits at 19200 baud.
-constexpr auto kLineByte = std::chrono::nanoseconds(1000000000LL * 10 / 19200);
+// One byte on the generator's line: 10 bits at 19200 baud, rounded up.
+constexpr auto kLineByte = std::chrono::nanoseconds((1000000000LL * 10 + 19199) / 19200);
 constexpr double kLongestWaitSeconds = 1e6;  // keeps a time point far from overflow
 
 std::string systemError(const std::string& what) {
