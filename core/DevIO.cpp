@@ -1,5 +1,9 @@
 #include "DevIO.h"
 
+#include <termios.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -8,9 +12,25 @@
 namespace {
 
 constexpr unsigned kLineBaud = 19200;
-constexpr int kWriteStallMs = 5000;
 constexpr unsigned kReplyDelayMs = 100;
 constexpr int kReplySize = 11;
+
+const serial::Clock::duration kByteTime = serial::byteTime(kLineBaud);
+
+// A reply as text for a message: printable bytes as they are, others in hex.
+std::string replyText(const u8* reply, int size) {
+    std::string text;
+    char hex[8];
+    for (int i = 0; i < size; ++i) {
+        if (reply[i] >= 0x20 && reply[i] < 0x7F && reply[i] != '\\') {
+            text += static_cast<char>(reply[i]);
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", reply[i]);
+            text += hex;
+        }
+    }
+    return text;
+}
 
 bool isComName(const char* name) {
     return std::strncmp(name, "COM", 3) == 0 && name[3] >= '1' && name[3] <= '9' && name[4] == '\0';
@@ -36,6 +56,10 @@ void DevIO::myInit() {
     device = 4;
     devName = "no device";
     port[0] = '\0';
+    lastFailure = Failure::none;
+    failureCode = 0;
+    failureInfo.clear();
+    failurePath.clear();
 }
 
 void DevIO::setPort(const char* inPort) {
@@ -47,13 +71,18 @@ void DevIO::setPort(const char* inPort) {
 void DevIO::openPort(int /*inBaudRate*/) {
     close();  // a second descriptor would leak and, holding the lock, block this very open
     if (port[0] == '\0') return;
-    int fd = serial::openRaw(devicePath(port).c_str(), kLineBaud);
+    std::unique_ptr<termios> found(new termios{});
+    int fd = serial::openRaw(devicePath(port).c_str(), kLineBaud, found.get());
     if (fd < 0) {
         error = static_cast<unsigned>(-fd);
+        fail(Failure::openFailed, -fd);
         return;
     }
     hCom = fd;
+    savedLine = std::move(found);
+    lineFreeAt = SteadyClock::now();
     error = 0;
+    lastFailure = Failure::none;
     open = true;
 }
 
@@ -64,8 +93,19 @@ bool DevIO::reset() {
 }
 
 int DevIO::writeDevice(u8* buf, int bufLen) {
-    if (open && buf != nullptr && bufLen > 0)
-        serial::writeAll(hCom, buf, static_cast<std::size_t>(bufLen), kWriteStallMs);
+    if (!open || buf == nullptr || bufLen <= 0) return 0;
+    const SteadyClock::time_point deadline =
+        SteadyClock::now() + std::chrono::milliseconds(kStallMs);
+    int failure = serial::waitLineFree(hCom, lineFreeAt, deadline);
+    std::size_t sent = 0;
+    if (failure == 0)
+        failure = serial::writeAll(hCom, buf, static_cast<std::size_t>(bufLen), deadline, &sent);
+    if (failure != 0) {
+        fail(failure == ETIMEDOUT ? Failure::writeStalled : Failure::writeFailed, failure);
+        close();
+        return failure;
+    }
+    lineFreeAt = std::max(lineFreeAt, SteadyClock::now()) + kByteTime * bufLen;
     return 0;
 }
 
@@ -77,7 +117,13 @@ int DevIO::readDevice(u8* rsp, int len, unsigned delay) {
 
 void DevIO::close() {
     if (!open) return;
-    serial::closeRaw(hCom);
+    const bool healthy = !lostInUse();
+    // Settings changed under bytes still going out would garble the last command.
+    if (healthy)
+        serial::waitLineFree(hCom, lineFreeAt,
+                             SteadyClock::now() + std::chrono::milliseconds(kStallMs));
+    serial::closeRaw(hCom, savedLine.get(), !healthy);
+    savedLine.reset();
     hCom = -1;
     open = false;
 }
@@ -93,6 +139,7 @@ bool DevIO::readID() {
     openPort(kLineBaud);
     if (!open) return false;
     reset();
+    if (!open) return false;  // the reset frame's write failed and says why
     u8 request = 'x';
     if (writeDevice(&request, 1) != 0) {
         close();
@@ -100,12 +147,15 @@ bool DevIO::readID() {
     }
     traceLine("sent x ok");
     u8 reply[255] = {};
-    if (readDevice(reply, kReplySize, kReplyDelayMs) < kReplySize) {
+    int got = readDevice(reply, kReplySize, kReplyDelayMs);
+    if (got < kReplySize) {
+        fail(Failure::noAnswer, got, replyText(reply, got));
         close();
         return false;
     }
     traceLine("read 11 ok");
     if (std::memcmp(reply, "KMT 00", 6) != 0) {
+        fail(Failure::wrongReply, 0, replyText(reply, got));
         close();
         return false;
     }
@@ -125,6 +175,39 @@ void DevIO::setModelFromReply(const u8* reply) {
         device = reply[6] - '0';
         devName = names[device - 1];
     }
+}
+
+void DevIO::fail(Failure kind, int code, const std::string& detail) {
+    lastFailure = kind;
+    failureCode = code;
+    failureInfo = detail;
+    failurePath = devicePath(port);
+}
+
+std::string DevIO::failureText() const {
+    const std::string head = failurePath + ": ";
+    switch (lastFailure) {
+        case Failure::none:
+            return "";
+        case Failure::openFailed:
+            return head + errorText(static_cast<unsigned>(failureCode));
+        case Failure::noAnswer:
+            if (failureCode <= 0) return head + "no answer";
+            return head + "no answer (only " + std::to_string(failureCode) + " of " +
+                   std::to_string(kReplySize) + " bytes: \"" + failureInfo + "\")";
+        case Failure::wrongReply:
+            return head + "wrong reply \"" + failureInfo + "\"";
+        case Failure::writeFailed:
+            return head + "write failed: " + errorText(static_cast<unsigned>(failureCode));
+        case Failure::writeStalled:
+            return head + "write stalled: the line took no data for " + std::to_string(kStallMs) +
+                   " ms";
+    }
+    return head + "unknown failure";
+}
+
+bool DevIO::lostInUse() const {
+    return lastFailure == Failure::writeFailed || lastFailure == Failure::writeStalled;
 }
 
 void DevIO::traceLine(const char* text) {

@@ -1,25 +1,57 @@
 #pragma once
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "ZeltCommon.h"
 
+struct termios;
+
 // The serial link to the generator: 19200 baud, 8N1, raw, no flow control.
 // Thin by design: it opens, writes, reads with a time-out and closes. It never retries and
-// shows nothing; callers read `open` and `error`.
+// shows nothing; callers read `open`, `error` and, for the reason of a failure, failureText().
 //
 // Port names: "COM1".."COM9" are /dev/ttyS0../dev/ttyS8; a name that begins with "/" is a
 // device path used as it is; any other name is looked up under /dev/.
 // Opening is exclusive (flock and TIOCEXCL), also against root; our own close and reopen work.
 // A second opener, in this process or another, fails with EBUSY in `error`.
 // Raw means raw: every byte goes out and comes in unchanged (no CR/LF mapping, no XON/XOFF).
+// The line's settings found at open are put back at close, so a terminal given as the port is
+// not left raw.
 //
-// Blocking: openPort and close never wait for modem lines or the peer; writeDevice and reset
-// block until the driver took every byte (at most a few seconds even on a stalled line);
-// readDevice blocks for at most `delay` ms; readID for about 100 ms when nobody answers.
+// Pacing: a write first waits until the bytes written before have had time to leave the line
+// (0.52 ms a byte) and the driver's output queue is empty, so the kernel never holds more than
+// the command being sent: what the caller shows after a write is at most one command ahead of
+// what the generator has received, and a stop reaches the generator at once.
+//
+// Failures: a write that fails, stops part way or stalls closes the link and is remembered;
+// the writes that follow meet a closed link and return at once. The last failure stays until
+// the next openPort (or readID), also across close.
+//
+// Blocking, at most: openPort and close never wait for modem lines or the peer; writeDevice and
+// reset about kStallMs (0.5 s) on a stalled line, else the pacing wait (a few ms) and the
+// write; close the time the last command needs to leave the line; readDevice `delay` ms (two
+// `delay`s when bytes trickle in); readID about 100 ms when nobody answers.
 // Every call retries EINTR. Not thread-safe: one thread at a time (see the run controls).
+//
+// Subclasses (e.g. a link that records) may override the virtual calls. reset and readID send
+// through writeDevice; readID uses openPort, reset, readDevice and close. The destructor closes
+// with DevIO::close, so a subclass that holds its own resources releases them in its own.
 class DevIO {
   public:
+    // Why the last attempt to use the link failed.
+    enum class Failure {
+        none,
+        openFailed,    // the port could not be opened; `error` holds the code
+        noAnswer,      // nothing, or too little, came back to the identification request
+        wrongReply,    // eleven bytes came back, but not a generator's identification
+        writeFailed,   // a write failed or stopped part way (the line was lost)
+        writeStalled,  // the line took no bytes for kStallMs
+    };
+    // How long a write may wait for the line to take its bytes before it counts as stalled.
+    static constexpr int kStallMs = 500;
+
     DevIO();
     virtual ~DevIO();  // closes the port
     DevIO(const DevIO&) = delete;
@@ -30,26 +62,43 @@ class DevIO {
     // Copies the name (cut to 254 characters); takes effect at the next openPort.
     void setPort(const char* inPort);
     // Opens `port` raw at 19200 8N1 (the line speed of the generator; `inBaudRate` is
-    // ignored). Empty name: nothing, `error` kept. Failure: open false, `error` = errno
-    // (ENOENT no such port, EBUSY in use, EACCES no access, ENOTTY / EISDIR not a serial line).
-    // Success: open true, `error` 0, nothing of an earlier open left to read. An open link is
-    // closed first.
+    // ignored). An open link is closed first. Empty name: nothing, `error` and the last failure
+    // kept. Failure: open false, `error` = errno (ENOENT no such port, EBUSY in use, EACCES no
+    // access, ENOTTY / EISDIR not a serial line), failure openFailed. Success: open true,
+    // `error` 0, no failure, nothing of an earlier open left to read.
     virtual void openPort(int inBaudRate);
-    // Reset frame (ten 0x00, 't') when open; always true. Discards nothing.
+    // Reset frame (ten 0x00, 't') through writeDevice when open; always true (a failed send
+    // shows in `open` and failure()). Discards nothing.
     virtual bool reset();
-    // One synchronous write of bufLen bytes when open; always 0 (= sent).
+    // Sends bufLen bytes after the pacing wait. Returns 0 when every byte was taken by the
+    // driver, and 0 on a closed link (which sends nothing). Otherwise the errno that stopped it
+    // (EIO for a lost line, ETIMEDOUT for a stall of kStallMs); the link is then closed,
+    // failure() is writeFailed or writeStalled, and `error` is untouched.
     virtual int writeDevice(u8* buf, int bufLen);
     // At most len bytes; returns when len arrived, `delay` ms since the start passed, or more than
     // `delay` ms passed between two bytes. Returns the count read; 0 when closed.
     virtual int readDevice(u8* rsp, int len, unsigned delay);
-    // Closes when open (clearing the exclusive mode first); harmless when closed.
+    // Closes when open: waits (bounded) for the last command to leave the line, puts back the
+    // line's earlier settings and clears the exclusive mode. Harmless when closed. Keeps the
+    // last failure.
     virtual void close();
     // Has no effect.
     void justSleep(unsigned long millis);
     // Identification exchange: closes, reopens, sends the reset frame and 'x', reads 11 bytes
     // within 100 ms. True for a well-formed reply with `version`, `X`, `x`, `device`, `devName`
-    // set and the link open; false with `X` 2, `x` 2, `device` 4, "no device" and the link closed.
+    // set, the link open and no failure; false with `X` 2, `x` 2, `device` 4, "no device", the
+    // link closed and failure() saying why (openFailed, noAnswer, wrongReply, or a failed write).
     virtual bool readID();
+
+    // Why the last open, identification or write failed; none after a success.
+    Failure failure() const { return lastFailure; }
+    // One line naming the device path and the reason, e.g.
+    // "/dev/ttyS0: Device or resource busy", "/dev/pts/3: no answer",
+    // "/dev/pts/3: write failed: Input/output error"; empty when nothing failed.
+    std::string failureText() const;
+    // True when the last failure is the line lost or stalled while writing, after it had been
+    // opened; false when the link never got that far (open, no answer, wrong reply) or is fine.
+    bool lostInUse() const;
 
     // Where the three identification trace lines go; null for nowhere. Default stdout.
     void setTraceStream(std::FILE* stream) { trace = stream; }
@@ -69,8 +118,17 @@ class DevIO {
     char port[255];
 
   private:
+    using SteadyClock = std::chrono::steady_clock;
+
     void traceLine(const char* text);
     void setModelFromReply(const u8* reply);
+    void fail(Failure kind, int code, const std::string& detail = {});
 
     std::FILE* trace = stdout;
+    std::unique_ptr<termios> savedLine;    // the line's settings before our open
+    SteadyClock::time_point lineFreeAt{};  // when the bytes written so far will have left the line
+    Failure lastFailure = Failure::none;
+    int failureCode = 0;      // errno of an open or write failure
+    std::string failureInfo;  // what came back to the identification, for the text
+    std::string failurePath;  // the device path of the failure
 };

@@ -20,11 +20,6 @@ int clockIndex(int code) {
     return code >= 0 && code <= 2 ? code : 2;
 }
 
-std::string linkFailureText(const DevIO& link) {
-    return DevIO::devicePath(link.port) + ": " +
-           (link.error != 0 ? DevIO::errorText(link.error) : std::string("no answer"));
-}
-
 }  // namespace
 
 FGen::FGen(DevIO* i_dio, const char* i_prog, UI* igdi, Clock* inClock)
@@ -152,7 +147,7 @@ void FGen::myRun() {
 }
 
 void FGen::reportGeneratorFault(bool duringRun) {
-    std::string report = "ERROR: " + linkFailureText(*sio);
+    std::string report = "ERROR: " + sio->failureText();
     if (duringRun && progToken != nullptr && lc < lines) {
         report += "\nwhile playing line " + std::to_string(lc + 1) + ":\n   " + progToken[lc];
     }

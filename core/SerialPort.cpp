@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 
 namespace serial {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr unsigned kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+// How long to sleep at most between two looks at a driver's output queue.
+constexpr auto kDrainLook = std::chrono::milliseconds(2);
 
 speed_t speedOf(unsigned baud) {
     switch (baud) {
@@ -67,15 +70,20 @@ void makeRaw(termios* line, speed_t speed) {
     cfsetospeed(line, speed);
 }
 
-int applyRaw(int fd, speed_t speed) {
-    termios line{};
-    if (::tcgetattr(fd, &line) != 0) return errno;
-    makeRaw(&line, speed);
+int setLine(int fd, const termios& line) {
     int result;
     do {
         result = ::tcsetattr(fd, TCSANOW, &line);
     } while (result != 0 && errno == EINTR);
     return result == 0 ? 0 : errno;
+}
+
+int applyRaw(int fd, speed_t speed, termios* saved) {
+    termios line{};
+    if (::tcgetattr(fd, &line) != 0) return errno;
+    if (saved != nullptr) *saved = line;
+    makeRaw(&line, speed);
+    return setLine(fd, line);
 }
 
 // A pseudo-terminal has no modem lines and refuses this; that must not fail the open.
@@ -91,9 +99,16 @@ int notATerminal(int fd) {
     return ::isatty(fd) ? 0 : ENOTTY;
 }
 
+// Rounded up, so that a wait for a deadline never wakes just before it and spins.
 int millisLeft(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
+}
+
+int outputQueued(int fd) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return 0;  // no count: nothing to wait for
+    return queued;
 }
 
 // Waits for `events`; true when ready, false on time-out or error.
@@ -109,7 +124,13 @@ bool waitFor(int fd, short events, int timeoutMs) {
 
 }  // namespace
 
-int openRaw(const char* path, unsigned baud) {
+Clock::duration byteTime(unsigned baud) {
+    // Rounded up: pacing must never run ahead of the line.
+    return std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(
+        static_cast<double>(kBitsPerByte) / static_cast<double>(baud)));
+}
+
+int openRaw(const char* path, unsigned baud, termios* saved) {
     speed_t speed = speedOf(baud);
     if (speed == B0) return -EINVAL;
     int fd = openRetrying(path);
@@ -122,9 +143,9 @@ int openRaw(const char* path, unsigned baud) {
         return -failure;
     }
     if (::ioctl(fd, TIOCEXCL) != 0) failure = errno;
-    if (failure == 0) failure = applyRaw(fd, speed);
+    if (failure == 0) failure = applyRaw(fd, speed, saved);
     if (failure != 0) {
-        closeRaw(fd);
+        closeRaw(fd, nullptr, true);
         return -failure;
     }
     dropDtrAndRts(fd);
@@ -134,27 +155,52 @@ int openRaw(const char* path, unsigned baud) {
     return fd;
 }
 
-void closeRaw(int fd) {
+void closeRaw(int fd, const termios* restore, bool discardOutput) {
     if (fd < 0) return;
+    // A serial driver's close waits for queued output (up to 30 s); a stalled line must not.
+    if (discardOutput) ::tcflush(fd, TCOFLUSH);
+    if (restore != nullptr) setLine(fd, *restore);  // fails harmlessly on a hung-up line
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);  // also releases the flock
 }
 
-std::size_t writeAll(int fd, const std::uint8_t* data, std::size_t size, int stallMs) {
-    std::size_t sent = 0;
-    while (sent < size) {
-        ssize_t n = ::write(fd, data + sent, size - sent);
+int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline) {
+    Clock::time_point now = Clock::now();
+    if (now < freeAt) {
+        std::this_thread::sleep_until(std::min(freeAt, deadline));
+        now = Clock::now();
+    }
+    // The time-based wait covers a line at its nominal speed; a real driver may still hold
+    // bytes (a slower line, a USB adapter's own buffering): wait for it, in slices.
+    for (int queued = outputQueued(fd); queued > 0; queued = outputQueued(fd)) {
+        if (now >= deadline) return ETIMEDOUT;
+        std::this_thread::sleep_for(std::min<Clock::duration>(kDrainLook, deadline - now));
+        now = Clock::now();
+    }
+    return 0;
+}
+
+int writeAll(int fd, const std::uint8_t* data, std::size_t size, Clock::time_point deadline,
+             std::size_t* sent) {
+    std::size_t taken = 0;
+    int failure = 0;
+    while (taken < size && failure == 0) {
+        ssize_t n = ::write(fd, data + taken, size - taken);
         if (n > 0) {
-            sent += static_cast<std::size_t>(n);
+            taken += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            if (!waitFor(fd, POLLOUT, stallMs)) break;
+            if (!waitFor(fd, POLLOUT, millisLeft(deadline))) {
+                // Ready but not for writing means the line went away; otherwise it stalled.
+                failure = Clock::now() >= deadline ? ETIMEDOUT : EIO;
+            }
         } else {
-            break;
+            failure = n < 0 ? errno : EIO;  // a write of 0 bytes to a tty: treat as lost
         }
     }
-    return sent;
+    if (sent != nullptr) *sent = taken;
+    return failure;
 }
 
 std::size_t readTimed(int fd, std::uint8_t* data, std::size_t size, unsigned totalMs,

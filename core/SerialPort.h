@@ -1,4 +1,7 @@
 #pragma once
+#include <termios.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -8,23 +11,37 @@
 // retried everywhere except close (Linux frees the descriptor even when close is interrupted).
 namespace serial {
 
+using Clock = std::chrono::steady_clock;
+
+// Time one byte takes on the line at `baud` with 10 bits a byte (8N1 with its start bit).
+Clock::duration byteTime(unsigned baud);
+
 // Opens `path` exclusively and sets it raw at `baud` 8N1, CLOCAL, no flow control, DTR and RTS
 // inactive. Returns the descriptor (>= 0) or -errno; nothing stays open after a failure.
+// `saved` receives the line settings found before ours, for closeRaw to put back.
 // Exclusive: flock (binds root too) and TIOCEXCL; a held lock is reported as EBUSY.
 // Never blocks: the descriptor is non-blocking and modem lines are ignored.
 // A line that refuses modem control (a pseudo-terminal) still opens. Input that arrived before
 // the open is discarded; nothing is discarded later.
 // Not a terminal (/dev/null, a regular file): ENOTTY; a directory: EISDIR.
-int openRaw(const char* path, unsigned baud);
+int openRaw(const char* path, unsigned baud, termios* saved);
 
-// Clears the exclusive mode (it lasts until the tty's last close, which may be someone else's)
-// and closes. Harmless on -1.
-void closeRaw(int fd);
+// Puts `restore` back (when not null), clears the exclusive mode (it lasts until the tty's last
+// close, which may be someone else's) and closes. With `discardOutput` the bytes still queued
+// are dropped first, so that a stalled line cannot hold up the close. Harmless on -1.
+void closeRaw(int fd, const termios* restore, bool discardOutput);
 
-// Writes all `size` bytes, waiting with poll while the driver is full. Gives up when the driver
-// accepts nothing for `stallMs` (a real line at any speed drains long before that).
-// Returns the number of bytes written.
-std::size_t writeAll(int fd, const std::uint8_t* data, std::size_t size, int stallMs);
+// Waits until the line is free to take the next command: until `freeAt` (the time the bytes
+// written before will have left the line), then while the driver still holds output (TIOCOUTQ;
+// always 0 on a pseudo-terminal). Never waits past `deadline`. Returns 0, or ETIMEDOUT when the
+// driver still held output at the deadline. Does not sleep when the line is already free.
+int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline);
+
+// Writes all `size` bytes, waiting with poll while the driver is full, until `deadline`.
+// Returns 0 when every byte was taken, otherwise the errno that stopped it (ETIMEDOUT when the
+// driver took nothing more before the deadline). `*sent` receives the count taken.
+int writeAll(int fd, const std::uint8_t* data, std::size_t size, Clock::time_point deadline,
+             std::size_t* sent);
 
 // Reads up to `size` bytes. Returns when `size` arrived, `totalMs` passed since the call, or
 // more than `gapMs` passed between two bytes; the count read (0 on a silent line or an error).

@@ -7,11 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -484,4 +486,351 @@ TEST_F(DevIOWithSim, OpenOnAnOpenLinkReplacesIt) {
     link.openPort(19200);  // must not trip over its own lock
     EXPECT_TRUE(link.open);
     EXPECT_EQ(link.error, 0u);
+}
+
+// ---- Why a port could not be used ------------------------------------------------------------
+
+namespace {
+
+// A directory with a plain file, a directory and a file nobody may open.
+class PortTrouble {
+  public:
+    PortTrouble() {
+        char pattern[] = "/tmp/zelt-ports-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        dir = pattern;
+        ::chmod(dir.c_str(), 0755);  // reachable for an unprivileged user too
+        plainFile = dir + "/plain";
+        lockedFile = dir + "/locked";
+        subDir = dir + "/sub";
+        for (const std::string* file : {&plainFile, &lockedFile}) {
+            int fd = ::open(file->c_str(), O_WRONLY | O_CREAT, 0644);
+            if (fd >= 0) ::close(fd);
+        }
+        ::chmod(lockedFile.c_str(), 0);
+        ::mkdir(subDir.c_str(), 0755);
+    }
+    ~PortTrouble() {
+        ::unlink(plainFile.c_str());
+        ::unlink(lockedFile.c_str());
+        ::rmdir(subDir.c_str());
+        ::rmdir(dir.c_str());
+    }
+    std::string dir, plainFile, lockedFile, subDir;
+};
+
+std::string systemText(int code) {
+    return std::strerror(code);
+}
+
+}  // namespace
+
+TEST_F(DevIOWithSim, EachFailureNamesThePortAndItsReason) {
+    PortTrouble files;
+    ASSERT_FALSE(files.dir.empty());
+    DevIO holder;  // keeps the generator's port busy for the "busy" row
+    holder.setPort(generator->path().c_str());
+
+    struct Case {
+        const char* name;
+        std::function<std::string()> arrange;  // returns the port to use
+        DevIO::Failure failure;
+        std::function<std::string(const std::string& port)> text;
+    };
+    auto startWith = [this](sim::Options options) {
+        return [this, options] {
+            startGenerator(options);
+            return generator->path();
+        };
+    };
+    auto fixed = [](const std::string& port) { return [port] { return port; }; };
+    auto says = [](const std::string& reason) {
+        return [reason](const std::string& port) { return port + ": " + reason; };
+    };
+    const Case cases[] = {
+        {"missing path", fixed("/dev/zelt-no-such-port"), DevIO::Failure::openFailed,
+         says(systemText(ENOENT))},
+        {"busy port",
+         [&] {
+             holder.setPort(generator->path().c_str());
+             holder.openPort(19200);
+             return generator->path();
+         },
+         DevIO::Failure::openFailed, says(systemText(EBUSY))},
+        {"regular file", fixed(files.plainFile), DevIO::Failure::openFailed,
+         says(systemText(ENOTTY))},
+        {"directory", fixed(files.subDir), DevIO::Failure::openFailed, says(systemText(EISDIR))},
+        {"silent generator", startWith({sim::Model{1, 1, 0}, true, {}}), DevIO::Failure::noAnswer,
+         says("no answer")},
+        {"wrong reply", startWith({{}, false, asBytes("KMX 001 1 0")}), DevIO::Failure::wrongReply,
+         says("wrong reply \"KMX 001 1 0\"")},
+        {"short reply", startWith({{}, false, asBytes("KMT 001\x01")}), DevIO::Failure::noAnswer,
+         says("no answer (only 8 of 11 bytes: \"KMT 001\\x01\")")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string port = c.arrange();
+        link.setPort(port.c_str());
+        EXPECT_FALSE(link.readID());
+        EXPECT_FALSE(link.open);
+        EXPECT_EQ(link.failure(), c.failure);
+        EXPECT_EQ(link.failureText(), c.text(port));
+        EXPECT_FALSE(link.lostInUse()) << "the link never got into use";
+        holder.close();
+    }
+}
+
+// Root opens any file, so the check runs in a child that gave up root; without root it runs as
+// it is.
+TEST(DevIOFailure, NoAccessIsNamedAlsoWhenTheTestsRunAsRoot) {
+    PortTrouble files;
+    ASSERT_FALSE(files.dir.empty());
+    const std::string expected = files.lockedFile + ": " + systemText(EACCES);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) _exit(3);
+        DevIO link;
+        link.setTraceStream(nullptr);
+        link.setPort(files.lockedFile.c_str());
+        bool ok = !link.readID() && link.failure() == DevIO::Failure::openFailed &&
+                  link.error == static_cast<unsigned>(EACCES) && link.failureText() == expected;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not give up root to try a file without access";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "expected the failure text " << expected;
+}
+
+TEST_F(DevIOWithSim, SuccessClearsAnEarlierFailure) {
+    link.setPort("/dev/zelt-no-such-port");
+    ASSERT_FALSE(link.readID());
+    ASSERT_EQ(link.failure(), DevIO::Failure::openFailed);
+    link.setPort(generator->path().c_str());
+    ASSERT_TRUE(link.readID());
+    EXPECT_EQ(link.failure(), DevIO::Failure::none);
+    EXPECT_EQ(link.failureText(), "");
+    EXPECT_FALSE(link.lostInUse());
+}
+
+// ---- A line lost or stalled in use -----------------------------------------------------------
+
+namespace {
+
+const u8 kCommand[] = {'N', 0x00, 0x29, 0xF1};
+
+// Writes the command `count` times; returns how many writes reported a failure.
+int writeCommands(DevIO& link, int count) {
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        u8 command[sizeof kCommand];
+        std::memcpy(command, kCommand, sizeof command);
+        if (link.writeDevice(command, sizeof command) != 0) ++failed;
+    }
+    return failed;
+}
+
+}  // namespace
+
+TEST_F(DevIOWithSim, WriteAfterTheGeneratorHungUpFailsOnceThenTheLinkIsClosed) {
+    ASSERT_TRUE(link.readID());
+    generator->hangUpNow();
+    ASSERT_TRUE(generator->waitForEvent(sim::LineEvent::hungUp, 5000));
+
+    u8 command[sizeof kCommand];
+    std::memcpy(command, kCommand, sizeof command);
+    EXPECT_EQ(link.writeDevice(command, sizeof command), EIO);
+    EXPECT_FALSE(link.open);
+    EXPECT_EQ(link.failure(), DevIO::Failure::writeFailed);
+    EXPECT_TRUE(link.lostInUse());
+    EXPECT_EQ(link.failureText(), generator->path() + ": write failed: " + systemText(EIO));
+
+    // The resting commands that follow meet a closed link: harmless and at once.
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(writeCommands(link, 50), 0);
+    EXPECT_TRUE(link.reset());
+    link.close();
+    EXPECT_LT(millisSince(start), 1000);
+    EXPECT_EQ(link.failure(), DevIO::Failure::writeFailed) << "close keeps the reason";
+}
+
+TEST_F(DevIOWithSim, WriteToAGeneratorThatStoppedReadingGivesUpWithinABound) {
+    ASSERT_TRUE(link.readID());
+    generator->stopReadingNow();
+    ASSERT_TRUE(generator->waitForEvent(sim::LineEvent::stoppedReading, 5000));
+
+    // A run's worth of commands: the first write finds the stall, the rest a closed link.
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(writeCommands(link, 20), 1);
+    long long took = millisSince(start);
+    EXPECT_LT(took, 3000) << "the stall bound applies once, not to every command";
+    EXPECT_GE(took, DevIO::kStallMs / 2) << "gave up without waiting for the line";
+    EXPECT_FALSE(link.open);
+    EXPECT_EQ(link.failure(), DevIO::Failure::writeStalled);
+    EXPECT_TRUE(link.lostInUse());
+    const std::string text = link.failureText();
+    EXPECT_EQ(text.rfind(generator->path() + ": write stalled", 0), 0u) << text;
+
+    // The port itself is still there: a new identification opens it and stalls in the same way.
+    EXPECT_FALSE(link.readID());
+    EXPECT_EQ(link.failure(), DevIO::Failure::writeStalled);
+}
+
+TEST_F(DevIOWithSim, TimedFailuresOfTheGeneratorHappenByThemselves) {
+    struct Case {
+        const char* name;
+        sim::Options options;
+        sim::LineEvent event;
+        DevIO::Failure failure;
+    };
+    sim::Options stops{sim::Model{1, 1, 0}, false, {}};
+    stops.stopReadingAfter = 0.2;
+    sim::Options hangs{sim::Model{1, 1, 0}, false, {}};
+    hangs.hangupAfter = 0.2;
+    const Case cases[] = {
+        {"stop reading", stops, sim::LineEvent::stoppedReading, DevIO::Failure::writeStalled},
+        {"hang up", hangs, sim::LineEvent::hungUp, DevIO::Failure::openFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clock::time_point start = Clock::now();
+        startGenerator(c.options);
+        ASSERT_TRUE(generator->waitForEvent(c.event, 5000));
+        EXPECT_GE(millisSince(start), 150) << "came before its time";
+        EXPECT_FALSE(link.readID());
+        EXPECT_EQ(link.failure(), c.failure) << link.failureText();
+    }
+}
+
+// ---- The line's settings ---------------------------------------------------------------------
+
+TEST(DevIOLineSettings, CloseRestoresTheSettingsFoundAtOpen) {
+    OwnPty pty;
+    ASSERT_FALSE(pty.slavePath.empty());
+    int own = ::open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(own, 0);
+    // A cooked terminal at another speed, with parity and flow control: nothing like raw.
+    termios known{};
+    ASSERT_EQ(tcgetattr(own, &known), 0);
+    known.c_iflag |= ICRNL | IXON;
+    known.c_oflag |= OPOST | ONLCR;
+    known.c_lflag |= ICANON | ECHO | ISIG;
+    known.c_cflag = (known.c_cflag & ~CSIZE) | CS7 | PARENB;
+    known.c_cc[VMIN] = 1;
+    known.c_cc[VTIME] = 0;
+    cfsetispeed(&known, B9600);
+    cfsetospeed(&known, B9600);
+    ASSERT_EQ(tcsetattr(own, TCSANOW, &known), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(own, &before), 0);
+
+    DevIO link;
+    link.setPort(pty.slavePath.c_str());
+    link.openPort(19200);
+    ASSERT_TRUE(link.open) << link.failureText();
+    termios during{};
+    ASSERT_EQ(tcgetattr(own, &during), 0);
+    EXPECT_EQ(during.c_lflag & ICANON, 0u) << "the link did not make the line raw";
+    EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B19200));
+    link.close();
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(own, &after), 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetispeed(&after), cfgetispeed(&before));
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(0, std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc));
+    ::close(own);
+}
+
+// ---- Late and slow answers -------------------------------------------------------------------
+
+struct ReplyTimingCase {
+    const char* name;
+    int delayMs;
+    int gapMs;
+    bool accepted;
+};
+
+class DevIOReplyTiming : public DevIOWithSim,
+                         public ::testing::WithParamInterface<ReplyTimingCase> {};
+
+TEST_P(DevIOReplyTiming, RepliesWithinTheReadWindowCountLaterOnesAreNoAnswer) {
+    const ReplyTimingCase& c = GetParam();
+    sim::Options options{sim::Model{2, 1, 0}, false, {}};
+    options.replyDelayMs = c.delayMs;
+    options.replyGapMs = c.gapMs;
+    startGenerator(options);
+    EXPECT_EQ(link.readID(), c.accepted) << link.failureText();
+    if (c.accepted) {
+        EXPECT_EQ(link.device, 2);
+        EXPECT_EQ(link.failure(), DevIO::Failure::none);
+    } else {
+        EXPECT_EQ(link.failure(), DevIO::Failure::noAnswer);
+        const std::string text = link.failureText();
+        EXPECT_EQ(text.rfind(generator->path() + ": no answer", 0), 0u) << text;
+    }
+}
+
+// The read window is 100 ms, restarted by every byte; "late" stays well clear of it.
+INSTANTIATE_TEST_SUITE_P(Replies, DevIOReplyTiming,
+                         ::testing::Values(ReplyTimingCase{"atOnce", 0, 0, true},
+                                           ReplyTimingCase{"slightlyLate", 25, 0, true},
+                                           ReplyTimingCase{"byteByByte", 0, 3, true},
+                                           ReplyTimingCase{"lateAndByteByByte", 15, 2, true},
+                                           ReplyTimingCase{"late", 400, 0, false},
+                                           ReplyTimingCase{"gapsLongerThanTheWindow", 0, 250,
+                                                           false}),
+                         [](const ::testing::TestParamInfo<ReplyTimingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Pacing ----------------------------------------------------------------------------------
+
+// The generator's side depends on how soon its thread and the pseudo-terminal's kernel worker
+// run, so the backlog is measured and printed; what is asserted holds on any machine.
+TEST_F(DevIOWithSim, PacingHoldsTheWriterToTheLineAndLosesNothing) {
+    sim::Options options{sim::Model{1, 1, 0}, false, {}};
+    options.paced = true;
+    startGenerator(options);
+    link.openPort(19200);
+    ASSERT_TRUE(link.open);
+
+    constexpr int kCommands = 150;
+    constexpr std::size_t kSize = sizeof kCommand;
+    const double byteMs = 10.0 / 19.2;  // 10 bits at 19200 baud
+    Bytes sent;
+    std::vector<long long> backlog;  // bytes written but not yet received, after each write
+    std::vector<double> lineShort;   // how far a write came before the line could take it
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kCommands; ++i) {
+        u8 command[kSize] = {'N', 0x00, static_cast<u8>(i >> 8), static_cast<u8>(i)};
+        ASSERT_EQ(link.writeDevice(command, kSize), 0);
+        const double returnedMs =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // Command i cannot have gone out before the i commands ahead of it left the line.
+        lineShort.push_back(i * kSize * byteMs - returnedMs);
+        sent.insert(sent.end(), command, command + kSize);
+        backlog.push_back(static_cast<long long>(sent.size()) -
+                          static_cast<long long>(generator->receivedCount()));
+    }
+    ASSERT_TRUE(generator->waitForBytes(sent.size(), 10000));
+    EXPECT_EQ(generator->received(), sent) << "bytes lost or out of order";
+    const double worstShort = *std::max_element(lineShort.begin(), lineShort.end());
+    EXPECT_LE(worstShort, 0.0) << "a write went out before the line was free";
+
+    std::vector<long long> sorted = backlog;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf(
+        "backlog after a write: median %lld, 90%% %lld, worst %lld bytes "
+        "(one command is %zu)\n",
+        sorted[sorted.size() / 2], sorted[sorted.size() * 9 / 10], sorted.back(), kSize);
+    RecordProperty("backlog_median_bytes", static_cast<int>(sorted[sorted.size() / 2]));
+    RecordProperty("backlog_worst_bytes", static_cast<int>(sorted.back()));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Clock.h"
 #include "DevIO.h"
 #include "FGen.h"
 #include "RecordingTarget.h"
@@ -68,6 +69,35 @@ class GatedTarget : public RecordingTarget {
     bool engineWaiting = false;
 };
 
+// The real clock, counting the engine's sleeps in timed waits.
+class WatchedClock : public Clock {
+  public:
+    std::int64_t nowUs() override { return SystemClock::instance().nowUs(); }
+    void sleepUs(std::int64_t us) override { SystemClock::instance().sleepUs(us); }
+    void waitUs(std::int64_t us, Wakeup& wake) override {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ++waits;
+        }
+        changed.notify_all();
+        SystemClock::instance().waitUs(us, wake);
+    }
+    long waitCount() {
+        std::lock_guard<std::mutex> guard(lock);
+        return waits;
+    }
+    bool waitForWaitsAbove(long count) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(generousMs),
+                                [&] { return waits > count; });
+    }
+
+  private:
+    std::mutex lock;
+    std::condition_variable changed;
+    long waits = 0;
+};
+
 class RunControlsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -100,11 +130,13 @@ class RunControlsTest : public ::testing::Test {
         return engine;
     }
 
-    bool waitForStatus(const std::string& value) {
+    bool waitForStatus(const std::string& value) { return waitForValue(Label::status, value); }
+
+    bool waitForValue(Label label, const std::string& value) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (target.lastValue(Label::status) == value) return true;
+            if (target.lastValue(label) == value) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
@@ -234,9 +266,14 @@ TEST_F(RunControlsTest, HoldShowsItsStatusBeforeTheFlagChanges) {
 }
 
 TEST_F(RunControlsTest, SkipWhileHeldEndsTheHoldAndTheWait) {
-    FGen* engine = launch("dwell 60\n1000\ndwell 0.2\n1500\n");
-    ASSERT_NE(engine, nullptr);
-    ASSERT_TRUE(waitForStatus("running"));
+    WatchedClock clock;
+    auto* engine = new FGen(&link, "dwell 60\n1000\ndwell 0.2\n1500\n", &ui, &clock);
+    target.engine = engine;
+    ASSERT_TRUE(controls.launch(engine));
+    // A wait clears any earlier Skip as it begins: act only once the minute's wait, which
+    // follows the display of its frequency, sleeps.
+    ASSERT_TRUE(waitForValue(Label::chAFreq, "1000.00 HZ"));
+    ASSERT_TRUE(clock.waitForWaitsAbove(clock.waitCount()));
 
     controls.toggleHold(ui);
     controls.skip();

@@ -8,16 +8,20 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "DevIO.h"
 #include "SimGenerator.h"
+#include "SimOptions.h"
 #include "SimProtocol.h"
 
 extern char** environ;
@@ -385,6 +389,266 @@ TEST(SimGenerator, LinkPointsToTheDeviceUntilStop) {
     ::rmdir(dir);
 }
 
+// ---- The generator failing ------------------------------------------------------------------
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double millisBetween(SteadyClock::time_point from, SteadyClock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Reads until `count` bytes came or timeoutMs passed; notes when the first and the last came.
+struct TimedRead {
+    Bytes bytes;
+    SteadyClock::time_point first, last;
+};
+TimedRead readTimed(int fd, std::size_t count, int timeoutMs) {
+    TimedRead got;
+    auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    while (got.bytes.size() < count && SteadyClock::now() < deadline) {
+        pollfd waiter{fd, POLLIN, 0};
+        if (::poll(&waiter, 1, 20) <= 0) continue;
+        std::uint8_t buffer[64];
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) continue;
+        if (got.bytes.empty()) got.first = SteadyClock::now();
+        got.last = SteadyClock::now();
+        got.bytes.insert(got.bytes.end(), buffer, buffer + n);
+    }
+    return got;
+}
+
+}  // namespace
+
+TEST(SimGeneratorFailing, LateReplyComesAfterItsDelay) {
+    sim::Options options{kModel1, false, {}};
+    options.replyDelayMs = 300;
+    sim::Generator generator(options);
+    ASSERT_TRUE(generator.start()) << generator.error();
+    int fd = openDevice(generator.path());
+    ASSERT_GE(fd, 0);
+    const SteadyClock::time_point asked = SteadyClock::now();
+    writeBytes(fd, concat({resetFrame(), {'x'}}));
+    EXPECT_TRUE(readFor(fd, 1, 150).empty()) << "answered before its delay";
+    TimedRead reply = readTimed(fd, 11, 5000);
+    EXPECT_EQ(reply.bytes, asBytes("KMT 001 1 0"));
+    EXPECT_GE(millisBetween(asked, reply.first), 300.0);
+    ::close(fd);
+}
+
+TEST(SimGeneratorFailing, ReplyByteByByteKeepsItsGaps) {
+    sim::Options options{kModel1, false, {}};
+    options.replyGapMs = 30;
+    sim::Generator generator(options);
+    ASSERT_TRUE(generator.start()) << generator.error();
+    int fd = openDevice(generator.path());
+    ASSERT_GE(fd, 0);
+    writeBytes(fd, concat({resetFrame(), {'x'}}));
+    TimedRead reply = readTimed(fd, 11, 5000);
+    EXPECT_EQ(reply.bytes, asBytes("KMT 001 1 0"));
+    // Ten gaps of 30 ms; a little slack for when the reader notices the first byte.
+    EXPECT_GE(millisBetween(reply.first, reply.last), 10 * 30.0 * 0.9);
+    ::close(fd);
+}
+
+TEST(SimGeneratorFailing, StoppedGeneratorStallsTheWriterAndKeepsWhatCameBefore) {
+    sim::Generator generator({kModel1, true, {}});
+    ASSERT_TRUE(generator.start()) << generator.error();
+    int fd = ::open(generator.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    writeBytes(fd, {'w', 0x01});
+    ASSERT_TRUE(generator.waitForBytes(2, 5000));
+
+    generator.stopReadingNow();
+    ASSERT_TRUE(generator.waitForEvent(sim::LineEvent::stoppedReading, 5000));
+    const std::uint8_t more[] = {'w', 0x00};
+    errno = 0;
+    EXPECT_EQ(::write(fd, more, sizeof more), -1);
+    EXPECT_EQ(errno, EAGAIN) << "the line should take nothing";
+    pollfd waiter{fd, POLLOUT, 0};
+    EXPECT_EQ(::poll(&waiter, 1, 200), 0) << "the line should not become writable";
+    EXPECT_EQ(generator.received(), (Bytes{'w', 0x01}));
+    ::close(fd);
+}
+
+TEST(SimGeneratorFailing, HangUpFailsTheNextWriteAndRemovesTheDevice) {
+    sim::Generator generator({kModel1, true, {}});
+    std::mutex seenLock;
+    std::vector<sim::LineEvent> seen;
+    generator.onLineEvent([&](sim::LineEvent event, double) {
+        std::lock_guard<std::mutex> guard(seenLock);
+        seen.push_back(event);
+    });
+    ASSERT_TRUE(generator.start()) << generator.error();
+    int fd = ::open(generator.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+
+    generator.hangUpNow();
+    ASSERT_TRUE(generator.waitForEvent(sim::LineEvent::hungUp, 5000));
+    const std::uint8_t command[] = {'w', 0x01};
+    errno = 0;
+    EXPECT_EQ(::write(fd, command, sizeof command), -1);
+    EXPECT_EQ(errno, EIO);
+    ::close(fd);
+    EXPECT_LT(::open(generator.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK), 0);
+    generator.stop();
+    std::lock_guard<std::mutex> guard(seenLock);
+    EXPECT_EQ(seen, std::vector<sim::LineEvent>{sim::LineEvent::hungUp});
+}
+
+TEST(SimGeneratorFailing, PacedGeneratorTakesBytesNoFasterThanTheLine) {
+    sim::Options options{kModel1, true, {}};
+    options.paced = true;
+    sim::Generator generator(options);
+    ASSERT_TRUE(generator.start()) << generator.error();
+    int fd = openDevice(generator.path());
+    ASSERT_GE(fd, 0);
+    Bytes block;
+    for (int i = 0; i < 200; ++i) block.push_back(static_cast<std::uint8_t>(i));
+    const SteadyClock::time_point sent = SteadyClock::now();
+    writeBytes(fd, block);
+    ASSERT_TRUE(generator.waitForBytes(block.size(), 10000));
+    const double tookMs = millisBetween(sent, SteadyClock::now());
+    EXPECT_EQ(generator.received(), block);
+    // The first byte is taken as it comes, each further one a byte time later.
+    EXPECT_GE(tookMs, (block.size() - 1) * 10.0 / 19.2);
+    std::printf("paced: %zu bytes in %.1f ms (line %.1f ms)\n", block.size(), tookMs,
+                block.size() * 10.0 / 19.2);
+    ::close(fd);
+}
+
+// ---- zelt-sim's command line -----------------------------------------------------------------
+
+namespace {
+
+struct Parsed {
+    int status = 0;
+    sim::ProgramSettings settings;
+    std::string out;
+    std::string err;
+};
+
+std::string contentsOf(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[512];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+Parsed parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "zelt-sim");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    Parsed result;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    result.status = sim::parseCommandLine(static_cast<int>(arguments.size()), argv.data(),
+                                          &result.settings, out, err);
+    result.out = contentsOf(out);
+    result.err = contentsOf(err);
+    return result;
+}
+
+const char* const kEveryOption[] = {"--model",
+                                    "--crystal",
+                                    "--clock",
+                                    "--silent",
+                                    "--reply",
+                                    "--reply-delay",
+                                    "--reply-gap",
+                                    "--paced",
+                                    "--link",
+                                    "--raw",
+                                    "--stop-reading-after",
+                                    "--hangup-after",
+                                    "--help",
+                                    "--version"};
+
+}  // namespace
+
+TEST(ZeltSimOptions, ValuesReachTheSettingsInLongAndShortForms) {
+    Parsed all = parse({"--model", "4", "--crystal", "2", "--clock=1", "--reply", "4B 4D 54",
+                        "--reply-delay", "40", "--reply-gap=3", "--stop-reading-after", "1.5",
+                        "--hangup-after", "0.25", "--link", "/tmp/x", "--raw", "--paced"});
+    ASSERT_EQ(all.status, sim::kRun) << all.err;
+    const sim::Options& generator = all.settings.generator;
+    EXPECT_EQ(generator.model.model, 4);
+    EXPECT_EQ(generator.model.crystal, 2);
+    EXPECT_EQ(generator.model.clock, 1);
+    EXPECT_EQ(generator.reply, asBytes("KMT"));
+    EXPECT_EQ(generator.replyDelayMs, 40);
+    EXPECT_EQ(generator.replyGapMs, 3);
+    EXPECT_DOUBLE_EQ(generator.stopReadingAfter, 1.5);
+    EXPECT_DOUBLE_EQ(generator.hangupAfter, 0.25);
+    EXPECT_TRUE(generator.paced);
+    EXPECT_FALSE(generator.silent);
+    EXPECT_EQ(all.settings.linkPath, "/tmp/x");
+    EXPECT_TRUE(all.settings.raw);
+
+    Parsed shorts = parse({"-m", "2", "-s", "-p", "-r", "-l", "/tmp/y"});
+    ASSERT_EQ(shorts.status, sim::kRun) << shorts.err;
+    EXPECT_EQ(shorts.settings.generator.model.model, 2);
+    EXPECT_TRUE(shorts.settings.generator.silent);
+    EXPECT_TRUE(shorts.settings.generator.paced);
+    EXPECT_TRUE(shorts.settings.raw);
+    EXPECT_EQ(shorts.settings.linkPath, "/tmp/y");
+
+    Parsed none = parse({});
+    ASSERT_EQ(none.status, sim::kRun);
+    EXPECT_LT(none.settings.generator.hangupAfter, 0) << "no hang-up unless asked";
+    EXPECT_LT(none.settings.generator.stopReadingAfter, 0);
+    EXPECT_FALSE(none.settings.generator.paced);
+    EXPECT_EQ(none.out + none.err, "");
+}
+
+TEST(ZeltSimOptions, BadCommandLinesExitWithTwoAndSayWhy) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-q"}, "unknown option '-q'"},
+        {{"--link"}, "option '--link' needs a value"},
+        {{"-m"}, "option '-m' needs a value"},
+        {{"--model", "5"}, "bad value '5' for --model"},
+        {{"--crystal", "x"}, "bad value 'x' for --crystal"},
+        {{"--reply", "4"}, "bad value '4' for --reply"},
+        {{"--reply-delay", "-1"}, "bad value '-1' for --reply-delay"},
+        {{"--reply-gap", "2.5"}, "bad value '2.5' for --reply-gap"},
+        {{"--hangup-after", "soon"}, "bad value 'soon' for --hangup-after"},
+        {{"--stop-reading-after", "inf"}, "bad value 'inf' for --stop-reading-after"},
+        {{"--silent=yes"}, "option '--silent' takes no value"},
+        {{"stray"}, "unexpected argument 'stray'"},
+    };
+    for (const Case& c : cases) {
+        Parsed result = parse(c.arguments);
+        EXPECT_EQ(result.status, sim::kUsageError) << c.arguments[0];
+        EXPECT_NE(result.err.find(std::string("zelt-sim: ") + c.message), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "") << c.arguments[0];
+    }
+}
+
+TEST(ZeltSimOptions, HelpListsEveryOptionAndVersionNamesTheBuild) {
+    Parsed help = parse({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : kEveryOption)
+        EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing:\n" << help.out;
+    Parsed shortHelp = parse({"-h"});
+    EXPECT_EQ(shortHelp.out, help.out);
+
+    Parsed version = parse({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("zelt-sim ") + ZELT_VERSION + "\n");
+}
+
 // ---- The zelt-sim program --------------------------------------------------------------------
 
 namespace {
@@ -392,7 +656,8 @@ namespace {
 // zelt-sim running as a child process with its standard output on a pipe.
 class SimProcess {
   public:
-    explicit SimProcess(std::vector<std::string> arguments) {
+    // With `withErrors` the standard error comes through the same pipe, else it is dropped.
+    explicit SimProcess(std::vector<std::string> arguments, bool withErrors = false) {
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -400,7 +665,10 @@ class SimProcess {
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         // Usage errors would only clutter the test log.
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (withErrors)
+            posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         std::string program = std::string(ZELT_BINARY_DIR) + "/tools/zelt-sim";
         arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
@@ -432,6 +700,26 @@ class SimProcess {
             seen.append(buffer, static_cast<std::size_t>(n));
         }
         return seen;
+    }
+
+    // Waits for the program to end by itself (its output closes), then returns its exit
+    // status; -1 when it did not end within timeoutMs (it is then killed).
+    int waitForExit(int timeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        bool closed = false;
+        while (!closed && std::chrono::steady_clock::now() < deadline) {
+            pollfd waiter{output, POLLIN, 0};
+            if (::poll(&waiter, 1, 50) <= 0) continue;
+            char buffer[256];
+            ssize_t n = ::read(output, buffer, sizeof buffer);
+            if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+            closed = n == 0;
+        }
+        if (!closed) {
+            stop(SIGKILL);
+            return -1;
+        }
+        return stop(0);
     }
 
     // Sends `signal` and returns the exit status, or -1.
@@ -495,4 +783,44 @@ TEST(ZeltSimProgram, RejectsBadOptions) {
         program.readUntil("\n", 2000);  // usage goes to stderr; stdout closes on exit
         EXPECT_EQ(program.stop(0), 2) << arguments[0];
     }
+}
+
+TEST(ZeltSimProgram, BadOptionSaysWhyOnItsErrorOutputAndExitsWithTwo) {
+    SimProcess program({"--reply-gap", "soon"}, true);
+    ASSERT_TRUE(program.running());
+    EXPECT_EQ(program.waitForExit(5000), 2);
+    const std::string said = program.readUntil("", 0);
+    EXPECT_NE(said.find("zelt-sim: bad value 'soon' for --reply-gap"), std::string::npos) << said;
+}
+
+TEST(ZeltSimProgram, HelpAndVersionGoToStandardOutput) {
+    SimProcess help({"--help"});
+    ASSERT_TRUE(help.running());
+    EXPECT_EQ(help.waitForExit(5000), 0);
+    const std::string usage = help.readUntil("", 0);
+    for (const char* option : kEveryOption)
+        EXPECT_NE(usage.find(option), std::string::npos) << option << " missing:\n" << usage;
+
+    SimProcess version({"-V"});
+    ASSERT_TRUE(version.running());
+    EXPECT_EQ(version.waitForExit(5000), 0);
+    EXPECT_EQ(version.readUntil("", 0), std::string("zelt-sim ") + ZELT_VERSION + "\n");
+}
+
+TEST(ZeltSimProgram, HangsUpOnTimeAndEndsByItselfRemovingItsLink) {
+    char dir[] = "/tmp/zelt-sim-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string linkPath = std::string(dir) + "/generator";
+    const auto started = std::chrono::steady_clock::now();
+    SimProcess program({"--hangup-after", "0.3", "--link", linkPath});
+    ASSERT_TRUE(program.running());
+
+    EXPECT_EQ(program.waitForExit(10000), 0);
+    const std::string log = program.readUntil("", 0);
+    EXPECT_NE(log.find("hangs up after 0.300 s\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" s  hung up\n"), std::string::npos) << log;
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    struct stat info {};
+    EXPECT_NE(::lstat(linkPath.c_str(), &info), 0) << "link left behind";
+    ::rmdir(dir);
 }

@@ -6,16 +6,24 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <utility>
 
 namespace sim {
 
 namespace {
 
-constexpr int kPollSliceMs = 50;  // how quickly the worker notices stop()
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollSlice = std::chrono::milliseconds(50);  // how quickly the worker notices stop()
+// One byte on the generator's line: 10 bits at 19200 baud, rounded up.
+constexpr auto kLineByte = std::chrono::nanoseconds((1000000000LL * 10 + 19199) / 19200);
+constexpr double kLongestWaitSeconds = 1e6;  // keeps a time point far from overflow
 
 std::string systemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
@@ -51,6 +59,85 @@ void writeAll(int fd, const Bytes& bytes) {
     }
 }
 
+// The moment `seconds` after `start`; never for a negative value.
+Clock::time_point after(Clock::time_point start, double seconds) {
+    if (seconds < 0) return Clock::time_point::max();
+    return start + std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Whether `fd` has bytes to read, waiting until `until` at most.
+bool readable(int fd, Clock::time_point until) {
+    auto left = std::max(Clock::duration::zero(), until - Clock::now());
+    auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec timeout{static_cast<time_t>(nanos / 1000000000),
+                     static_cast<long>(nanos % 1000000000)};
+    pollfd waiter{fd, POLLIN, 0};
+    return ::ppoll(&waiter, 1, &timeout, nullptr) > 0 && (waiter.revents & POLLIN) != 0;
+}
+
+// Identification replies waiting for their time: all at once, or byte by byte.
+class ReplyQueue {
+  public:
+    void schedule(const Bytes& reply, Clock::time_point start, int gapMs) {
+        if (gapMs <= 0) {
+            due.emplace_back(start, reply);
+            return;
+        }
+        for (std::size_t i = 0; i < reply.size(); ++i)
+            due.emplace_back(start + std::chrono::milliseconds(gapMs) * static_cast<long long>(i),
+                             Bytes{reply[i]});
+    }
+    Clock::time_point nextDue() const {
+        return due.empty() ? Clock::time_point::max() : due.front().first;
+    }
+    void sendDue(int fd, Clock::time_point now) {
+        while (!due.empty() && due.front().first <= now) {
+            writeAll(fd, due.front().second);
+            due.pop_front();
+        }
+    }
+
+  private:
+    std::deque<std::pair<Clock::time_point, Bytes>> due;
+};
+
+// The receiving end of a line: unpaced it takes whatever is there; paced it takes one byte per
+// byte time from when it saw the first of them, and catches up when it was woken late while
+// bytes were waiting.
+class LinePacer {
+  public:
+    explicit LinePacer(bool paced) : paced(paced) {}
+    // When the next byte may be taken.
+    Clock::time_point nextByteAt() const { return paced ? next : Clock::time_point::min(); }
+    std::size_t allowance(Clock::time_point now, std::size_t most) const {
+        if (!paced) return most;
+        if (!busy) return 1;
+        auto late = std::max(Clock::duration::zero(), now - next);
+        return std::min<std::size_t>(most, 1 + static_cast<std::size_t>(late / kLineByte));
+    }
+    void took(std::size_t count, Clock::time_point now) {
+        if (busy) {
+            next += std::chrono::duration_cast<Clock::duration>(kLineByte) *
+                    static_cast<Clock::rep>(count);
+        } else {
+            next = now + kLineByte;
+        }
+        busy = true;
+    }
+    // Nothing was waiting: the next byte to come starts its own slot.
+    void idle() { busy = false; }
+
+  private:
+    bool paced;
+    bool busy = false;
+    Clock::time_point next{};
+};
+
 }  // namespace
 
 Generator::Generator(Options options) : options(std::move(options)) {}
@@ -61,6 +148,7 @@ Generator::~Generator() {
 
 bool Generator::start() {
     if (master >= 0) return true;
+    if (worker.joinable()) worker.join();  // a thread that ended with a hang-up
     int fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         lastError = systemError("posix_openpt");
@@ -145,37 +233,116 @@ void Generator::onCommand(std::function<void(const Command&, double seconds)> ca
     commandCallback = std::move(callback);
 }
 
+std::size_t Generator::receivedCount() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return log.size();
+}
+
+void Generator::onLineEvent(std::function<void(LineEvent, double seconds)> callback) {
+    std::lock_guard<std::mutex> guard(lock);
+    eventCallback = std::move(callback);
+}
+
+bool Generator::waitForEvent(LineEvent event, int timeoutMs) const {
+    std::unique_lock<std::mutex> guard(lock);
+    return grew.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                         [&] { return event == LineEvent::hungUp ? hungUp : stoppedReading; });
+}
+
+void Generator::stopReadingNow() {
+    stopReadingAsked = true;
+}
+
+void Generator::hangUpNow() {
+    hangUpAsked = true;
+}
+
 void Generator::serve() {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
+    const Clock::time_point stopReadingAt = after(started, options.stopReadingAfter);
+    const Clock::time_point hangupAt = after(started, options.hangupAfter);
     Decoder decoder(options.model);
+    ReplyQueue replies;
+    LinePacer pacer(options.paced);
+    bool reading = true;
     std::uint8_t buffer[512];
     while (!stopping) {
-        pollfd waiter{master, POLLIN, 0};
-        int ready = ::poll(&waiter, 1, kPollSliceMs);
-        if (ready <= 0) continue;  // time-out or EINTR: look at `stopping` again
-        ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) {
-            // Our own slave descriptor prevents hang-ups, so this is transient (EAGAIN, EINTR).
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                std::this_thread::sleep_for(std::chrono::milliseconds(kPollSliceMs));
+        Clock::time_point now = Clock::now();
+        if (now >= hangupAt || hangUpAsked) {
+            hangUp();
+            report(LineEvent::hungUp, secondsSince(started));
+            return;
+        }
+        if (reading && (now >= stopReadingAt || stopReadingAsked)) {
+            reading = false;
+            // Stopping the line's output, as a held handshake would, makes the program's writes
+            // block at once instead of after the pseudo-terminal's 16 KB buffer fills.
+            ::tcflow(keepSlave, TCOOFF);
+            report(LineEvent::stoppedReading, secondsSince(started));
+        }
+        replies.sendDue(master, now);
+        Clock::time_point wake = std::min({now + kPollSlice, hangupAt, replies.nextDue(),
+                                           reading ? stopReadingAt : Clock::time_point::max()});
+        if (!reading || now < pacer.nextByteAt()) {
+            std::this_thread::sleep_until(reading ? std::min(wake, pacer.nextByteAt()) : wake);
             continue;
         }
-        std::function<void(const Command&, double)> callback;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            log.insert(log.end(), buffer, buffer + n);
-            callback = commandCallback;
+        if (!readable(master, now)) {
+            pacer.idle();
+            if (!readable(master, wake)) continue;  // time-out or EINTR: look at the clock again
+            now = Clock::now();
         }
-        grew.notify_all();
-        double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        for (const Command& cmd : decoder.feed(buffer, static_cast<std::size_t>(n))) {
+        ssize_t n = ::read(master, buffer, pacer.allowance(now, sizeof buffer));
+        if (n <= 0) {
+            // Our own slave descriptor prevents hang-ups, so this is transient (EAGAIN, EINTR).
+            if (n < 0 && errno != EAGAIN && errno != EINTR) std::this_thread::sleep_for(kPollSlice);
+            continue;
+        }
+        pacer.took(static_cast<std::size_t>(n), now);
+        for (const Command& cmd :
+             record(decoder, buffer, static_cast<std::size_t>(n), secondsSince(started))) {
             if (cmd.kind == Command::Kind::identify && !options.silent)
-                writeAll(master, options.reply.empty() ? identificationReply(options.model)
-                                                       : options.reply);
-            if (callback) callback(cmd, seconds);
+                replies.schedule(
+                    options.reply.empty() ? identificationReply(options.model) : options.reply,
+                    Clock::now() + std::chrono::milliseconds(options.replyDelayMs),
+                    options.replyGapMs);
         }
+        replies.sendDue(master, Clock::now());
     }
+}
+
+std::vector<Command> Generator::record(Decoder& decoder, const std::uint8_t* bytes,
+                                       std::size_t size, double seconds) {
+    std::function<void(const Command&, double)> callback;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        log.insert(log.end(), bytes, bytes + size);
+        callback = commandCallback;
+    }
+    grew.notify_all();
+    std::vector<Command> commands = decoder.feed(bytes, size);
+    if (callback)
+        for (const Command& cmd : commands) callback(cmd, seconds);
+    return commands;
+}
+
+void Generator::report(LineEvent event, double seconds) {
+    std::function<void(LineEvent, double)> callback;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        (event == LineEvent::hungUp ? hungUp : stoppedReading) = true;
+        callback = eventCallback;
+    }
+    grew.notify_all();
+    if (callback) callback(event, seconds);
+}
+
+// Closing both our descriptors hangs the line up: the program's descriptor now fails with EIO.
+void Generator::hangUp() {
+    ::close(keepSlave);
+    ::close(master);
+    keepSlave = -1;
+    master = -1;
 }
 
 }  // namespace sim

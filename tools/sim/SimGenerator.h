@@ -6,22 +6,35 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "SimProtocol.h"
 
 // A simulated generator on a pseudo-terminal, run on its own thread. It answers the
 // identification request, records every byte it receives, and survives the program closing and
 // reopening the port any number of times without losing a byte.
+//
+// It can also fail as a real line does: answer late or byte by byte, stop taking data (the line
+// stalls: the program's writes block), or go away (the program's next write fails with EIO).
 namespace sim {
 
 struct Options {
     Model model;
-    bool silent = false;  // never answer the identification
-    Bytes reply;          // when not empty, answer with these bytes instead
+    bool silent = false;   // never answer the identification
+    Bytes reply;           // when not empty, answer with these bytes instead
+    int replyDelayMs = 0;  // answer the identification this many ms late
+    int replyGapMs = 0;    // when > 0, answer byte by byte, this many ms apart
+    // Seconds after start; negative for never.
+    double stopReadingAfter = -1;  // stop reading and stop the line, so writes stall
+    double hangupAfter = -1;       // close the pseudo-terminal; the generator's thread ends
+    bool paced = false;  // take bytes no faster than the line carries them (0.52 ms a byte)
 };
 
+// Things that happen to the line, as opposed to commands received.
+enum class LineEvent { stoppedReading, hungUp };
+
 class Generator {
-public:
+  public:
     explicit Generator(Options options);
     ~Generator();  // stops the thread, closes the pseudo-terminal, removes the link
     Generator(const Generator&) = delete;
@@ -38,14 +51,27 @@ public:
 
     // Every byte received since start or the last clearReceived.
     Bytes received() const;
+    std::size_t receivedCount() const;
     void clearReceived();
     // Waits until at least `count` bytes were received; false after timeoutMs.
     bool waitForBytes(std::size_t count, int timeoutMs) const;
     // Called on the generator's thread for each decoded command, with seconds since start.
     void onCommand(std::function<void(const Command&, double seconds)> callback);
+    // Called on the generator's thread when the line stops or goes away.
+    void onLineEvent(std::function<void(LineEvent, double seconds)> callback);
+    // Waits until `event` has happened; false after timeoutMs.
+    bool waitForEvent(LineEvent event, int timeoutMs) const;
+    // Makes the generator stop reading, or hang up, now rather than at a time set in Options.
+    void stopReadingNow();
+    void hangUpNow();
 
-private:
+  private:
     void serve();
+    // Logs received bytes and hands out the commands they complete.
+    std::vector<Command> record(Decoder& decoder, const std::uint8_t* bytes, std::size_t size,
+                                double seconds);
+    void report(LineEvent event, double seconds);
+    void hangUp();
 
     Options options;
     int master = -1;
@@ -54,11 +80,16 @@ private:
     std::string linkPath;
     std::string lastError;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> stopReadingAsked{false};
+    std::atomic<bool> hangUpAsked{false};
     std::thread worker;
     mutable std::mutex lock;
     mutable std::condition_variable grew;
     Bytes log;
+    bool stoppedReading = false;
+    bool hungUp = false;
     std::function<void(const Command&, double)> commandCallback;
+    std::function<void(LineEvent, double)> eventCallback;
 };
 
 }  // namespace sim

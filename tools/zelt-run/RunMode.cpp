@@ -154,9 +154,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     // Standard output carries the display alone; the identification trace stays apart.
     link.setTraceStream(request.verbose ? err : nullptr);
     if (!link.readID()) {
-        std::fprintf(err, "zelt-run: cannot use the generator: %s: %s\n",
-                     DevIO::devicePath(port.c_str()).c_str(),
-                     link.error != 0 ? DevIO::errorText(link.error).c_str() : "no answer");
+        std::fprintf(err, "zelt-run: cannot use the generator: %s\n", link.failureText().c_str());
         std::fflush(err);
         return exit_status::generatorUnusable;
     }

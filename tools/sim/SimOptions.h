@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "SimGenerator.h"
+
+// zelt-sim's command line: one table of options drives the parser and the usage text.
+namespace sim {
+
+struct ProgramSettings {
+    Options generator;
+    std::string linkPath;
+    bool raw = false;
+};
+
+// Exit status for a command line zelt-sim cannot use.
+constexpr int kUsageError = 2;
+// parseCommandLine's result when the program should go on and run.
+constexpr int kRun = -1;
+
+// Parses argv into `settings`. Returns kRun to go on, 0 after --help (usage to `out`) or
+// --version ("zelt-sim <version>" to `out`), kUsageError after writing a message for a bad
+// option, a missing or bad value or a stray argument to `err`.
+int parseCommandLine(int argc, char** argv, ProgramSettings* settings, std::FILE* out,
+                     std::FILE* err);
+
+// Every option with its value and meaning.
+void printUsage(std::FILE* out);
+
+}  // namespace sim
