@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev googletest
-          libbenchmark-dev xvfb xauth libpalm-perl)
+          libbenchmark-dev xvfb xauth libpalm-perl openbox xdotool x11-utils)
 
 missing=()
 for p in "${packages[@]}"; do

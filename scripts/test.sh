@@ -6,4 +6,5 @@ scripts/install-deps.sh
 scripts/build.sh
 scripts/test-sanitizers.sh
 cd "${ZELT_BUILD_DIR:-build}"
-../scripts/with-display.sh ctest --output-on-failure -j 2 --timeout 300
+# The window tests need what a desktop gives: decorated frames and keys routed to the focus.
+../scripts/with-display.sh --window-manager ctest --output-on-failure -j 2 --timeout 300

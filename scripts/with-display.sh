@@ -1,15 +1,38 @@
 #!/usr/bin/env bash
 # Runs a command with an X display: the caller's, or a private Xvfb started for it.
+#   scripts/with-display.sh [--window-manager] command [args...]
+# --window-manager also starts openbox on the private display, for tests that need what a
+# desktop does: decorated frames, focus given to a window, keys routed by the window manager.
 set -euo pipefail
+window_manager=false
+if [ "${1:-}" = "--window-manager" ]; then
+  window_manager=true
+  shift
+fi
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then exec "$@"; fi
+
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
 for n in $(seq 91 120); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  pids+=($!)
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  DISPLAY=":$n" "$@"
-  exit $?
+  export DISPLAY=":$n"
+  if $window_manager; then
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    # Ready once it has announced itself on the root window.
+    for _ in $(seq 50); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
+  fi
+  status=0
+  "$@" || status=$?
+  exit $status
 done
 echo "no free display number for Xvfb" >&2
 exit 1
