@@ -1,5 +1,6 @@
 #include "MyFrame.h"
 
+#include <wx/accel.h>
 #include <wx/font.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -9,7 +10,10 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <iterator>
+
 #include "CommandIds.h"
+#include "FirstShow.h"
 #include "ToolBarPictures.h"
 #include "WindowTarget.h"
 #include "WxDialogs.h"
@@ -57,8 +61,10 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     readStartupSettings(options);
     createMenus();
     createToolBar();
+    bindKeys();
     wireDisplay();
     m_pTextCtrl->SetFocus();
+    prepareFirstShow(*this);
     if (batchMode) myRun();
 }
 
@@ -174,6 +180,16 @@ void MyFrame::createToolBar() {
     toolBar->AddTool(ID_Skip, "Skip", ToolBarPictures::fwdStep(), wxNullBitmap, wxITEM_NORMAL,
                      "Skip frequency", "Skip frequency");
     toolBar->Realize();
+}
+
+// The window's own keys come before the menu bar's: on GTK the Help menu's mnemonic would
+// otherwise take Alt+H from Hold. F1 opens the help book, as on other Linux programs.
+void MyFrame::bindKeys() {
+    wxAcceleratorEntry keys[] = {
+        wxAcceleratorEntry(wxACCEL_ALT, 'H', ID_Hold),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, ID_Help),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }
 
 void MyFrame::wireDisplay() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <wx/frame.h>
-#include <wx/html/helpctrl.h>
 #include <wx/timer.h>
 
 #include <memory>
@@ -8,6 +7,7 @@
 #include "DevIO.h"
 #include "Dialogs.h"
 #include "FileIO.h"
+#include "HelpController.h"
 #include "RunControls.h"
 #include "StartupOptions.h"
 #include "UI.h"
@@ -62,6 +62,7 @@ class MyFrame : public wxFrame {
     void createEditorLayout(const wxSize& size);
     void createMenus();
     void createToolBar();
+    void bindKeys();
     void wireDisplay();
 
     // --- closing (MyFrame.cpp)
@@ -118,7 +119,7 @@ class MyFrame : public wxFrame {
     std::unique_ptr<WindowTarget> target;
     std::unique_ptr<Dialogs> ownDialogs;
     Dialogs* dialogs;
-    wxHtmlHelpController help{wxHF_DEFAULT_STYLE};
+    HelpController help{wxHF_DEFAULT_STYLE};
     bool helpBookAdded = false;
     wxTimer closeRetry;
 

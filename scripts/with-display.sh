@@ -25,10 +25,18 @@ for n in $(seq 91 120); do
     openbox >/dev/null 2>&1 &
     pids+=($!)
     # Ready once it has announced itself on the root window.
-    for _ in $(seq 50); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    ready=false
+    for _ in $(seq 200); do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+        ready=true
+        break
+      fi
       sleep 0.1
     done
+    if ! $ready; then
+      echo "the window manager (openbox) did not start on $DISPLAY" >&2
+      exit 1
+    fi
   fi
   status=0
   "$@" || status=$?

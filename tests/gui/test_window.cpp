@@ -6,6 +6,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <cstdlib>
+
 #include "CommandIds.h"
 #include "FrameFixture.h"
 
@@ -186,9 +188,14 @@ TEST_F(WindowTest, StatusBarHasTwoFieldsAndTheWindowAnIcon) {
 }
 
 TEST_F(WindowTest, EditorAndNotebookShareTheHeightAndTheWindowKeepsItsMinimum) {
-    wxSize editor = peer().editor()->GetSize();
-    wxSize notebook = peer().notebook()->GetSize();
-    EXPECT_NEAR(editor.GetHeight(), notebook.GetHeight(), 1);
+    // Tall enough for the output labels, so that neither half is held at its minimum height.
+    frame->SetSize(wxSize(640, 720));
+    auto heightDifference = [this] {
+        return std::abs(peer().editor()->GetSize().GetHeight() -
+                        peer().notebook()->GetSize().GetHeight());
+    };
+    pumpUntil([&] { return heightDifference() <= 1; }, 3000);
+    EXPECT_LE(heightDifference(), 1);
     wxSize minimum = frame->GetMinSize();
     frame->SetSize(wxSize(100, 100));
     EXPECT_GE(frame->GetSize().GetWidth(), minimum.GetWidth());
