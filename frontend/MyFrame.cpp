@@ -7,14 +7,15 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include <iterator>
 
 #include "CommandIds.h"
 #include "FirstShow.h"
+#include "ProgramEditor.h"
 #include "ToolBarPictures.h"
+#include "TypingCheck.h"
 #include "WindowTarget.h"
 #include "WxDialogs.h"
 #include "icon/zelt.xpm"
@@ -125,8 +126,9 @@ void MyFrame::styleOutputLabels() {
 }
 
 void MyFrame::createEditorLayout(const wxSize& size) {
-    m_pTextCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_MULTILINE, wxDefaultValidator, "text");
+    m_pTextCtrl = new ProgramEditor(this);
+    typingCheck =
+        std::make_unique<TypingCheck>(*m_pTextCtrl, [this] { return runControls.isRunning(); });
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_pTextCtrl, 1, wxEXPAND | wxALL, frameBorder);
     frameSizer->Add(consoleTab, 1, wxEXPAND | wxALL, frameBorder);

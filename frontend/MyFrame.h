@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "FileIO.h"
 #include "HelpController.h"
+#include "ProgramEditor.h"
 #include "RunControls.h"
 #include "StartupOptions.h"
 #include "UI.h"
@@ -15,7 +16,7 @@
 class wxNotebook;
 class wxPanel;
 class wxStaticText;
-class wxTextCtrl;
+class TypingCheck;
 class Settings;
 class WindowTarget;
 
@@ -96,7 +97,7 @@ class MyFrame : public wxFrame {
     wxString appPath;
     wxString port;
     bool batchMode = false;
-    wxTextCtrl* m_pTextCtrl = nullptr;
+    ProgramEditor* m_pTextCtrl = nullptr;
     wxPanel* generatorPanel = nullptr;
     wxPanel* errorPanel = nullptr;
     wxStaticText* chAFreq = nullptr;
@@ -117,6 +118,7 @@ class MyFrame : public wxFrame {
     RunControls runControls;
     wxString runDevName;  // the model identified at the start of the current run
     std::unique_ptr<WindowTarget> target;
+    std::unique_ptr<TypingCheck> typingCheck;
     std::unique_ptr<Dialogs> ownDialogs;
     Dialogs* dialogs;
     HelpController help{wxHF_DEFAULT_STYLE};

@@ -38,6 +38,17 @@ class RunTest : public FrameFixture {
     bool waitForStatus(const wxString& value) {
         return waitForLabel(Label::status, statusCaption + value);
     }
+
+    // The commands received once the resting sequence's last command (the offset) has arrived:
+    // the generator reads the line on its own thread, after the engine has let go of it.
+    std::vector<sim::Command> commandsThroughTheRestingSequence() {
+        std::vector<sim::Command> sent;
+        pumpUntil([&] {
+            sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+            return !sent.empty() && sent.back().kind == sim::Command::Kind::offset;
+        });
+        return sent;
+    }
 };
 
 }  // namespace
@@ -49,27 +60,30 @@ TEST_F(RunTest, RunShowsStatusBothFrequenciesAndHighlightsThePlayedLine) {
     EXPECT_TRUE(peer().running());
     EXPECT_FALSE(peer().editor()->IsEditable());
     EXPECT_EQ(peer().notebook()->GetSelection(), 0);
+    // Labels and the editor reach the window in merged batches: wait for the selection too.
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "1000"; }));
     long from = -1, to = -1;
     peer().editor()->GetSelection(&from, &to);
     EXPECT_EQ(from, playedLineStart);
     EXPECT_EQ(to, playedLineEnd);
-    EXPECT_EQ(peer().editor()->GetStringSelection(), "1000");
+    EXPECT_EQ(peer().editor()->GetSelectedText(), "1000");
     EXPECT_TRUE(dialogs.messages.empty());
 
     command(ID_Stop);
     EXPECT_TRUE(waitForRunEnd());
     EXPECT_TRUE(waitForStatus("stopped"));
     EXPECT_FALSE(peer().running());
-    EXPECT_EQ(peer().editor()->GetStringSelection(), "");
+    EXPECT_EQ(peer().editor()->GetSelectedText(), "");
     EXPECT_EQ(labelText(Label::chAFreq), aFrequency);
 }
 
-TEST_F(RunTest, HighlightCountsCharactersNotBytesOfTheProgram) {
+TEST_F(RunTest, HighlightIsExactAfterTextBeyondAscii) {
     openFrame();
     peer().editor()->SetValue(wxString::FromUTF8("# \xc3\xa9t\xc3\xa9\ndwell 60000\n1000\n"));
     command(ID_Run);
     ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
-    EXPECT_EQ(peer().editor()->GetStringSelection(), "1000");
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "1000"; }));
+    EXPECT_EQ(peer().editor()->playedLine(), 2);
 }
 
 TEST_F(RunTest, FaultyProgramShowsTheReportOnTheErrorPageAndEndsTheRun) {
@@ -88,7 +102,7 @@ TEST_F(RunTest, StopEndsTheRunWithTheRestingSequence) {
     startLongRun();
     command(ID_Stop);
     ASSERT_TRUE(waitForRunEnd());
-    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+    std::vector<sim::Command> sent = commandsThroughTheRestingSequence();
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent[sent.size() - 4].kind, sim::Command::Kind::reset);
     EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
@@ -132,7 +146,7 @@ TEST_F(RunTest, SkipEndsTheCurrentFrequencyEvenWhenHeld) {
     ASSERT_TRUE(waitForStatus("Hold"));
     command(ID_Skip);
     EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "2000.00 HZ"));
-    EXPECT_EQ(peer().editor()->GetStringSelection(), "2000");
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "2000"; }));
 }
 
 // A click on a tool arrives as the menu command of the tool's identifier.
@@ -201,7 +215,7 @@ TEST_F(RunTest, ClosingDuringARunLetsTheRestingSequenceReachTheGenerator) {
     startLongRun();
     closeFrame();
     EXPECT_FALSE(frame);
-    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+    std::vector<sim::Command> sent = commandsThroughTheRestingSequence();
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent[sent.size() - 4].kind, sim::Command::Kind::reset);
     EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
@@ -211,7 +225,7 @@ TEST_F(RunTest, ExitDuringARunStopsItFirst) {
     startLongRun();
     command(ID_Quit);
     EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
-    std::vector<sim::Command> sent = sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+    std::vector<sim::Command> sent = commandsThroughTheRestingSequence();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().kind, sim::Command::Kind::offset);
 }

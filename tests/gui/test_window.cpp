@@ -45,7 +45,7 @@ TEST_F(WindowTest, StartShowsCaptionsOnlyTheGeneratorPageAndNoErrors) {
     EXPECT_EQ(peer().notebook()->GetPageText(1), "Error messages");
     EXPECT_EQ(frame->GetTitle(), "Zelt");
     EXPECT_TRUE(peer().editor()->IsEditable());
-    EXPECT_TRUE(peer().editor()->IsMultiLine());
+    EXPECT_TRUE(peer().editor()->StyleGetFont(wxSTC_STYLE_DEFAULT).IsFixedWidth());
 }
 
 TEST_F(WindowTest, EditorHasTheFocus) {
