@@ -18,11 +18,16 @@ trap cleanup EXIT
 for n in $(seq 91 120); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
+  xvfb=$!
+  pids+=($xvfb)
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  # Another program may have taken the number meanwhile: then this server has given up.
+  sleep 0.2
+  kill -0 "$xvfb" 2>/dev/null || continue
   export DISPLAY=":$n"
   if $window_manager; then
-    openbox >/dev/null 2>&1 &
+    wm_log=$(mktemp)
+    openbox >"$wm_log" 2>&1 &
     pids+=($!)
     # Ready once it has announced itself on the root window.
     ready=false
@@ -34,9 +39,11 @@ for n in $(seq 91 120); do
       sleep 0.1
     done
     if ! $ready; then
-      echo "the window manager (openbox) did not start on $DISPLAY" >&2
+      echo "the window manager (openbox) did not start on $DISPLAY:" >&2
+      cat "$wm_log" >&2
       exit 1
     fi
+    rm -f "$wm_log"
   fi
   status=0
   "$@" || status=$?
