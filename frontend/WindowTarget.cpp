@@ -3,8 +3,6 @@
 #include <wx/event.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
 
 #include "FaultReport.h"
 #include "ProgramEditor.h"
@@ -23,22 +21,14 @@ constexpr std::size_t errorLabel = static_cast<std::size_t>(DisplayTarget::Label
 }  // namespace
 
 // The window's side: lives on the window's thread, applies batches to the controls.
-struct WindowTarget::Window : public wxTimer {
+struct WindowTarget::Window {
     Window(const Controls& controls, PendingDisplay& pending)
         : controls(controls), pending(pending) {}
 
-    // A queued flush arrived: apply now, or once a screen frame has passed since the last one.
-    void flushArrived() {
-        const long sinceLast = sinceLastFlush.Time();
-        if (sinceLast < minFlushIntervalMs)
-            StartOnce(static_cast<int>(minFlushIntervalMs - sinceLast));
-        else
-            flush();
-    }
-    void Notify() override { flush(); }
-
+    // Applied at once, so that processing the queued events settles the display (the window
+    // relies on that before a new run takes the editor). The toolkit draws changed controls at
+    // the pace of the screen, however often they change in between.
     void flush() {
-        sinceLastFlush.Start();
         const PendingDisplay::Batch batch = pending.take();
         for (std::size_t i = 0; i < batch.labels.size(); ++i)
             if (batch.labels[i]) applyLabel(i, *batch.labels[i]);
@@ -90,7 +80,6 @@ struct WindowTarget::Window : public wxTimer {
     Controls controls;
     PendingDisplay& pending;
     std::string program;
-    wxStopWatch sinceLastFlush;
 };
 
 WindowTarget::WindowTarget(wxEvtHandler* inWindow, const Controls& controls)
@@ -108,7 +97,6 @@ void WindowTarget::setProgramText(const std::string& utf8) {
 void WindowTarget::detach() {
     std::lock_guard<std::mutex> guard(lock);
     handler = nullptr;
-    if (window) window->Stop();
     window.reset();
 }
 
@@ -117,7 +105,7 @@ void WindowTarget::postFlush() {
     if (handler == nullptr) return;
     std::weak_ptr<Window> weak = window;
     handler->CallAfter([weak]() {
-        if (std::shared_ptr<Window> alive = weak.lock()) alive->flushArrived();
+        if (std::shared_ptr<Window> alive = weak.lock()) alive->flush();
     });
 }
 

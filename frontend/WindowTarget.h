@@ -13,16 +13,13 @@ class wxNotebook;
 class wxStaticText;
 
 // The display adapter's way into the window. Calls are merged (PendingDisplay) and reach the
-// controls on the window's thread through one queued flush at a time, at most one flush per
-// screen frame, so that fast stepping cannot flood the window's event queue: the last text of
-// each label and the order of page switches and editor changes stay exact. Nothing on the
-// calling thread touches a control or waits for the window. Work that arrives after detach()
-// (the window is closing) is dropped.
+// controls on the window's thread through at most one queued flush at a time, so that fast
+// stepping cannot flood the window's event queue: the last text of each label and the order of
+// page switches and editor changes stay exact. Nothing on the calling thread touches a control
+// or waits for the window. Work that arrives after detach() (the window is closing) is dropped.
 class WindowTarget : public DisplayTarget {
   public:
     static constexpr std::size_t labelCount = PendingDisplay::labelCount;
-    // About one frame of a 60 Hz screen.
-    static constexpr int minFlushIntervalMs = 16;
 
     struct Controls {
         std::array<wxStaticText*, labelCount> labels;  // in the order of DisplayTarget::Label
@@ -30,7 +27,6 @@ class WindowTarget : public DisplayTarget {
         ProgramEditor* editor;
     };
 
-    // Window's thread.
     WindowTarget(wxEvtHandler* window, const Controls& controls);
     ~WindowTarget() override;
     WindowTarget(const WindowTarget&) = delete;

@@ -5,11 +5,13 @@
 #include <wx/ffile.h>
 #include <wx/menu.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "CommandIds.h"
 #include "Desktop.h"
@@ -45,6 +47,17 @@ class DesktopTest : public FrameFixture {
 // Runs a shell command; true when it exits with status 0.
 bool shell(const std::string& command) {
     return std::system(command.c_str()) == 0;
+}
+
+// Runs a window search until it succeeds: xdotool gives up on an X error when a window of
+// another program goes away while it walks the window tree. False after timeoutMs.
+bool searchUntilFound(const std::string& command, int timeoutMs = 20000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!shell("timeout 5 " + command + " 2>/dev/null")) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
 }
 
 }  // namespace
@@ -98,10 +111,11 @@ TEST_F(DesktopTest, StartAndHelpPrintNoGtkCriticalWarnings) {
     }
     // The windows of this process are called Zelt too.
     const std::string ofChild = " --onlyvisible --pid " + std::to_string(child);
-    const bool started = shell("timeout 20 xdotool search --sync" + ofChild +
-                               " --name '^Zelt$' windowactivate --sync");
-    const bool helpShown = started && shell("xdotool key F1 && timeout 20 xdotool search --sync" +
-                                            ofChild + " --name 'Zelt Help' >/dev/null");
+    const bool started = searchUntilFound("xdotool search --sync" + ofChild +
+                                          " --name '^Zelt$' windowactivate --sync");
+    const bool helpShown =
+        started && shell("xdotool key F1") &&
+        searchUntilFound("xdotool search --sync" + ofChild + " --name 'Zelt Help' >/dev/null");
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);

@@ -4,6 +4,9 @@
 #include <wx/notebook.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
+#include <thread>
+
 #include "CommandIds.h"
 #include "FrameFixture.h"
 
@@ -144,4 +147,22 @@ TEST_F(EditorTest, EditorShowsLineNumbersInAFixedPitchFont) {
     EXPECT_GT(editor().GetMarginWidth(0), 0);
     EXPECT_EQ(editor().GetMarginType(0), wxSTC_MARGIN_NUMBER);
     EXPECT_TRUE(editor().StyleGetFont(wxSTC_STYLE_DEFAULT).IsFixedWidth());
+}
+
+// The last display work of a run may still be queued when the next Run comes: it must land
+// before the new run takes the editor, not after.
+TEST_F(EditorTest, RunRightAfterARunEndedKeepsTheEditorReadOnly) {
+    editor().SetValue("dwell 1\n1000\n");
+    command(ID_Run);
+    // Wait for the engine's end without processing the window's events.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (peer().engineActive() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(peer().engineActive());
+
+    command(ID_Run);
+    ASSERT_TRUE(peer().running());
+    pumpFor(300);
+    EXPECT_TRUE(peer().running());
+    EXPECT_FALSE(editor().IsEditable());
 }
