@@ -1,17 +1,22 @@
 #include "MyFrame.h"
 
+#include <wx/accel.h>
 #include <wx/font.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include "AppIcon.h"
+#include <iterator>
+
 #include "CommandIds.h"
+#include "FirstShow.h"
+#include "ProgramEditor.h"
 #include "ToolBarPictures.h"
+#include "TypingCheck.h"
 #include "WindowTarget.h"
 #include "WxDialogs.h"
 
@@ -57,9 +62,11 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     readStartupSettings(options);
     createMenus();
     createToolBar();
+    bindKeys();
     wireDisplay();
     runControls.setEndNotice([this] { CallAfter(&MyFrame::onRunEnded); });
     m_pTextCtrl->SetFocus();
+    prepareFirstShow(*this);
     if (batchMode) myRun();
 }
 
@@ -122,8 +129,9 @@ void MyFrame::styleOutputLabels() {
 }
 
 void MyFrame::createEditorLayout(const wxSize& size) {
-    m_pTextCtrl = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_MULTILINE, wxDefaultValidator, "text");
+    m_pTextCtrl = new ProgramEditor(this);
+    typingCheck =
+        std::make_unique<TypingCheck>(*m_pTextCtrl, [this] { return runControls.isRunning(); });
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_pTextCtrl, 1, wxEXPAND | wxALL, frameBorder);
     frameSizer->Add(consoleTab, 1, wxEXPAND | wxALL, frameBorder);
@@ -181,6 +189,16 @@ void MyFrame::createToolBar() {
     toolBar->AddTool(ID_Skip, "Skip", ToolBarPictures::fwdStep(), wxNullBitmap, wxITEM_NORMAL,
                      "Skip frequency", "Skip frequency");
     toolBar->Realize();
+}
+
+// The window's own keys come before the menu bar's: on GTK the Help menu's mnemonic would
+// otherwise take Alt+H from Hold. F1 opens the help book, as on other Linux programs.
+void MyFrame::bindKeys() {
+    wxAcceleratorEntry keys[] = {
+        wxAcceleratorEntry(wxACCEL_ALT, 'H', ID_Hold),
+        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, ID_Help),
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
 }
 
 void MyFrame::wireDisplay() {

@@ -1,7 +1,6 @@
 #pragma once
 #include <wx/filehistory.h>
 #include <wx/frame.h>
-#include <wx/html/helpctrl.h>
 #include <wx/timer.h>
 
 #include <memory>
@@ -9,6 +8,8 @@
 #include "DevIO.h"
 #include "Dialogs.h"
 #include "FileIO.h"
+#include "HelpController.h"
+#include "ProgramEditor.h"
 #include "RunControls.h"
 #include "Settings.h"
 #include "StartupOptions.h"
@@ -17,7 +18,8 @@
 class wxNotebook;
 class wxPanel;
 class wxStaticText;
-class wxTextCtrl;
+class TypingCheck;
+class Settings;
 class WindowTarget;
 
 // The main window: editor, output pages, menus, tool bar and status bar; owns the serial link,
@@ -68,6 +70,7 @@ class MyFrame : public wxFrame {
     void createEditorLayout(const wxSize& size);
     void createMenus();
     void createToolBar();
+    void bindKeys();
     void wireDisplay();
 
     // --- closing (MyFrame.cpp)
@@ -117,7 +120,7 @@ class MyFrame : public wxFrame {
     wxString appPath;
     wxString port;
     bool batchMode = false;
-    wxTextCtrl* m_pTextCtrl = nullptr;
+    ProgramEditor* m_pTextCtrl = nullptr;
     wxPanel* generatorPanel = nullptr;
     wxPanel* errorPanel = nullptr;
     wxStaticText* chAFreq = nullptr;
@@ -138,9 +141,10 @@ class MyFrame : public wxFrame {
     RunControls runControls;
     wxString runDevName;  // the model identified at the start of the current run
     std::unique_ptr<WindowTarget> target;
+    std::unique_ptr<TypingCheck> typingCheck;
     std::unique_ptr<Dialogs> ownDialogs;
     Dialogs* dialogs;
-    wxHtmlHelpController help{wxHF_DEFAULT_STYLE};
+    HelpController help{wxHF_DEFAULT_STYLE};
     wxString helpBook;
     wxTimer closeRetry;
     wxFileHistory recentFiles{Settings::maxRecentFiles, wxID_FILE1};

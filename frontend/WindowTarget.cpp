@@ -3,7 +3,9 @@
 #include <wx/event.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
+
+#include "FaultReport.h"
+#include "ProgramEditor.h"
 
 namespace {
 
@@ -14,10 +16,74 @@ wxString fromEngine(const std::string& text) {
     return converted;
 }
 
+constexpr std::size_t errorLabel = static_cast<std::size_t>(DisplayTarget::Label::errorText);
+
 }  // namespace
 
-WindowTarget::WindowTarget(wxEvtHandler* window, const Controls& controls)
-    : handler(window), window(std::make_shared<Window>(Window{controls, {}})) {}
+// The window's side: lives on the window's thread, applies batches to the controls.
+struct WindowTarget::Window {
+    Window(const Controls& controls, PendingDisplay& pending)
+        : controls(controls), pending(pending) {}
+
+    // Applied at once, so that processing the queued events settles the display (the window
+    // relies on that before a new run takes the editor). The toolkit draws changed controls at
+    // the pace of the screen, however often they change in between.
+    void flush() {
+        const PendingDisplay::Batch batch = pending.take();
+        for (std::size_t i = 0; i < batch.labels.size(); ++i)
+            if (batch.labels[i]) applyLabel(i, *batch.labels[i]);
+        for (const PendingDisplay::Step& step : batch.steps) apply(step);
+    }
+
+    void applyLabel(std::size_t index, const std::string& text) {
+        // SetLabelText: an ampersand in a program line is text, not a mnemonic.
+        controls.labels[index]->SetLabelText(fromEngine(text));
+        if (index == errorLabel) markFault(text);
+    }
+
+    // The error label holds the run's error report, or a blank at the start of a run.
+    void markFault(const std::string& report) {
+        const std::optional<FaultReport> fault = parseFaultReport(report);
+        if (!fault) {
+            controls.editor->clearFault();
+            return;
+        }
+        const long offset = static_cast<long>(engineLineOffset(program, fault->line));
+        const int line = controls.editor->LineFromPosition(static_cast<int>(offset));
+        controls.editor->markFault(line, wxString::FromUTF8(fault->fault));
+        controls.editor->showLine(line);
+    }
+
+    void apply(const PendingDisplay::Step& step) {
+        ProgramEditor& editor = *controls.editor;
+        switch (step.kind) {
+            case PendingDisplay::Step::Kind::page:
+                controls.notebook->SetSelection(static_cast<std::size_t>(step.first));
+                break;
+            case PendingDisplay::Step::Kind::selection:
+                // The engine counts bytes of the UTF-8 text, and so does the control.
+                editor.SetSelection(step.first, step.second);
+                editor.markPlayedLine(step.first != step.second ? step.first : -1);
+                break;
+            case PendingDisplay::Step::Kind::editable:
+                editor.SetEditable(step.first != 0);
+                if (step.first != 0) {
+                    // The run is over: the user goes on where a fault was found, or where
+                    // the editor was.
+                    editor.showLine(editor.faultLine());
+                    editor.SetFocus();
+                }
+                break;
+        }
+    }
+
+    Controls controls;
+    PendingDisplay& pending;
+    std::string program;
+};
+
+WindowTarget::WindowTarget(wxEvtHandler* inWindow, const Controls& controls)
+    : handler(inWindow), window(std::make_shared<Window>(controls, pending)) {}
 
 WindowTarget::~WindowTarget() {
     detach();
@@ -25,7 +91,7 @@ WindowTarget::~WindowTarget() {
 
 void WindowTarget::setProgramText(const std::string& utf8) {
     std::lock_guard<std::mutex> guard(lock);
-    if (window) window->positions.setText(utf8);
+    if (window) window->program = utf8;
 }
 
 void WindowTarget::detach() {
@@ -34,36 +100,27 @@ void WindowTarget::detach() {
     window.reset();
 }
 
-void WindowTarget::post(std::function<void(Window&)> work) {
+void WindowTarget::postFlush() {
     std::lock_guard<std::mutex> guard(lock);
     if (handler == nullptr) return;
     std::weak_ptr<Window> weak = window;
-    handler->CallAfter([weak, work]() {
-        if (std::shared_ptr<Window> alive = weak.lock()) work(*alive);
+    handler->CallAfter([weak]() {
+        if (std::shared_ptr<Window> alive = weak.lock()) alive->flush();
     });
 }
 
 void WindowTarget::setLabel(Label which, const std::string& text) {
-    auto index = static_cast<std::size_t>(which);
-    if (index >= labelCount) return;
-    wxString label = fromEngine(text);
-    // SetLabelText: an ampersand in a program line is text, not a mnemonic.
-    post([index, label](Window& w) { w.controls.labels[index]->SetLabelText(label); });
+    if (pending.setLabel(static_cast<std::size_t>(which), text)) postFlush();
 }
 
 void WindowTarget::selectPage(int page) {
-    post([page](Window& w) { w.controls.notebook->SetSelection(page); });
+    if (pending.addStep({PendingDisplay::Step::Kind::page, page, 0})) postFlush();
 }
 
 void WindowTarget::setSelection(long from, long to) {
-    post([from, to](Window& w) {
-        long start = w.positions.toEditor(from);
-        long end = w.positions.toEditor(to);
-        w.controls.editor->SetSelection(start, end);
-        if (start != end) w.controls.editor->ShowPosition(start);
-    });
+    if (pending.addStep({PendingDisplay::Step::Kind::selection, from, to})) postFlush();
 }
 
 void WindowTarget::setEditable(bool editable) {
-    post([editable](Window& w) { w.controls.editor->SetEditable(editable); });
+    if (pending.addStep({PendingDisplay::Step::Kind::editable, editable ? 1 : 0, 0})) postFlush();
 }

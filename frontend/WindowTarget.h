@@ -1,28 +1,30 @@
 #pragma once
 #include <array>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "DisplayTarget.h"
-#include "EditorPositions.h"
+#include "PendingDisplay.h"
 
+class ProgramEditor;
 class wxEvtHandler;
 class wxNotebook;
 class wxStaticText;
-class wxTextCtrl;
 
-// The display adapter's way into the window. Every call is queued to the window's thread in
-// call order and never waits for it; nothing on the calling thread touches a control. Work that
-// arrives after detach() (the window is closing) is dropped.
+// The display adapter's way into the window. Calls are merged (PendingDisplay) and reach the
+// controls on the window's thread through at most one queued flush at a time, so that fast
+// stepping cannot flood the window's event queue: the last text of each label and the order of
+// page switches and editor changes stay exact. Nothing on the calling thread touches a control
+// or waits for the window. Work that arrives after detach() (the window is closing) is dropped.
 class WindowTarget : public DisplayTarget {
   public:
-    static constexpr std::size_t labelCount = 9;
+    static constexpr std::size_t labelCount = PendingDisplay::labelCount;
+
     struct Controls {
         std::array<wxStaticText*, labelCount> labels;  // in the order of DisplayTarget::Label
         wxNotebook* notebook;
-        wxTextCtrl* editor;
+        ProgramEditor* editor;
     };
 
     WindowTarget(wxEvtHandler* window, const Controls& controls);
@@ -30,7 +32,7 @@ class WindowTarget : public DisplayTarget {
     WindowTarget(const WindowTarget&) = delete;
     WindowTarget& operator=(const WindowTarget&) = delete;
 
-    // Window's thread, before a run starts: the program the engine's positions refer to.
+    // Window's thread, before a run starts: the program the engine's line numbers refer to.
     void setProgramText(const std::string& utf8);
     // Window's thread: from now on nothing reaches the controls.
     void detach();
@@ -41,13 +43,11 @@ class WindowTarget : public DisplayTarget {
     void setEditable(bool editable) override;
 
   private:
-    struct Window {
-        Controls controls;
-        EditorPositions positions;
-    };
-    void post(std::function<void(Window&)> work);
+    struct Window;
+    void postFlush();
 
     std::mutex lock;
     wxEvtHandler* handler;
-    std::shared_ptr<Window> window;  // closures hold it weakly
+    PendingDisplay pending;
+    std::shared_ptr<Window> window;  // queued flushes hold it weakly
 };

@@ -8,6 +8,7 @@ scripts/install-deps.sh
 scripts/build.sh
 scripts/test-sanitizers.sh
 scripts/test-fuzz.sh
+# The window tests need what a desktop gives: decorated frames and keys routed to the focus.
 (cd "${ZELT_BUILD_DIR:-build}" &&
- ../scripts/with-display.sh ctest --output-on-failure -j 2 --timeout 300)
+ ../scripts/with-display.sh --window-manager ctest --output-on-failure -j 2 --timeout 300)
 scripts/test-package.sh

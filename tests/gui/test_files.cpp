@@ -25,8 +25,9 @@ class FilesTest : public FrameFixture {
     }
     // Changes the program as typing does: the editor counts it as modified.
     void typeProgram(const wxString& text) {
+        // The styled editor counts a changed text as an edit until it is saved or loaded.
         peer().editor()->SetValue(text);
-        peer().editor()->MarkDirty();
+        ASSERT_TRUE(peer().editor()->IsModified());
     }
     // A window holding `name` ("1000\n") from the data directory, edited to "2000\n".
     wxString openEdited(const wxString& name) {

@@ -30,6 +30,8 @@ class RunTest : public FrameFixture {
     void startLongRun() {
         openFrame();
         peer().editor()->SetValue(longProgram);
+        // As if loaded from a file: closing asks nothing about unsaved changes.
+        peer().editor()->DiscardEdits();
         command(ID_Run);
         ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"))
             << peer().errorLabel()->GetLabelText();
@@ -62,27 +64,30 @@ TEST_F(RunTest, RunShowsStatusBothFrequenciesAndHighlightsThePlayedLine) {
     EXPECT_TRUE(peer().running());
     EXPECT_FALSE(peer().editor()->IsEditable());
     EXPECT_EQ(peer().notebook()->GetSelection(), 0);
+    // Labels and the editor reach the window in merged batches: wait for the selection too.
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "1000"; }));
     long from = -1, to = -1;
     peer().editor()->GetSelection(&from, &to);
     EXPECT_EQ(from, playedLineStart);
     EXPECT_EQ(to, playedLineEnd);
-    EXPECT_EQ(peer().editor()->GetStringSelection(), "1000");
+    EXPECT_EQ(peer().editor()->GetSelectedText(), "1000");
     EXPECT_TRUE(dialogs.messages.empty());
 
     command(ID_Stop);
     EXPECT_TRUE(waitForRunEnd());
     EXPECT_TRUE(waitForStatus("stopped"));
     EXPECT_FALSE(peer().running());
-    EXPECT_EQ(peer().editor()->GetStringSelection(), "");
+    EXPECT_EQ(peer().editor()->GetSelectedText(), "");
     EXPECT_EQ(labelText(Label::chAFreq), aFrequency);
 }
 
-TEST_F(RunTest, HighlightCountsCharactersNotBytesOfTheProgram) {
+TEST_F(RunTest, HighlightIsExactAfterTextBeyondAscii) {
     openFrame();
     peer().editor()->SetValue(wxString::FromUTF8("# \xc3\xa9t\xc3\xa9\ndwell 60000\n1000\n"));
     command(ID_Run);
     ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
-    EXPECT_EQ(peer().editor()->GetStringSelection(), "1000");
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "1000"; }));
+    EXPECT_EQ(peer().editor()->playedLine(), 2);
 }
 
 TEST_F(RunTest, FaultyProgramShowsTheReportOnTheErrorPageAndEndsTheRun) {
@@ -142,7 +147,7 @@ TEST_F(RunTest, SkipEndsTheCurrentFrequencyEvenWhenHeld) {
     ASSERT_TRUE(waitForStatus("Hold"));
     command(ID_Skip);
     EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "2000.00 HZ"));
-    EXPECT_EQ(peer().editor()->GetStringSelection(), "2000");
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "2000"; }));
 }
 
 // A click on a tool arrives as the menu command of the tool's identifier.

@@ -6,6 +6,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <cstdlib>
+
 #include "CommandIds.h"
 #include "FrameFixture.h"
 
@@ -43,7 +45,7 @@ TEST_F(WindowTest, StartShowsCaptionsOnlyTheGeneratorPageAndNoErrors) {
     EXPECT_EQ(peer().notebook()->GetPageText(1), "Error messages");
     EXPECT_EQ(frame->GetTitle(), "Zelt");
     EXPECT_TRUE(peer().editor()->IsEditable());
-    EXPECT_TRUE(peer().editor()->IsMultiLine());
+    EXPECT_TRUE(peer().editor()->StyleGetFont(wxSTC_STYLE_DEFAULT).IsFixedWidth());
 }
 
 TEST_F(WindowTest, EditorHasTheFocus) {
@@ -188,9 +190,14 @@ TEST_F(WindowTest, StatusBarHasTwoFieldsAndTheWindowAnIcon) {
 }
 
 TEST_F(WindowTest, EditorAndNotebookShareTheHeightAndTheWindowKeepsItsMinimum) {
-    wxSize editor = peer().editor()->GetSize();
-    wxSize notebook = peer().notebook()->GetSize();
-    EXPECT_NEAR(editor.GetHeight(), notebook.GetHeight(), 1);
+    // Tall enough for the output labels, so that neither half is held at its minimum height.
+    frame->SetSize(wxSize(640, 720));
+    auto heightDifference = [this] {
+        return std::abs(peer().editor()->GetSize().GetHeight() -
+                        peer().notebook()->GetSize().GetHeight());
+    };
+    pumpUntil([&] { return heightDifference() <= 1; }, 3000);
+    EXPECT_LE(heightDifference(), 1);
     wxSize minimum = frame->GetMinSize();
     frame->SetSize(wxSize(100, 100));
     EXPECT_GE(frame->GetSize().GetWidth(), minimum.GetWidth());
@@ -220,7 +227,7 @@ TEST_F(WindowTest, CommandsReachTheirHandlers) {
     EXPECT_EQ(dialogs.messages[0].caption, "About Zelt");
 
     peer().editor()->SetValue("1000\n");
-    peer().editor()->MarkDirty();
+    ASSERT_TRUE(peer().editor()->IsModified());
     dialogs.answerSaveChanges(Dialogs::UnsavedAnswer::discard);
     command(ID_New);
     EXPECT_EQ(dialogs.saveChangesQuestions.size(), 1u);

@@ -1,5 +1,5 @@
-// The window's small units: the port dialog, the help book search, editor positions and the
-// queued display target.
+// The window's small units: the port dialog, the help book search and the queued display
+// target.
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/ffile.h>
@@ -22,10 +22,10 @@
 
 #include "AppIcon.h"
 #include "DataDir.h"
-#include "EditorPositions.h"
 #include "FrameFixture.h"
 #include "HelpBook.h"
 #include "PortDialog.h"
+#include "ProgramEditor.h"
 #include "ProgramFile.h"
 #include "ToolBarPictures.h"
 #include "WindowCommandLine.h"
@@ -212,17 +212,6 @@ TEST_F(HelpBookTest, FirstExistingCandidateWinsAndNoneGivesTheFirst) {
     EXPECT_EQ(findHelpBook(candidates), root + "/a/zelt.hhp");
 }
 
-TEST(EditorPositionsTest, BytesOfTheProgramBecomeCharactersOfTheEditor) {
-    EditorPositions positions;
-    positions.setText("abc\ndef");
-    EXPECT_EQ(positions.toEditor(5), 5);
-    positions.setText("\xc3\xa9t\xc3\xa9\n1000");  // two 2-byte characters on line 1
-    const std::pair<long, long> cases[] = {{0, 0}, {2, 1},  {3, 2}, {5, 3},
-                                           {6, 4}, {10, 8}, {99, 8}};
-    for (const auto& [bytes, characters] : cases)
-        EXPECT_EQ(positions.toEditor(bytes), characters) << bytes;
-}
-
 namespace {
 
 // A window with the controls the target writes to.
@@ -236,8 +225,8 @@ class WindowTargetTest : public ::testing::Test {
         notebook->AddPage(new wxPanel(notebook), "two");
         notebook->SetSelection(0);
         for (wxStaticText*& label : labels) label = new wxStaticText(page, wxID_ANY, "caption");
-        editor = new wxTextCtrl(window, wxID_ANY, "line one\nline two", wxDefaultPosition,
-                                wxDefaultSize, wxTE_MULTILINE);
+        editor = new ProgramEditor(window);
+        editor->SetValue("line one\nline two");
         WindowTarget::Controls controls{{}, notebook, editor};
         for (std::size_t i = 0; i < labels.size(); ++i) controls.labels[i] = labels[i];
         target = std::make_unique<WindowTarget>(window, controls);
@@ -253,7 +242,7 @@ class WindowTargetTest : public ::testing::Test {
 
     wxWeakRef<wxFrame> window;
     wxNotebook* notebook = nullptr;
-    wxTextCtrl* editor = nullptr;
+    ProgramEditor* editor = nullptr;
     std::array<wxStaticText*, WindowTarget::labelCount> labels{};
     std::unique_ptr<WindowTarget> target;
 };
@@ -274,14 +263,13 @@ TEST_F(WindowTargetTest, WorkFromAnotherThreadArrivesOnlyThroughTheEventLoopInCa
     EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "caption");
     EXPECT_TRUE(editor->IsEditable());
 
-    pumpUntil(
-        [this] { return notebook->GetSelection() == 0 && editor->GetStringSelection() != ""; });
+    pumpUntil([this] { return notebook->GetSelection() == 0 && editor->GetSelectedText() != ""; });
     pumpFor(50);
     EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "Status          : running");
     EXPECT_EQ(label(DisplayTarget::Label::chAFreq)->GetLabelText(), "value 99");
     EXPECT_EQ(notebook->GetSelection(), 0);
     EXPECT_FALSE(editor->IsEditable());
-    EXPECT_EQ(editor->GetStringSelection(), "one");
+    EXPECT_EQ(editor->GetSelectedText(), "one");
 }
 
 TEST_F(WindowTargetTest, AmpersandsAreShownAsText) {

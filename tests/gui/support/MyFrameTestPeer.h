@@ -1,16 +1,18 @@
 #pragma once
 #include <wx/notebook.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include "DisplayTarget.h"
 #include "MyFrame.h"
+#include "ProgramEditor.h"
+#include "TypingCheck.h"
 
 // The tests' view of the window's fields.
 struct MyFrameTestPeer {
     explicit MyFrameTestPeer(MyFrame& frame) : frame(frame) {}
 
-    wxTextCtrl* editor() const { return frame.m_pTextCtrl; }
+    ProgramEditor* editor() const { return frame.m_pTextCtrl; }
+    TypingCheck& typingCheck() const { return *frame.typingCheck; }
     wxNotebook* notebook() const { return frame.consoleTab; }
     wxPanel* generatorPanel() const { return frame.generatorPanel; }
     wxStaticText* errorLabel() const { return frame.errorText; }

@@ -1,0 +1,41 @@
+#pragma once
+#include <wx/stc/stc.h>
+
+// The program editor: the toolkit's styled text control with a fixed-pitch font, line numbers
+// and the program's colours (ProgramLexer). During a run it marks the line being played; a
+// fault found by a check is marked on its line with the fault's text below it. Positions are
+// bytes of the UTF-8 text, as the engine counts them.
+class ProgramEditor : public wxStyledTextCtrl {
+  public:
+    explicit ProgramEditor(wxWindow* parent);
+
+    // Removes all text, as a text control's Clear does (the styled control's own Clear
+    // removes only the selection).
+    void Clear() override { ClearAll(); }
+
+    // The line holding `position` is the one being played; -1 for none.
+    void markPlayedLine(long position);
+    int playedLine() const { return playedLineNumber; }
+
+    // Marks `line` (0-based) as faulty with `fault` shown below it; the cursor stays where it
+    // is. -1 for none.
+    void markFault(int line, const wxString& fault);
+    void clearFault() { markFault(-1, wxString()); }
+    int faultLine() const { return faultLineNumber; }
+    // Puts the cursor at the start of `line` and scrolls it into view.
+    void showLine(int line);
+
+  protected:
+    // Failures reach the toolkit's error log in the words a text control uses.
+    bool DoLoadFile(const wxString& file, int fileType) override;
+    bool DoSaveFile(const wxString& file, int fileType) override;
+
+  private:
+    void setUpAppearance();
+    void setUpMarkers();
+    void OnStyleNeeded(wxStyledTextEvent& event);
+    void styleLine(int line);
+
+    int playedLineNumber = -1;
+    int faultLineNumber = -1;
+};

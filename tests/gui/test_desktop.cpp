@@ -1,0 +1,130 @@
+// The window on a desktop: under a window manager, driven by key presses through the X server.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/ffile.h>
+#include <wx/menu.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "CommandIds.h"
+#include "Desktop.h"
+#include "FrameFixture.h"
+
+using Label = DisplayTarget::Label;
+
+namespace {
+
+const wxString statusCaption = "Status          : ";
+
+class DesktopTest : public FrameFixture {
+  protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(desktop::windowManagerRunning())
+            << "these tests need a window manager: scripts/with-display.sh --window-manager";
+    }
+
+    // Opens the window and makes it the one the keyboard reaches.
+    void openActiveFrame() {
+        openFrame();
+        ASSERT_TRUE(desktop::activate(*frame));
+        frame->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+            ++menusOpened;
+            event.Skip();
+        });
+    }
+
+    int menusOpened = 0;
+};
+
+// Runs a shell command; true when it exits with status 0.
+bool shell(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+// Runs a window search until it succeeds: xdotool gives up on an X error when a window of
+// another program goes away while it walks the window tree. False after timeoutMs.
+bool searchUntilFound(const std::string& command, int timeoutMs = 20000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!shell("timeout 5 " + command + " 2>/dev/null")) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(DesktopTest, AltHHoldsAndReleasesDuringARunWithoutOpeningTheHelpMenu) {
+    startGenerator();
+    openActiveFrame();
+    peer().editor()->SetValue("dwell 60000\n1000\n2000\n");
+    command(ID_Run);
+    ASSERT_TRUE(waitForLabel(Label::chAFreq, "Chan A frequency: 1000.00 HZ"));
+    ASSERT_TRUE(desktop::activate(*frame));
+
+    desktop::pressKey('H', wxMOD_ALT);
+    EXPECT_TRUE(waitForLabel(Label::status, statusCaption + "Hold"));
+    desktop::pressKey('H', wxMOD_ALT);
+    EXPECT_TRUE(waitForLabel(Label::status, statusCaption + "Running"));
+    EXPECT_EQ(menusOpened, 0);
+    EXPECT_TRUE(peer().running());
+}
+
+TEST_F(DesktopTest, F1OpensTheHelpBook) {
+    openActiveFrame();
+    desktop::pressKey(WXK_F1);
+    ASSERT_TRUE(pumpUntil([this] {
+        return peer().help().GetFrame() != nullptr && peer().help().GetFrame()->IsShown();
+    }));
+    EXPECT_EQ(menusOpened, 0);
+}
+
+TEST_F(DesktopTest, F10OpensTheMenuBar) {
+    openActiveFrame();
+    desktop::pressKey(WXK_F10);
+    EXPECT_TRUE(pumpUntil([this] { return menusOpened > 0; }));
+    desktop::pressKey(WXK_ESCAPE);
+}
+
+// The real program: its standard error stays free of GTK's complaints from start to Help.
+TEST_F(DesktopTest, StartAndHelpPrintNoGtkCriticalWarnings) {
+    const wxString program = appDir + "/zelt";
+    ASSERT_TRUE(shell(
+        ("cp '" + wxString(ZELT_BINARY_DIR) + "/frontend/zelt' '" + program + "'").ToStdString()));
+    writeSettings({{"port", "COM1"}});
+    const std::string errors = (dataDir + "/stderr.txt").ToStdString();
+
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (!freopen(errors.c_str(), "w", stderr)) _exit(127);
+        execl(program.mb_str(), "zelt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The windows of this process are called Zelt too.
+    const std::string ofChild = " --onlyvisible --pid " + std::to_string(child);
+    const bool started = searchUntilFound("xdotool search --sync" + ofChild +
+                                          " --name '^Zelt$' windowactivate --sync");
+    const bool helpShown =
+        started && shell("xdotool key F1") &&
+        searchUntilFound("xdotool search --sync" + ofChild + " --name 'Zelt Help' >/dev/null");
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(helpShown);
+
+    std::ifstream file(errors);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str().find("CRITICAL"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("Gtk-WARNING"), std::string::npos) << text.str();
+}
