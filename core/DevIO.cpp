@@ -1,5 +1,6 @@
 #include "DevIO.h"
 
+#include <poll.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -202,12 +203,24 @@ std::string DevIO::failureText() const {
         case Failure::writeStalled:
             return head + "write stalled: the line took no data for " + std::to_string(kStallMs) +
                    " ms";
+        case Failure::hungUp:
+            return head + "the line hung up (the generator was disconnected)";
     }
     return head + "unknown failure";
 }
 
 bool DevIO::lostInUse() const {
-    return lastFailure == Failure::writeFailed || lastFailure == Failure::writeStalled;
+    return lastFailure == Failure::writeFailed || lastFailure == Failure::writeStalled ||
+           lastFailure == Failure::hungUp;
+}
+
+bool DevIO::lineAlive() {
+    if (!open) return true;
+    pollfd line{hCom, 0, 0};
+    if (poll(&line, 1, 0) <= 0 || (line.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
+    fail(Failure::hungUp, EIO);
+    close();
+    return false;
 }
 
 void DevIO::traceLine(const char* text) {

@@ -48,6 +48,7 @@ class DevIO {
         wrongReply,    // eleven bytes came back, but not a generator's identification
         writeFailed,   // a write failed or stopped part way (the line was lost)
         writeStalled,  // the line took no bytes for kStallMs
+        hungUp,        // the device hung up or went away while the link was open
     };
     // How long a write may wait for the line to take its bytes before it counts as stalled.
     static constexpr int kStallMs = 500;
@@ -89,6 +90,10 @@ class DevIO {
     // set, the link open and no failure; false with `X` 2, `x` 2, `device` 4, "no device", the
     // link closed and failure() saying why (openFailed, noAnswer, wrongReply, or a failed write).
     virtual bool readID();
+    // Whether an open line is still there: false when the device hung up or went away (a USB
+    // adapter pulled, the far end of a pseudo-terminal closed). The link is then closed and
+    // failure() is hungUp. True on a closed link. Never waits.
+    virtual bool lineAlive();
 
     // Why the last open, identification or write failed; none after a success.
     Failure failure() const { return lastFailure; }

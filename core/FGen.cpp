@@ -148,8 +148,9 @@ void FGen::myRun() {
 
 void FGen::reportGeneratorFault(bool duringRun) {
     std::string report = "ERROR: " + sio->failureText();
-    if (duringRun && progToken != nullptr && lc < lines) {
-        report += "\nwhile playing line " + std::to_string(lc + 1) + ":\n   " + progToken[lc];
+    if (duringRun && progToken != nullptr && lostAtLine < lines) {
+        report += "\nwhile playing line " + std::to_string(lostAtLine + 1) + ":\n   " +
+                  progToken[lostAtLine];
     }
     gdi->syntaxError(report.c_str());
     gdi->showStatus(linkLost ? "stopped: generator lost" : "stopped: no generator");

@@ -205,6 +205,7 @@ class FGen {
     bool tooManyLines;  // the text had more lines than the line array holds
     bool requireGenerator = false;
     bool linkLost = false;
+    std::uint32_t lostAtLine = 0;  // the line being played when the link failed
     bool unidentified = false;
     void reportGeneratorFault(bool duringRun);
     std::int64_t nulLine = -1;  // line of the text's first NUL byte; -1 when it has none

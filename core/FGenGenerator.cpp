@@ -52,6 +52,7 @@ bool FGen::send(const u8* bytes, int count) {
 void FGen::generatorLost() {
     // The link closes itself after a failed write, so nothing more would reach the generator:
     // end the run here rather than play the rest to nowhere.
+    if (!linkLost) lostAtLine = lc;
     linkLost = true;
     done = true;
 }

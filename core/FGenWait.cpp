@@ -96,12 +96,14 @@ void FGen::msleep(int millis) {
         const std::int64_t displayDueUs = (std::int64_t{nextTime} - elapsedTime) * 1000 - tUs;
         if (estimateTime && !hold && displayDueUs > 0) sleepUs = std::min(sleepUs, displayDueUs);
         clock->waitUs(sleepUs, wakeup);
+        if (!sio->lineAlive()) generatorLost();
     }
     if (done || skip) onTime = false;
 
     while (hold && !done && !skip) {
         onTime = false;
         clock->waitUs(kSliceUs, wakeup);
+        if (!sio->lineAlive()) generatorLost();
     }
     skip = false;
 

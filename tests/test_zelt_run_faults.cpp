@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,62 @@ TEST_F(ZeltRunFaults, RejectedIdentificationEndsWithStatusThree) {
     EXPECT_EQ(result.status, 3) << result.err;
     EXPECT_TRUE(contains(result.err, stranger.path())) << result.err;
     EXPECT_TRUE(sim::afterLastIdentification(stranger.received()).empty());
+}
+
+// The generator goes away or stops reading in the middle of a run: the run ends at once with
+// status 3 and the reason on standard error, instead of playing the rest to nowhere.
+TEST_F(ZeltRunFaults, LostOrStalledGeneratorEndsTheRunWithStatusThree) {
+    struct Case {
+        const char* name;
+        void (sim::Generator::*fault)();
+        std::vector<const char*> reasons;  // any one of them
+    };
+    const Case cases[] = {
+        // Seen by the next write or by the wait's look at the line, whichever comes first.
+        {"hung up", &sim::Generator::hangUpNow, {"write failed", "hung up"}},
+        {"stopped reading", &sim::Generator::stopReadingNow, {"write stalled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Generator failing{sim::Options{}};
+        ASSERT_TRUE(failing.start()) << failing.error();
+        RunningChild child(runnerBinary,
+                           {"--port", failing.path(), dir.write("p.frq", fastProgram)}, Streams{});
+        ASSERT_TRUE(child.until(
+            [&failing](const Outcome&) { return failing.receivedCount() > 4000; }, generousMs))
+            << child.soFar().err;
+        (failing.*c.fault)();
+        const auto faultAt = std::chrono::steady_clock::now();
+        const Outcome result = child.finish(generousMs);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - faultAt).count();
+        EXPECT_EQ(result.status, 3) << result.err;
+        EXPECT_TRUE(contains(result.err, failing.path())) << result.err;
+        EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(), [&result](const char* reason) {
+            return contains(result.err, reason);
+        })) << result.err;
+        EXPECT_TRUE(contains(result.out, "Status          : stopped: generator lost"))
+            << result.out;
+        EXPECT_LT(seconds, 10.0) << "a 60 s sweep was played on to nowhere";
+    }
+}
+
+// Stop while every write stalls: the run still ends, bounded by the link's stall limit.
+TEST_F(ZeltRunFaults, StopEndsARunWhoseGeneratorStoppedReading) {
+    sim::Generator stalling{sim::Options{}};
+    ASSERT_TRUE(stalling.start()) << stalling.error();
+    RunningChild child(runnerBinary, {"--port", stalling.path(), dir.write("p.frq", fastProgram)},
+                       Streams{});
+    ASSERT_TRUE(child.until([&stalling](const Outcome&) { return stalling.receivedCount() > 4000; },
+                            generousMs));
+    stalling.stopReadingNow();
+    kill(child.pid(), SIGTERM);
+    const auto stopAt = std::chrono::steady_clock::now();
+    const Outcome result = child.finish(generousMs);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stopAt).count();
+    EXPECT_TRUE(result.status == 3 || result.status == 128 + SIGTERM) << result.status;
+    EXPECT_LT(seconds, 10.0) << "each command waited out its own stall";
 }
 
 }  // namespace

@@ -225,3 +225,30 @@ TEST_F(RunTest, ExitDuringARunStopsItFirst) {
     EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
     EXPECT_TRUE(waitForRestingSequence());
 }
+
+// The generator is unplugged during a run: the run ends at once, the error page and the status
+// say why, and Run works again once the generator is back on the same port.
+TEST_F(RunTest, LostGeneratorEndsTheRunWithItsReasonAndRunWorksAgainWhenItIsBack) {
+    const std::string port = dataDir.ToStdString() + "/generator";
+    ASSERT_TRUE(generator->link(port)) << generator->error();
+    writeSettings({{"port", port}});
+    startLongRun();
+
+    generator->hangUpNow();
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(waitForStatus("stopped: generator lost"));
+    const wxString report = peer().errorLabel()->GetLabelText();
+    EXPECT_TRUE(report.Contains(port) && report.Contains("hung up")) << report;
+    EXPECT_TRUE(report.Contains("while playing line 3:\n   1000")) << report;
+    EXPECT_EQ(peer().notebook()->GetSelection(), DisplayTarget::errorPage);
+
+    ASSERT_TRUE(generator->start()) << generator->error();
+    ASSERT_TRUE(generator->link(port)) << generator->error();
+    generator->clearReceived();  // the old line's last command may have been cut short
+    command(ID_Run);
+    EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"))
+        << peer().errorLabel()->GetLabelText();
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(waitForRestingSequence()) << sim::hex(generator->received());
+}

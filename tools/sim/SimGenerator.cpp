@@ -171,6 +171,9 @@ bool Generator::start() {
     keepSlave = slave;
     slavePath = name;
     stopping = false;
+    // A fault asked of the previous line is not the new line's.
+    hangUpAsked = false;
+    stopReadingAsked = false;
     worker = std::thread(&Generator::serve, this);
     return true;
 }
@@ -203,7 +206,7 @@ bool Generator::link(const std::string& newLinkPath) {
         lastError = systemError("symlink " + newLinkPath);
         return false;
     }
-    if (!linkPath.empty()) ::unlink(linkPath.c_str());
+    if (!linkPath.empty() && linkPath != newLinkPath) ::unlink(linkPath.c_str());
     linkPath = newLinkPath;
     return true;
 }
