@@ -26,7 +26,9 @@ void MyFrame::myRun() {
     settlePreviousRun();
     m_pTextCtrl->SetEditable(false);
     m_pTextCtrl->SetFocus();
-    std::string program(m_pTextCtrl->GetValue().utf8_str());
+    // With its length: a NUL byte in the text is the program's fault, not its end.
+    const wxScopedCharBuffer text = m_pTextCtrl->GetValue().utf8_str();
+    std::string program(text.data(), text.length());
     target->setProgramText(program);
     if (!dIO.readID())
         dialogs->showMessage(this, communicationErrorText, communicationErrorCaption,

@@ -5,8 +5,11 @@
 
 // Program files as the window opens and saves them.
 
-// Largest program file the window opens; larger files are no programs and would only stall it.
-constexpr std::uint64_t maxProgramFileBytes = 8u * 1024u * 1024u;
+#include "ProgramSource.h"
+
+// Largest program file the window opens, the same as zelt-run's: larger files are no programs
+// and would only stall it.
+constexpr std::uint64_t maxProgramFileBytes = ProgramSource::maxBytes;
 
 // False with the reason in `problem` when the file at `path` is larger than a program may be.
 // A file whose size cannot be read passes: the load that follows reports it.
