@@ -27,7 +27,8 @@ void MyFrame::myRun() {
     m_pTextCtrl->SetEditable(false);
     m_pTextCtrl->SetFocus();
     // With its length: a NUL byte in the text is the program's fault, not its end.
-    const wxScopedCharBuffer text = m_pTextCtrl->GetValue().utf8_str();
+    const wxString value = m_pTextCtrl->GetValue();
+    const wxScopedCharBuffer text = value.utf8_str();  // may point into `value`
     std::string program(text.data(), text.length());
     target->setProgramText(program);
     if (!dIO.readID())
