@@ -7,6 +7,7 @@
 #include "FGen.h"
 #include "GeneratorMessages.h"
 #include "MyFrame.h"
+#include "TimelinePage.h"
 #include "WindowTarget.h"
 
 namespace {
@@ -28,13 +29,19 @@ void MyFrame::myRun() {
     m_pTextCtrl->SetFocus();
     std::string program(m_pTextCtrl->GetValue().utf8_str());
     target->setProgramText(program);
-    if (!dIO.readID())
+    const bool answered = dIO.readID();
+    if (!answered)
         dialogs->showMessage(this, communicationErrorText, communicationErrorCaption,
                              wxOK | wxICON_INFORMATION);
+    identifiedGenerator(answered);
+    timelinePage->showProgram(program);
     auto* fGen = new FGen(&dIO, program, &ui);
     runDevName = dIO.devName;
     consoleTab->SetSelection(0);
-    if (!runControls.launch(fGen)) m_pTextCtrl->SetEditable(true);
+    if (runControls.launch(fGen))
+        followRunOnTimeline();
+    else
+        m_pTextCtrl->SetEditable(true);
 }
 
 // The previous engine may still be finishing after it cleared `running`; its last display
