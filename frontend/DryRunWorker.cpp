@@ -28,7 +28,12 @@ std::uint64_t DryRunWorker::request(std::string program, const GeneratorModel& m
 
 bool DryRunWorker::busy() const {
     std::lock_guard<std::mutex> guard(lock);
-    return playing || waiting.has_value();
+    return isPlaying || waiting.has_value();
+}
+
+bool DryRunWorker::playing() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return isPlaying;
 }
 
 void DryRunWorker::serve() {
@@ -38,12 +43,12 @@ void DryRunWorker::serve() {
         if (quitting) return;
         Request next = std::move(*waiting);
         waiting.reset();
-        playing = true;
+        isPlaying = true;
         guard.unlock();
         Outcome outcome{next.id, std::move(next.program), {}};
         outcome.result = dryRun(outcome.program, next.model, limits);
         deliver(std::move(outcome));
         guard.lock();
-        playing = false;
+        isPlaying = false;
     }
 }

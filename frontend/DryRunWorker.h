@@ -34,6 +34,8 @@ class DryRunWorker {
     std::uint64_t request(std::string program, const GeneratorModel& model);
     // A request is waiting or being played.
     bool busy() const;
+    // A request is being played.
+    bool playing() const;
 
   private:
     struct Request {
@@ -49,7 +51,7 @@ class DryRunWorker {
     mutable std::mutex lock;
     std::condition_variable wake;
     std::optional<Request> waiting;
-    bool playing = false;
+    bool isPlaying = false;
     bool quitting = false;
     std::uint64_t lastId = 0;
     std::thread thread;  // last: starts once everything above is in place

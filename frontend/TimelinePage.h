@@ -61,6 +61,7 @@ class TimelinePage : public wxPanel {
     // The result shown, null before the first.
     const DryRunResult* shownResult() const { return shown.get(); }
     bool dryRunPending() const { return wantedId != 0 && wantedId != shownId; }
+    bool dryRunPlaying() const { return worker->playing(); }
 
   private:
     void request(const std::string& program);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "DryRunWorker.h"
@@ -209,11 +210,15 @@ TEST(DryRunWorker, EndsWhileADryRunIsInProgress) {
     {
         DryRunWorker worker([&](DryRunWorker::Outcome) { ++delivered; }, limits);
         worker.request("dwell 0.001\nsweep 1 100000000 1\n", GeneratorModel::widest());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!worker.playing() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(worker.playing());
         worker.request("1000\n", GeneratorModel::widest());
         EXPECT_TRUE(worker.busy());
     }
-    // The waiting request was dropped; only the one in progress could finish.
-    EXPECT_LE(delivered.load(), 1);
+    // The one in progress finished; the waiting one was dropped.
+    EXPECT_EQ(delivered.load(), 1);
 }
 
 class TimelineExportTest : public ::testing::Test {
