@@ -9,9 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
-#include "AppIcon.h"
 #include <iterator>
 
+#include "AppIcon.h"
 #include "CommandIds.h"
 #include "FirstShow.h"
 #include "ProgramEditor.h"
@@ -101,6 +101,7 @@ void MyFrame::createOutputPages() {
 
     consoleTab->AddPage(generatorPanel, "Generator output", true);
     consoleTab->AddPage(errorPanel, "Error messages", true);
+    createTimelinePage();
     consoleTab->SetSelection(0);
 }
 
@@ -132,6 +133,7 @@ void MyFrame::createEditorLayout(const wxSize& size) {
     m_pTextCtrl = new ProgramEditor(this);
     typingCheck =
         std::make_unique<TypingCheck>(*m_pTextCtrl, [this] { return runControls.isRunning(); });
+    typingCheck->onChecked([this](const ProgramCheckResult& result) { onProgramChecked(result); });
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_pTextCtrl, 1, wxEXPAND | wxALL, frameBorder);
     frameSizer->Add(consoleTab, 1, wxEXPAND | wxALL, frameBorder);

@@ -4,6 +4,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <string>
 
 #include "DevIO.h"
 #include "Dialogs.h"
@@ -18,7 +19,9 @@
 class wxNotebook;
 class wxPanel;
 class wxStaticText;
+class TimelinePage;
 class TypingCheck;
+struct ProgramCheckResult;
 class Settings;
 class WindowTarget;
 
@@ -27,7 +30,8 @@ class WindowTarget;
 // Source files: MyFrame.cpp (construction, closing), MyFrameStartup.cpp (settings, -r, port
 // question), MyFrameRun.cpp (run controls), MyFrameFiles.cpp (New, Open, recent files, Save,
 // Save As, the question about unsaved changes, the title), MyFrameProperties.cpp,
-// MyFrameExport.cpp and MyFrameHelp.cpp (Help and About).
+// MyFrameExport.cpp, MyFrameHelp.cpp (Help and About) and MyFrameTimeline.cpp (the Timeline
+// page).
 class MyFrame : public wxFrame {
   public:
     // `dialogs` null: the toolkit's dialogs. Otherwise borrowed; must outlive the window.
@@ -72,6 +76,14 @@ class MyFrame : public wxFrame {
     void createToolBar();
     void bindKeys();
     void wireDisplay();
+
+    // --- timeline (MyFrameTimeline.cpp)
+    void createTimelinePage();
+    void onProgramChecked(const ProgramCheckResult& result);
+    void showTimelineOfEditor();
+    void identifiedGenerator(bool answered);
+    void followRunOnTimeline();
+    void showProgramLine(unsigned line, const std::string& program);
 
     // --- closing (MyFrame.cpp)
     void OnClose(wxCloseEvent& event);
@@ -134,6 +146,7 @@ class MyFrame : public wxFrame {
     wxStaticText* timeDisplay = nullptr;
     wxStaticText* offset = nullptr;
     wxNotebook* consoleTab = nullptr;
+    TimelinePage* timelinePage = nullptr;
     DevIO dIO;
     UI ui;
     FileIO fIO;

@@ -93,6 +93,7 @@ bool MyFrame::loadProgram(const wxString& path) {
     }
     if (!m_pTextCtrl->LoadFile(path)) return false;
     m_pTextCtrl->DiscardEdits();
+    showTimelineOfEditor();
     return true;
 }
 

@@ -12,7 +12,7 @@ void MyFrame::OnProperties(wxCommandEvent&) {
         return;
     port = chosen;
     dIO.setPort(port.utf8_str());
-    dIO.readID();
+    identifiedGenerator(dIO.readID());
     if (dIO.error != 0) {
         wxString reason = wxString::FromUTF8(DevIO::errorText(dIO.error).c_str());
         dialogs->showMessage(

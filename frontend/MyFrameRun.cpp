@@ -7,6 +7,7 @@
 #include "FGen.h"
 #include "GeneratorMessages.h"
 #include "MyFrame.h"
+#include "TimelinePage.h"
 #include "WindowTarget.h"
 
 namespace {
@@ -31,13 +32,19 @@ void MyFrame::myRun() {
     const wxScopedCharBuffer text = value.utf8_str();  // may point into `value`
     std::string program(text.data(), text.length());
     target->setProgramText(program);
-    if (!dIO.readID())
+    const bool answered = dIO.readID();
+    if (!answered)
         dialogs->showMessage(this, communicationErrorText, communicationErrorCaption,
                              wxOK | wxICON_INFORMATION);
+    identifiedGenerator(answered);
+    timelinePage->showProgram(program);
     auto* fGen = new FGen(&dIO, program, &ui);
     runDevName = dIO.devName;
     consoleTab->SetSelection(0);
-    if (!runControls.launch(fGen)) m_pTextCtrl->SetEditable(true);
+    if (runControls.launch(fGen))
+        followRunOnTimeline();
+    else
+        m_pTextCtrl->SetEditable(true);
 }
 
 // The previous engine may still be finishing after it cleared `running`; its last display

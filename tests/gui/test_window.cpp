@@ -40,9 +40,10 @@ TEST_F(WindowTest, StartShowsCaptionsOnlyTheGeneratorPageAndNoErrors) {
     for (const auto& [which, caption] : captions) EXPECT_EQ(labelText(which), caption);
     EXPECT_EQ(peer().errorLabel()->GetLabelText(), "No errors");
     EXPECT_EQ(peer().notebook()->GetSelection(), 0);
-    ASSERT_EQ(peer().notebook()->GetPageCount(), 2u);
+    ASSERT_EQ(peer().notebook()->GetPageCount(), 3u);
     EXPECT_EQ(peer().notebook()->GetPageText(0), "Generator output");
     EXPECT_EQ(peer().notebook()->GetPageText(1), "Error messages");
+    EXPECT_EQ(peer().notebook()->GetPageText(2), "Timeline");
     EXPECT_EQ(frame->GetTitle(), "Zelt");
     EXPECT_TRUE(peer().editor()->IsEditable());
     EXPECT_TRUE(peer().editor()->StyleGetFont(wxSTC_STYLE_DEFAULT).IsFixedWidth());

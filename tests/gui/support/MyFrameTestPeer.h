@@ -1,10 +1,12 @@
 #pragma once
 #include <wx/notebook.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 
 #include "DisplayTarget.h"
 #include "MyFrame.h"
 #include "ProgramEditor.h"
+#include "TimelinePage.h"
 #include "TypingCheck.h"
 
 // The tests' view of the window's fields.
@@ -15,6 +17,8 @@ struct MyFrameTestPeer {
     TypingCheck& typingCheck() const { return *frame.typingCheck; }
     wxNotebook* notebook() const { return frame.consoleTab; }
     wxPanel* generatorPanel() const { return frame.generatorPanel; }
+    TimelinePage* timelinePage() const { return frame.timelinePage; }
+    wxString statusBarText(int field) const { return frame.GetStatusBar()->GetStatusText(field); }
     wxStaticText* errorLabel() const { return frame.errorText; }
     wxStaticText* label(DisplayTarget::Label which) const {
         using L = DisplayTarget::Label;

@@ -1,0 +1,60 @@
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+
+#include "FaultReport.h"
+#include "MyFrame.h"
+#include "TimelinePage.h"
+#include "TypingCheck.h"
+
+namespace {
+
+constexpr std::size_t statusCaptionLength = 18;  // "Status          : "
+
+}  // namespace
+
+void MyFrame::createTimelinePage() {
+    timelinePage = new TimelinePage(consoleTab, *dialogs, [this] { return curDir; });
+    timelinePage->onSummary([this](const wxString& line) {
+        if (GetStatusBar() != nullptr) SetStatusText(line, 1);
+    });
+    timelinePage->onLineClicked(
+        [this](unsigned line, const std::string& program) { showProgramLine(line, program); });
+    consoleTab->AddPage(timelinePage, "Timeline", false);
+}
+
+void MyFrame::onProgramChecked(const ProgramCheckResult& result) {
+    if (result.ok)
+        showTimelineOfEditor();
+    else
+        timelinePage->showFault();
+}
+
+void MyFrame::showTimelineOfEditor() {
+    timelinePage->showProgram(std::string(m_pTextCtrl->GetValue().utf8_str()));
+}
+
+// After an identification: the generator that answered, or the widest limits, which the engine
+// also assumes when none did.
+void MyFrame::identifiedGenerator(bool answered) {
+    timelinePage->setModel(answered ? GeneratorModel{dIO.device, dIO.X, dIO.x}
+                                    : GeneratorModel::widest());
+}
+
+void MyFrame::followRunOnTimeline() {
+    timelinePage->followRun({[this] { return runControls.isRunning(); },
+                             [this] {
+                                 std::string value(status->GetLabelText().utf8_str());
+                                 value.erase(0, std::min(value.size(), statusCaptionLength));
+                                 value.erase(value.find_last_not_of(' ') + 1);
+                                 return value;
+                             }});
+}
+
+// The editor's cursor goes to a step's line; during a run the line being played keeps it.
+void MyFrame::showProgramLine(unsigned line, const std::string& program) {
+    if (runControls.isRunning()) return;
+    const long offset = static_cast<long>(engineLineOffset(program, line));
+    m_pTextCtrl->showLine(m_pTextCtrl->LineFromPosition(static_cast<int>(offset)));
+    m_pTextCtrl->SetFocus();
+}

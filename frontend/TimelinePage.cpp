@@ -1,0 +1,190 @@
+#include "TimelinePage.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <chrono>
+
+#include "Dialogs.h"
+#include "TimelineCanvas.h"
+#include "TimelineExport.h"
+#include "TimelineReading.h"
+#include "TimelineText.h"
+
+namespace {
+
+constexpr int border = 4;
+const char* const pictureWildcard = "SVG pictures (*.svg)|*.svg|PNG pictures (*.png)|*.png";
+
+bool sameModel(const GeneratorModel& a, const GeneratorModel& b) {
+    return a.model == b.model && a.crystal == b.crystal && a.clock == b.clock;
+}
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+DryRunResult faultResult() {
+    DryRunResult result;
+    result.ending = DryRunResult::Ending::fault;
+    return result;
+}
+
+}  // namespace
+
+TimelinePage::TimelinePage(wxWindow* parent, Dialogs& inDialogs,
+                           std::function<wxString()> inExportDir)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "timeline"),
+      dialogs(inDialogs),
+      exportDir(std::move(inExportDir)),
+      followTimer(this) {
+    total = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                             "timelineTotal");
+    timeLeft = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                "timelineTimeLeft");
+    exportButton = new wxButton(this, wxID_ANY, "Export picture...", wxDefaultPosition,
+                                wxDefaultSize, 0, wxDefaultValidator, "timelineExport");
+    exportButton->Disable();
+    plotCanvas = new TimelineCanvas(this);
+
+    auto* texts = new wxBoxSizer(wxHORIZONTAL);
+    texts->Add(total, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3 * border);
+    texts->Add(timeLeft, 1, wxALIGN_CENTER_VERTICAL);
+    texts->Add(exportButton, 0, wxALIGN_CENTER_VERTICAL);
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    page->Add(texts, 0, wxEXPAND | wxALL, border);
+    page->Add(plotCanvas, 1, wxEXPAND);
+    SetSizer(page);
+
+    plotCanvas->onClick([this](std::int64_t ms) { clicked(ms); });
+    exportButton->Bind(wxEVT_BUTTON, &TimelinePage::OnExport, this);
+    Bind(wxEVT_TIMER, &TimelinePage::OnFollow, this);
+    worker = std::make_unique<DryRunWorker>([this](DryRunWorker::Outcome outcome) {
+        auto delivered = std::make_shared<DryRunWorker::Outcome>(std::move(outcome));
+        CallAfter([this, delivered] { accept(*delivered); });
+    });
+}
+
+TimelinePage::~TimelinePage() {
+    followTimer.Stop();
+    // Before the page goes: a result posted meanwhile is dropped with the page's queue.
+    worker.reset();
+}
+
+void TimelinePage::setModel(const GeneratorModel& inModel) {
+    if (sameModel(model, inModel)) return;
+    model = inModel;
+    if (wantedId != 0) request(wantedProgram);
+}
+
+void TimelinePage::showProgram(const std::string& program) {
+    if (wantedId != 0 && program == wantedProgram) return;
+    request(program);
+}
+
+void TimelinePage::request(const std::string& program) {
+    wantedProgram = program;
+    wantedId = worker->request(program, model);
+}
+
+void TimelinePage::showFault() {
+    wantedId = 0;
+    wantedProgram.clear();
+    faulty = true;
+    plotCanvas->markStale(true);
+    showTexts();
+}
+
+void TimelinePage::accept(const DryRunWorker::Outcome& outcome) {
+    if (outcome.id != wantedId) return;  // made for a text that has changed since
+    shownId = outcome.id;
+    faulty = outcome.result.ending == DryRunResult::Ending::fault;
+    if (!faulty) {
+        shown = std::make_shared<const DryRunResult>(outcome.result);
+        shownProgram = outcome.program;
+        plotCanvas->showResult(shown);
+        exportButton->Enable();
+    }
+    plotCanvas->markStale(faulty);
+    showTexts();
+}
+
+void TimelinePage::followRun(RunView view) {
+    run = std::move(view);
+    runStopwatch.reset();
+    plotCanvas->setCursor(std::nullopt);
+    followTimer.Start(followMs);
+}
+
+void TimelinePage::OnFollow(wxTimerEvent&) {
+    if (!run.active || !run.active()) {
+        stopFollowing();
+        return;
+    }
+    runStopwatch.statusShown(run.status(), nowMs());
+    if (runStopwatch.started()) plotCanvas->setCursor(runStopwatch.elapsedMs(nowMs()));
+    showTexts();
+}
+
+void TimelinePage::stopFollowing() {
+    followTimer.Stop();
+    runStopwatch.reset();
+    plotCanvas->setCursor(std::nullopt);
+    showTexts();
+}
+
+wxString TimelinePage::totalText() const {
+    if (faulty) return wxString::FromUTF8(exactTimeLine(faultResult()));
+    if (!shown) return wxString();
+    return wxString::FromUTF8(exactTimeLine(*shown));
+}
+
+wxString TimelinePage::timeLeftText() const {
+    if (!following() || !runStopwatch.started() || faulty || !shown) return wxString();
+    return wxString::FromUTF8(timeLeftLine(*shown, runStopwatch.elapsedMs(nowMs())));
+}
+
+wxString TimelinePage::summary() const {
+    const wxString left = timeLeftText();
+    return left.empty() ? totalText() : left;
+}
+
+void TimelinePage::showTexts() {
+    total->SetLabelText(totalText());
+    timeLeft->SetLabelText(timeLeftText());
+    Layout();
+    const wxString line = summary();
+    if (line == lastSummary) return;
+    lastSummary = line;
+    if (summaryListener) summaryListener(line);
+}
+
+void TimelinePage::clicked(std::int64_t ms) {
+    if (!shown || !lineListener) return;
+    if (const std::optional<TimelineRow> row = rowAt(*shown, ms))
+        lineListener(row->line, shownProgram);
+}
+
+void TimelinePage::OnExport(wxCommandEvent&) {
+    exportPicture();
+}
+
+bool TimelinePage::exportPicture() {
+    if (!shown) return false;
+    Dialogs::FileChoice choice;
+    const Dialogs::FileRequest request{"Export the timeline picture", exportDir(), pictureWildcard,
+                                       wxFD_SAVE};
+    if (!dialogs.askFile(this, request, choice)) return false;
+    const wxString path = withPictureExtension(choice.path);
+    if (wxFileName::FileExists(path) && !dialogs.confirmReplace(this, path)) return false;
+    wxString problem;
+    if (exportTimeline(*shown, path, problem)) return true;
+    dialogs.showMessage(this, wxString::Format("Could not write %s\n\n%s", path, problem),
+                        "Export picture", wxOK | wxICON_ERROR);
+    return false;
+}

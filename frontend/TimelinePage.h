@@ -1,0 +1,97 @@
+#pragma once
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DryRun.h"
+#include "DryRunWorker.h"
+#include "GeneratorModel.h"
+#include "RunStopwatch.h"
+
+class Dialogs;
+class TimelineCanvas;
+class wxButton;
+class wxStaticText;
+
+// The "Timeline" page: the plot of the program's dry run, its exact time, and during a run a
+// cursor at the moment being played with the time left. Dry runs go to a worker of the page's
+// own; only the result for the latest request is shown. A program with a fault leaves the
+// last picture in place, veiled as out of date.
+class TimelinePage : public wxPanel {
+  public:
+    struct RunView {
+        std::function<bool()> active;         // a run is active
+        std::function<std::string()> status;  // the status value the window shows
+    };
+    using TextListener = std::function<void(const wxString&)>;
+    using LineListener = std::function<void(unsigned line, const std::string& program)>;
+    static constexpr int followMs = 100;
+
+    TimelinePage(wxWindow* parent, Dialogs& dialogs, std::function<wxString()> exportDir);
+    ~TimelinePage() override;
+
+    // The generator the dry runs play on; a change plays the program again.
+    void setModel(const GeneratorModel& model);
+    // Plays `program` unless it is the one shown or on its way already.
+    void showProgram(const std::string& program);
+    // The editor's program has a fault: the picture shown no longer stands for it.
+    void showFault();
+    // Moves the cursor with the run until it is no longer active.
+    void followRun(RunView view);
+
+    // The line everything above the page should show: the time left during a run, else the
+    // exact time. Also called whenever it changes.
+    void onSummary(TextListener listener) { summaryListener = std::move(listener); }
+    // A click on a step: its 1-based program line and the program it belongs to.
+    void onLineClicked(LineListener listener) { lineListener = std::move(listener); }
+
+    // Asks for a file and writes the picture to it; false when nothing was written.
+    bool exportPicture();
+
+    wxString totalText() const;
+    wxString timeLeftText() const;
+    wxString summary() const;
+    bool following() const { return followTimer.IsRunning(); }
+    const RunStopwatch& stopwatch() const { return runStopwatch; }
+    TimelineCanvas& canvas() const { return *plotCanvas; }
+    // The result shown, null before the first.
+    const DryRunResult* shownResult() const { return shown.get(); }
+    bool dryRunPending() const { return wantedId != 0 && wantedId != shownId; }
+    bool dryRunPlaying() const { return worker->playing(); }
+
+  private:
+    void request(const std::string& program);
+    void accept(const DryRunWorker::Outcome& outcome);
+    void OnFollow(wxTimerEvent& event);
+    void OnExport(wxCommandEvent& event);
+    void stopFollowing();
+    void showTexts();
+    void clicked(std::int64_t ms);
+
+    Dialogs& dialogs;
+    std::function<wxString()> exportDir;
+    wxStaticText* total = nullptr;
+    wxStaticText* timeLeft = nullptr;
+    wxButton* exportButton = nullptr;
+    TimelineCanvas* plotCanvas = nullptr;
+
+    GeneratorModel model = GeneratorModel::widest();
+    std::string wantedProgram;
+    std::uint64_t wantedId = 0;  // 0: no result is wanted (the program has a fault)
+    std::uint64_t shownId = 0;
+    std::shared_ptr<const DryRunResult> shown;
+    std::string shownProgram;
+    bool faulty = false;
+
+    RunView run;
+    RunStopwatch runStopwatch;
+    wxTimer followTimer;
+    TextListener summaryListener;
+    LineListener lineListener;
+    wxString lastSummary;
+    std::unique_ptr<DryRunWorker> worker;  // its results come back through CallAfter
+};

@@ -1,0 +1,268 @@
+// The Timeline page in the window: the plot follows the editor's program, shows its exact time,
+// follows a run with its cursor, finds a step's line and exports its picture.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/xml/xml.h>
+
+#include "CommandIds.h"
+#include "FrameFixture.h"
+#include "TimelineCanvas.h"
+
+using Label = DisplayTarget::Label;
+
+namespace {
+
+const char* const threeSeconds = "dwell 1.5\n1000\n2000\n";
+const char* const threeSecondsTotal = "exact time 0h0m3s (3000 ms)";
+// Lines 2, 4 and 5 play a second each.
+const char* const threeSteps = "dwell 1\n1000\n\n2000\n3000\n";
+// Stops at the dry run's limit of steps: over a second of work.
+const char* const slowToPlay = "dwell 0.001\nsweep 1 100000000 1\n";
+
+class TimelineTest : public FrameFixture {
+  protected:
+    TimelinePage& page() { return *peer().timelinePage(); }
+    TimelineCanvas& canvas() { return page().canvas(); }
+
+    // Types `program` as the user would (the check as one types follows) and waits until the
+    // page shows `total`.
+    bool typeAndWaitFor(const wxString& program, const wxString& total) {
+        peer().editor()->SetValue(program);
+        return pumpUntil([&] { return page().totalText() == total; });
+    }
+    // The page's own label, as the user reads it.
+    wxString totalLabel() {
+        auto* label = dynamic_cast<wxStaticText*>(page().FindWindow("timelineTotal"));
+        return label != nullptr ? label->GetLabelText() : wxString("(no label)");
+    }
+    bool waitForStatus(const wxString& value) {
+        return waitForLabel(Label::status, "Status          : " + value);
+    }
+    void clickAt(std::int64_t ms) {
+        const std::optional<double> x = canvas().xOf(ms);
+        ASSERT_TRUE(x.has_value());
+        wxMouseEvent click(wxEVT_LEFT_DOWN);
+        click.SetPosition(wxPoint(static_cast<int>(*x + 0.5), canvas().GetClientSize().y / 2));
+        click.SetEventObject(&canvas());
+        canvas().ProcessWindowEvent(click);
+    }
+};
+
+TEST_F(TimelineTest, IsTheThirdPageAndLeavesTheOthersAsTheyWere) {
+    openFrame();
+    wxNotebook* notebook = peer().notebook();
+    ASSERT_EQ(notebook->GetPageCount(), 3u);
+    EXPECT_EQ(notebook->GetPageText(0), "Generator output");
+    EXPECT_EQ(notebook->GetPageText(1), "Error messages");
+    EXPECT_EQ(notebook->GetPageText(2), "Timeline");
+    EXPECT_EQ(notebook->GetPage(2), peer().timelinePage());
+    EXPECT_EQ(notebook->GetSelection(), 0);
+    EXPECT_EQ(page().totalText(), "");
+}
+
+TEST_F(TimelineTest, TypedProgramShowsItsExactTimeOnThePageAndInTheStatusBar) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSeconds, threeSecondsTotal));
+    EXPECT_EQ(totalLabel(), threeSecondsTotal);
+    EXPECT_TRUE(pumpUntil([this] { return peer().statusBarText(1) == threeSecondsTotal; }));
+    ASSERT_NE(page().shownResult(), nullptr);
+    EXPECT_EQ(page().shownResult()->totalMs, 3000);
+    EXPECT_FALSE(canvas().stale());
+    // The spec's own time display is not touched by the page.
+    EXPECT_EQ(labelText(Label::timeDisplay), "Time       total:             remaining:");
+}
+
+TEST_F(TimelineTest, PlotScalesToThePageAndRedrawsOnResize) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSeconds, threeSecondsTotal));
+    peer().notebook()->SetSelection(2);
+    ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+    const double narrowRight = canvas().plot()->right * canvas().scale();
+    frame->SetSize(wxSize(1000, 700));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return canvas().plot()->right * canvas().scale() > narrowRight + 100; }, 5000));
+    EXPECT_LE(canvas().plot()->right * canvas().scale(), canvas().GetClientSize().x);
+    EXPECT_LE(canvas().plot()->bottom * canvas().scale(), canvas().GetClientSize().y);
+}
+
+TEST_F(TimelineTest, AFaultyProgramLeavesTheLastPictureMarkedStale) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSeconds, threeSecondsTotal));
+    ASSERT_TRUE(typeAndWaitFor("dwell 1.5\n1000\ndwell 10q\n",
+                               "exact time: none, the program has a fault"));
+    EXPECT_TRUE(canvas().stale());
+    ASSERT_NE(page().shownResult(), nullptr);
+    EXPECT_EQ(page().shownResult()->totalMs, 3000);
+    EXPECT_TRUE(pumpUntil(
+        [this] { return peer().statusBarText(1) == "exact time: none, the program has a fault"; }));
+    // Mended, the picture is the program's again.
+    ASSERT_TRUE(typeAndWaitFor("dwell 2\n1000\n", "exact time 0h0m2s (2000 ms)"));
+    EXPECT_FALSE(canvas().stale());
+}
+
+TEST_F(TimelineTest, AnEndlessProgramShowsEndless) {
+    openFrame();
+    EXPECT_TRUE(typeAndWaitFor("label top\ndwell 1\n1000\ngoto top\n", "exact time: endless"));
+    EXPECT_TRUE(pumpUntil([this] { return peer().statusBarText(1) == "exact time: endless"; }));
+}
+
+TEST_F(TimelineTest, TheRememberedProgramIsPlottedAtStartUp) {
+    const wxString path = writeFile("start.frq", threeSeconds);
+    writeSettings({{"port", "COM1"}, {"filename", "start.frq"}, {"dir", dataDir}, {"path", path}});
+    openFrame();
+    EXPECT_TRUE(pumpUntil([this] { return page().totalText() == threeSecondsTotal; }));
+}
+
+TEST_F(TimelineTest, AnOpenedFileIsPlotted) {
+    openFrame();
+    dialogs.answerFile(writeFile("opened.frq", "dwell 4\n1000\n"));
+    command(ID_Open);
+    EXPECT_TRUE(pumpUntil([this] { return page().totalText() == "exact time 0h0m4s (4000 ms)"; }));
+}
+
+TEST_F(TimelineTest, ClickingAStepPutsTheEditorsCursorOnItsLine) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSteps, "exact time 0h0m3s (3000 ms)"));
+    peer().notebook()->SetSelection(2);
+    ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+    ProgramEditor& editor = *peer().editor();
+    struct Case {
+        std::int64_t ms;
+        int editorLine;  // 0-based
+    };
+    for (const Case& c : {Case{1500, 3}, Case{2500, 4}, Case{500, 1}}) {
+        clickAt(c.ms);
+        EXPECT_EQ(editor.GetCurrentLine(), c.editorLine) << c.ms;
+        EXPECT_EQ(editor.GetCurrentPos(), editor.PositionFromLine(c.editorLine)) << c.ms;
+    }
+}
+
+TEST_F(TimelineTest, ExportWritesAWellFormedSvgAndAPngThatLoads) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSeconds, threeSecondsTotal));
+
+    // Through the page's button, as the user does.
+    auto* button = dynamic_cast<wxButton*>(page().FindWindow("timelineExport"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsEnabled());
+    dialogs.answerFile(dataDir + "/plot");
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->ProcessWindowEvent(press);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].wildcard,
+              "SVG pictures (*.svg)|*.svg|PNG pictures (*.png)|*.png");
+    wxXmlDocument svg;
+    ASSERT_TRUE(svg.Load(dataDir + "/plot.svg"));
+    EXPECT_EQ(svg.GetRoot()->GetName(), "svg");
+    EXPECT_NE(readFile(dataDir + "/plot.svg").Find("exact time 0h0m3s (3000 ms)"), wxNOT_FOUND);
+
+    dialogs.answerFile(dataDir + "/plot.png");
+    ASSERT_TRUE(page().exportPicture());
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+    wxImage png;
+    ASSERT_TRUE(png.LoadFile(dataDir + "/plot.png", wxBITMAP_TYPE_PNG));
+    EXPECT_GT(png.GetWidth(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(TimelineTest, AnExportThatFailsSaysWhereAndWhy) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSeconds, threeSecondsTotal));
+    dialogs.answerFile(dataDir + "/no/such/dir/plot.svg");
+    EXPECT_FALSE(page().exportPicture());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Could not write " + dataDir + "/no/such/dir/plot.svg\n\nNo such file or directory");
+    // An existing file is replaced only when the user agrees.
+    const wxString existing = writeFile("kept.svg", "kept");
+    dialogs.answerFile(existing);
+    dialogs.answerReplace(false);
+    EXPECT_FALSE(page().exportPicture());
+    EXPECT_EQ(readFile(existing), "kept");
+}
+
+TEST_F(TimelineTest, ClosingTheWindowWhileADryRunIsInFlightIsClean) {
+    openFrame();
+    peer().editor()->SetValue(slowToPlay);
+    ASSERT_TRUE(pumpUntil([this] { return page().dryRunPlaying(); }));
+    closeFrame();
+    EXPECT_FALSE(frame);
+}
+
+class TimelineRunTest : public TimelineTest {
+  protected:
+    void SetUp() override {
+        TimelineTest::SetUp();
+        startGenerator();
+    }
+};
+
+TEST_F(TimelineRunTest, TheCursorFollowsTheRunAndStopsWhilePaused) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor("dwell 20\n1000\n2000\n", "exact time 0h0m40s (40000 ms)"));
+    peer().editor()->DiscardEdits();
+    command(ID_Run);
+    peer().notebook()->SetSelection(2);
+    ASSERT_TRUE(waitForStatus("running"));
+    ASSERT_TRUE(pumpUntil([this] { return canvas().cursorX().has_value(); }));
+    const double first = *canvas().cursorX();
+    EXPECT_TRUE(pumpUntil([&] { return canvas().cursorX().value_or(0) > first; }));
+    EXPECT_TRUE(pumpUntil([this] {
+        return page().timeLeftText().StartsWith("exact time left 0h0m3") &&
+               peer().statusBarText(1).StartsWith("exact time left 0h0m3");
+    }));
+
+    command(ID_Pause);
+    ASSERT_TRUE(waitForStatus("Paused"));
+    ASSERT_TRUE(pumpUntil([this] { return !page().stopwatch().ticking(); }));
+    const double paused = *canvas().cursorX();
+    pumpFor(500);
+    EXPECT_EQ(canvas().cursorX().value_or(-1), paused);
+
+    command(ID_Run);  // resumes
+    EXPECT_TRUE(pumpUntil([&] { return canvas().cursorX().value_or(0) > paused; }));
+
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(pumpUntil([this] { return !page().following(); }));
+    EXPECT_FALSE(canvas().cursorX().has_value());
+    EXPECT_EQ(page().timeLeftText(), "");
+    EXPECT_TRUE(
+        pumpUntil([this] { return peer().statusBarText(1) == "exact time 0h0m40s (40000 ms)"; }));
+}
+
+TEST_F(TimelineRunTest, ARunPlotsTheIdentifiedGenerator) {
+    openFrame();
+    peer().editor()->SetValue("dwell 20\n1000\n");
+    peer().editor()->DiscardEdits();
+    command(ID_Run);
+    ASSERT_TRUE(pumpUntil([this] {
+        const DryRunResult* shown = page().shownResult();
+        return shown != nullptr && shown->model.model == 1;
+    }));
+    const DryRunResult& shown = *page().shownResult();
+    EXPECT_EQ(shown.model.crystal, 1);
+    EXPECT_EQ(shown.model.clock, 0);
+    command(ID_Stop);
+    EXPECT_TRUE(waitForRunEnd());
+}
+
+TEST_F(TimelineRunTest, AClickDuringARunLeavesThePlayedLineAlone) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSteps, "exact time 0h0m3s (3000 ms)"));
+    peer().editor()->DiscardEdits();
+    command(ID_Run);
+    peer().notebook()->SetSelection(2);
+    ASSERT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "1000"; }));
+    ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+    clickAt(2500);
+    EXPECT_EQ(peer().editor()->GetSelectedText(), "1000");
+    command(ID_Stop);
+    EXPECT_TRUE(waitForRunEnd());
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The Timeline page's parts that need no window: the run's stopwatch, the readings off a dry
+// run, the dry-run worker and the picture files.
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/xml/xml.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "DryRunWorker.h"
+#include "RunStopwatch.h"
+#include "TimelineExport.h"
+#include "TimelineReading.h"
+
+namespace {
+
+struct StatusAt {
+    const char* value;
+    std::int64_t atMs;
+};
+
+struct StopwatchCase {
+    const char* name;
+    std::vector<StatusAt> shown;
+    std::int64_t readAtMs;
+    bool started;
+    std::int64_t elapsedMs;
+};
+
+class RunStopwatchCases : public ::testing::TestWithParam<StopwatchCase> {};
+
+TEST_P(RunStopwatchCases, CountsOnlyWhileTheRunPlays) {
+    const StopwatchCase& c = GetParam();
+    RunStopwatch stopwatch;
+    for (const StatusAt& status : c.shown) stopwatch.statusShown(status.value, status.atMs);
+    EXPECT_EQ(stopwatch.started(), c.started);
+    EXPECT_EQ(stopwatch.elapsedMs(c.readAtMs), c.elapsedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, RunStopwatchCases,
+    ::testing::Values(
+        StopwatchCase{"NothingBeforeTheRunPass", {{"stopped", 0}, {" ", 50}}, 1000, false, 0},
+        StopwatchCase{"StartsAtRunning", {{"stopped", 0}, {"running", 200}}, 1200, true, 1000},
+        StopwatchCase{"ResumedIsNoStart", {{"Running", 100}}, 1000, false, 0},
+        StopwatchCase{"StandsStillWhilePaused",
+                      {{"running", 0}, {"Paused", 400}, {"Running", 1400}},
+                      2000,
+                      true,
+                      1000},
+        StopwatchCase{"StandsStillWhileHeld", {{"running", 0}, {"Hold", 300}}, 5000, true, 300},
+        StopwatchCase{"RepeatedStatusKeepsTheStart",
+                      {{"running", 0}, {"running", 500}, {"Running", 700}},
+                      1000,
+                      true,
+                      1000},
+        StopwatchCase{"StopsForGoodAtStopped",
+                      {{"running", 0}, {"stopped", 800}, {"running", 900}},
+                      3000,
+                      true,
+                      800}),
+    [](const ::testing::TestParamInfo<StopwatchCase>& info) { return info.param.name; });
+
+TEST(RunStopwatch, ResetForgetsTheLastRun) {
+    RunStopwatch stopwatch;
+    stopwatch.statusShown("running", 0);
+    stopwatch.reset();
+    EXPECT_FALSE(stopwatch.started());
+    EXPECT_FALSE(stopwatch.ticking());
+    EXPECT_EQ(stopwatch.elapsedMs(500), 0);
+}
+
+DryRunResult rowsOf(std::initializer_list<std::pair<std::int64_t, std::uint32_t>> lengthsAndLines) {
+    DryRunResult result;
+    for (const auto& [length, line] : lengthsAndLines) {
+        TimelineRow row;
+        row.startMs = result.totalMs;
+        row.lengthMs = length;
+        row.line = line;
+        result.rows.push_back(row);
+        result.totalMs += length;
+        ++result.rowCount;
+    }
+    return result;
+}
+
+TEST(TimelineReading, TimeLeftInEachEnding) {
+    DryRunResult result;
+    result.totalMs = 150000;
+    EXPECT_EQ(timeLeftLine(result, 78000), "exact time left 0h1m12s");
+    EXPECT_EQ(timeLeftLine(result, 0), "exact time left 0h2m30s");
+    EXPECT_EQ(timeLeftLine(result, 200000), "exact time left 0h0m0s");
+    result.ending = DryRunResult::Ending::endless;
+    EXPECT_EQ(timeLeftLine(result, 78000), "exact time left: endless");
+    result.ending = DryRunResult::Ending::cut;
+    EXPECT_EQ(timeLeftLine(result, 30000), "exact time left: more than 0h2m0s");
+}
+
+TEST(TimelineReading, RowAtFindsTheStepPlayingAtAMoment) {
+    // A row without time (line 3) never plays: at 1000 the next one does.
+    const DryRunResult result = rowsOf({{1000, 2}, {0, 3}, {2000, 5}});
+    struct Case {
+        std::int64_t ms;
+        std::optional<std::uint32_t> line;
+    };
+    for (const Case& c : {Case{-1, std::nullopt}, Case{0, 2u}, Case{999, 2u}, Case{1000, 5u},
+                          Case{1001, 5u}, Case{3000, 5u}, Case{3001, std::nullopt}}) {
+        const std::optional<TimelineRow> row = rowAt(result, c.ms);
+        ASSERT_EQ(row.has_value(), c.line.has_value()) << c.ms;
+        if (row) {
+            EXPECT_EQ(row->line, *c.line) << c.ms;
+        }
+    }
+    EXPECT_FALSE(rowAt(DryRunResult(), 0).has_value());
+}
+
+TEST(TimelineReading, TimeAtIsTheInverseOfThePlotsX) {
+    const TimelinePlot plot = plotTimeline(rowsOf({{4000, 1}, {6000, 2}}), 800, 400);
+    for (std::int64_t ms : {std::int64_t{0}, std::int64_t{2500}, std::int64_t{9999}}) {
+        const std::optional<std::int64_t> back = timeAt(plot, plot.xOf(ms) + 0.01);
+        ASSERT_TRUE(back.has_value()) << ms;
+        EXPECT_NEAR(static_cast<double>(*back), static_cast<double>(ms), 1.0);
+    }
+    EXPECT_FALSE(timeAt(plot, plot.left - 1).has_value());
+    EXPECT_FALSE(timeAt(plot, plot.right + 1).has_value());
+}
+
+// Collects the worker's results as they come.
+struct Deliveries {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<DryRunWorker::Outcome> outcomes;
+
+    DryRunWorker::Delivery sink() {
+        return [this](DryRunWorker::Outcome outcome) {
+            std::lock_guard<std::mutex> guard(lock);
+            outcomes.push_back(std::move(outcome));
+            arrived.notify_all();
+        };
+    }
+    bool waitFor(std::uint64_t id, int timeoutMs = 20000) {
+        std::unique_lock<std::mutex> guard(lock);
+        return arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                [&] { return !outcomes.empty() && outcomes.back().id == id; });
+    }
+};
+
+TEST(DryRunWorker, DeliversTheResultWithItsRequest) {
+    Deliveries deliveries;
+    DryRunWorker worker(deliveries.sink());
+    const std::uint64_t id = worker.request("dwell 1.5\n1000\n2000\n", GeneratorModel::widest());
+    ASSERT_TRUE(deliveries.waitFor(id));
+    std::lock_guard<std::mutex> guard(deliveries.lock);
+    ASSERT_EQ(deliveries.outcomes.size(), 1u);
+    EXPECT_EQ(deliveries.outcomes[0].program, "dwell 1.5\n1000\n2000\n");
+    EXPECT_EQ(deliveries.outcomes[0].result.ending, DryRunResult::Ending::finished);
+    EXPECT_EQ(deliveries.outcomes[0].result.totalMs, 3000);
+}
+
+TEST(DryRunWorker, ANewerRequestReplacesAWaitingOneAndComesLast) {
+    Deliveries deliveries;
+    // The first result is held on the worker's thread until every other request is made.
+    std::mutex gateLock;
+    std::condition_variable gateOpened;
+    bool open = false;
+    bool held = false;
+    DryRunWorker::Delivery sink = deliveries.sink();
+    DryRunWorker worker([&](DryRunWorker::Outcome outcome) {
+        std::unique_lock<std::mutex> guard(gateLock);
+        held = true;
+        gateOpened.notify_all();
+        gateOpened.wait_for(guard, std::chrono::seconds(10), [&] { return open; });
+        guard.unlock();
+        sink(std::move(outcome));
+    });
+    const std::uint64_t first = worker.request("dwell 1\n1000\n", GeneratorModel::widest());
+    {
+        std::unique_lock<std::mutex> guard(gateLock);
+        ASSERT_TRUE(gateOpened.wait_for(guard, std::chrono::seconds(10), [&] { return held; }));
+    }
+    std::uint64_t last = 0;
+    for (int seconds = 2; seconds <= 30; ++seconds)
+        last = worker.request("dwell " + std::to_string(seconds) + "\n1000\n",
+                              GeneratorModel::widest());
+    {
+        std::lock_guard<std::mutex> guard(gateLock);
+        open = true;
+    }
+    gateOpened.notify_all();
+    ASSERT_TRUE(deliveries.waitFor(last));
+    std::lock_guard<std::mutex> guard(deliveries.lock);
+    // The first was taken before the others came; of those only the newest was played.
+    ASSERT_EQ(deliveries.outcomes.size(), 2u);
+    EXPECT_EQ(deliveries.outcomes[0].id, first);
+    EXPECT_EQ(deliveries.outcomes[0].result.totalMs, 1000);
+    EXPECT_EQ(deliveries.outcomes[1].result.totalMs, 30000);
+}
+
+TEST(DryRunWorker, EndsWhileADryRunIsInProgress) {
+    std::atomic<int> delivered{0};
+    DryRunLimits limits;
+    limits.maxRows = 2000000;  // a few hundred milliseconds of work
+    {
+        DryRunWorker worker([&](DryRunWorker::Outcome) { ++delivered; }, limits);
+        worker.request("dwell 0.001\nsweep 1 100000000 1\n", GeneratorModel::widest());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!worker.playing() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(worker.playing());
+        worker.request("1000\n", GeneratorModel::widest());
+        EXPECT_TRUE(worker.busy());
+    }
+    // The one in progress finished; the waiting one was dropped.
+    EXPECT_EQ(delivered.load(), 1);
+}
+
+class TimelineExportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zelt-timeline-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        result =
+            dryRun("dwell 1\n1000\npause 1\nbackfreq b 5 50\n2000\n", GeneratorModel::widest());
+        ASSERT_EQ(result.ending, DryRunResult::Ending::finished) << result.report;
+    }
+    void TearDown() override { wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE); }
+
+    wxString dir;
+    DryRunResult result;
+};
+
+TEST_F(TimelineExportTest, SvgIsWellFormedWithBothChannels) {
+    wxString problem;
+    ASSERT_TRUE(exportTimeline(result, dir + "/plot.svg", problem)) << problem;
+    wxXmlDocument svg;
+    ASSERT_TRUE(svg.Load(dir + "/plot.svg"));
+    ASSERT_EQ(svg.GetRoot()->GetName(), "svg");
+    std::vector<wxString> groups;
+    for (wxXmlNode* node = svg.GetRoot()->GetChildren(); node; node = node->GetNext())
+        if (node->GetName() == "g") groups.push_back(node->GetAttribute("id"));
+    for (const char* id : {"channel-a", "channel-b", "pauses", "time-axis"})
+        EXPECT_NE(std::find(groups.begin(), groups.end(), id), groups.end()) << id;
+}
+
+TEST_F(TimelineExportTest, PngLoadsAtThePlotsSize) {
+    wxString problem;
+    ASSERT_TRUE(exportTimeline(result, dir + "/plot.PNG", problem)) << problem;
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(dir + "/plot.PNG", wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetWidth(), 1000);
+    EXPECT_EQ(image.GetHeight(), 560);
+    // Not a blank page: channel A's blue is somewhere in it.
+    bool blue = false;
+    for (int y = 0; y < image.GetHeight() && !blue; ++y)
+        for (int x = 0; x < image.GetWidth() && !blue; ++x)
+            blue = image.GetBlue(x, y) > 150 && image.GetRed(x, y) < 80;
+    EXPECT_TRUE(blue);
+}
+
+TEST_F(TimelineExportTest, AFileThatCannotBeWrittenSaysWhy) {
+    for (const char* name : {"/missing/plot.svg", "/missing/plot.png"}) {
+        wxString problem;
+        EXPECT_FALSE(exportTimeline(result, dir + name, problem)) << name;
+        EXPECT_EQ(problem, "No such file or directory") << name;
+    }
+}
+
+TEST(TimelineExport, ANameWithoutExtensionBecomesSvg) {
+    EXPECT_EQ(withPictureExtension("/tmp/plot"), "/tmp/plot.svg");
+    EXPECT_EQ(withPictureExtension("/tmp/plot.png"), "/tmp/plot.png");
+    EXPECT_EQ(withPictureExtension("/tmp/a.b/plot"), "/tmp/a.b/plot.svg");
+}
+
+}  // namespace
