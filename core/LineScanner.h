@@ -6,7 +6,7 @@
 // character. A comma is an ordinary character inside an argument. Terminators are
 // overwritten with NUL and consumed.
 class LineScanner {
-public:
+  public:
     explicit LineScanner(char* text) : start(text), pos(text) {}
     // The next statement word, or null at the end of the line.
     char* nextWord();
@@ -17,7 +17,7 @@ public:
     // Characters read so far.
     unsigned offset() const { return static_cast<unsigned>(pos - start); }
 
-private:
+  private:
     char* start;
     char* pos;
 };
