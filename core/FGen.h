@@ -136,7 +136,7 @@ class FGen {
     void millis2HourStr(int millis, char* str);
     void justSleep(unsigned long millis);
 
-    // Fields, in the order of the engine's data model.
+    // The engine's fields.
     bool paused;
     UI* gdi;
     double calDutyA;
@@ -185,7 +185,7 @@ class FGen {
     HashTable* labels;
     RunFlag* running;
 
-    // Not in the data model: the wait's clock, and where a wait may start counting from so
+    // The wait's clock, and where a wait may start counting from so
     // that consecutive waits keep to the program's clock (FGenWait.cpp).
     Clock* clock;
     Wakeup wakeup;
@@ -201,7 +201,7 @@ class FGen {
     std::uint32_t statementLine = 0;
     FlowState flowAt(std::uint32_t column) const;
 
-    // Engine-internal helpers and state beyond the data model.
+    // Engine-internal helpers and state.
     bool tooManyLines;  // the text had more lines than the line array holds
     bool requireGenerator = false;
     bool linkLost = false;

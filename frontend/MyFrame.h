@@ -124,7 +124,7 @@ class MyFrame : public wxFrame {
     void settlePreviousRun();
     void onRunEnded();
 
-    // Fields of the window, in the order of its data model. The run state (`running`, the
+    // Fields of the window. The run state (`running`, the
     // engine of the current run) lives in runControls, which guards it against the engine.
     wxString fileName;
     wxString curDir;

@@ -71,7 +71,7 @@ TEST_F(TimelineTest, TypedProgramShowsItsExactTimeOnThePageAndInTheStatusBar) {
     ASSERT_NE(page().shownResult(), nullptr);
     EXPECT_EQ(page().shownResult()->totalMs, 3000);
     EXPECT_FALSE(canvas().stale());
-    // The spec's own time display is not touched by the page.
+    // The time display of the page "Generator output" is not touched by the page.
     EXPECT_EQ(labelText(Label::timeDisplay), "Time       total:             remaining:");
 }
 
