@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "SerialPortList.h"
 
 void PrintTo(const wxString& text, std::ostream* out) {
@@ -22,26 +23,8 @@ class ToolkitEnvironment : public ::testing::Environment {
 };
 const auto* const toolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
-class FakeDevTree : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zelt-dev-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); }
-    void touch(const wxString& relative) {
-        wxFileName::Mkdir(wxFileName(root + "/" + relative).GetPath(), wxS_DIR_DEFAULT,
-                          wxPATH_MKDIR_FULL);
-        ASSERT_TRUE(wxFFile(root + "/" + relative, "w").Write("x"));
-    }
-    void link(const wxString& relative, const wxString& target) {
-        wxFileName::Mkdir(wxFileName(root + "/" + relative).GetPath(), wxS_DIR_DEFAULT,
-                          wxPATH_MKDIR_FULL);
-        ASSERT_EQ(symlink(target.fn_str(), (root + "/" + relative).fn_str()), 0);
-    }
-    wxString root;
-};
+// A /dev of the test's own.
+using FakeDevTree = ScratchDirectory;
 
 struct Expected {
     wxString name;

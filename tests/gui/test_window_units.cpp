@@ -27,29 +27,14 @@
 #include "PortDialog.h"
 #include "ProgramEditor.h"
 #include "ProgramFile.h"
+#include "ScratchDirectory.h"
 #include "ToolBarPictures.h"
 #include "WindowCommandLine.h"
 #include "WindowTarget.h"
 
 namespace {
 
-class TempDir : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zelt-units-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); }
-    void touch(const wxString& relative) {
-        wxFileName::Mkdir(wxFileName(root + "/" + relative).GetPath(), wxS_DIR_DEFAULT,
-                          wxPATH_MKDIR_FULL);
-        wxFFile(root + "/" + relative, "w").Write("x");
-    }
-    wxString root;
-};
-
-using HelpBookTest = TempDir;
+using HelpBookTest = ScratchDirectory;
 
 }  // namespace
 
@@ -130,7 +115,7 @@ TEST(PortDialogTest, OkNeedsAPort) {
     EXPECT_FALSE(ok->IsEnabled());
 }
 
-using ProgramFileTest = TempDir;
+using ProgramFileTest = ScratchDirectory;
 
 TEST_F(ProgramFileTest, FilesUpToTheLimitFitLargerOnesAreRefusedWithTheirSize) {
     const std::pair<unsigned long long, bool> cases[] = {

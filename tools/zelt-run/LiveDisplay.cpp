@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "DryRun.h"
+
 namespace {
 
 // A calm pace: the eye cannot follow faster, and a slow terminal is not flooded.
@@ -20,14 +22,20 @@ bool isBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 LiveDisplay::LiveDisplay(OutputPump& out, OutputPump& err, int terminalFd,
                          const TerminalCapabilities& capabilities, const std::string& program,
-                         const std::string& port)
+                         const GeneratorModel& generator)
     : out(out), err(err), terminalFd(terminalFd), terminal(capabilities), program(program) {
-    state.port = port;
     redrawer = std::thread(&LiveDisplay::redrawLoop, this);
+    exactTotal = std::thread(&LiveDisplay::findExactTotal, this, generator);
 }
 
 LiveDisplay::~LiveDisplay() {
@@ -45,28 +53,9 @@ void LiveDisplay::setLabel(Label which, const std::string& text) {
     // Each run starts and ends by blanking the time; the summary keeps the last one shown.
     if (which == Label::timeDisplay && value.find_first_not_of(" remaining:") == std::string::npos)
         return;
-    if (which == Label::status) noteStatus(value);
+    if (which == Label::status) played.statusShown(value, nowMs());
     state.values[static_cast<std::size_t>(which)] = std::move(value);
     dirty = true;
-}
-
-// Paused, held and stopped runs stand still; anything else a running program shows (its own
-// print texts included) means it plays.
-void LiveDisplay::noteStatus(const std::string& status) {
-    const bool plays = status != "Paused" && status != "Hold" && status.rfind("stopped", 0) != 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (clockRunning && !plays)
-        clockBefore += std::chrono::duration_cast<std::chrono::milliseconds>(now - clockStart);
-    if (!clockRunning && plays) clockStart = now;
-    clockRunning = plays;
-}
-
-long LiveDisplay::elapsedMs() const {
-    auto total = clockBefore;
-    if (clockRunning)
-        total += std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - clockStart);
-    return static_cast<long>(total.count());
 }
 
 void LiveDisplay::setSelection(long from, long to) {
@@ -84,9 +73,15 @@ void LiveDisplay::setSelection(long from, long to) {
     dirty = true;
 }
 
-void LiveDisplay::setExactTotal(long totalMs) {
+// Bounded by the dry run's limits; a program without an end has no bar.
+void LiveDisplay::findExactTotal(const GeneratorModel& generator) {
+    DryRunLimits limits;
+    limits.keptRows = 0;
+    limits.keptCommands = 0;
+    const DryRunResult result = dryRun(program, generator, limits);
+    if (result.ending != DryRunResult::Ending::finished) return;
     std::lock_guard<std::mutex> guard(lock);
-    state.totalMs = totalMs;
+    state.totalMs = static_cast<long>(result.totalMs);
     dirty = true;
 }
 
@@ -103,6 +98,7 @@ void LiveDisplay::finish() {
     }
     changed.notify_all();
     if (redrawer.joinable()) redrawer.join();
+    if (exactTotal.joinable()) exactTotal.join();
     draw(true);
 }
 
@@ -124,7 +120,7 @@ void LiveDisplay::draw(bool final) {
     {
         std::lock_guard<std::mutex> guard(lock);
         state.ended = final;
-        state.elapsedMs = elapsedMs();
+        state.elapsedMs = static_cast<long>(played.elapsedMs(nowMs()));
         shown = state;
         report = errorReport;
         dirty = false;

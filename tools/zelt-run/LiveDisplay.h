@@ -1,24 +1,26 @@
 #pragma once
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "GeneratorModel.h"
 #include "LiveFrame.h"
 #include "OutputPump.h"
+#include "RunStopwatch.h"
 #include "RunnerTarget.h"
 #include "TerminalCapabilities.h"
 
 // zelt-run's display on a terminal: what the window shows, redrawn in place a few times a second
 // from a thread of its own. The engine's calls only record the state, so they never wait; frames
-// go out through a pump, so a stopped terminal holds up nothing. The error report, if any, comes
-// below the final frame.
+// go out through a pump, so a stopped terminal holds up nothing. The progress bar's total comes
+// from a dry run of the program on `generator`, made on a thread of its own. The error report,
+// if any, comes below the final frame.
 class LiveDisplay : public RunnerTarget {
   public:
     LiveDisplay(OutputPump& out, OutputPump& err, int terminalFd,
                 const TerminalCapabilities& capabilities, const std::string& program,
-                const std::string& port);
+                const GeneratorModel& generator);
     ~LiveDisplay() override;  // finish()
     LiveDisplay(const LiveDisplay&) = delete;
     LiveDisplay& operator=(const LiveDisplay&) = delete;
@@ -28,7 +30,6 @@ class LiveDisplay : public RunnerTarget {
     void setSelection(long from, long to) override;
     void setEditable(bool) override {}
 
-    void setExactTotal(long totalMs);
     // Draws the final frame, shows the cursor again and stops the thread. Idempotent.
     void finish() override;
     bool sawErrorReport() const override;
@@ -36,8 +37,7 @@ class LiveDisplay : public RunnerTarget {
   private:
     void redrawLoop();
     void draw(bool final);
-    void noteStatus(const std::string& status);
-    long elapsedMs() const;
+    void findExactTotal(const GeneratorModel& generator);
 
     OutputPump& out;
     OutputPump& err;
@@ -52,9 +52,7 @@ class LiveDisplay : public RunnerTarget {
     bool dirty = true;
     bool stopping = false;
     int linesDrawn = 0;
-    // Program time: runs while the status says the program plays.
-    bool clockRunning = false;
-    std::chrono::steady_clock::time_point clockStart;
-    std::chrono::milliseconds clockBefore{0};
+    RunStopwatch played;  // on the steady clock's milliseconds
     std::thread redrawer;
+    std::thread exactTotal;
 };

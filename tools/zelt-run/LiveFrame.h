@@ -16,7 +16,6 @@ struct LiveState {
     long totalMs = -1;   // the run's exact length when known, else from the time label
     long elapsedMs = 0;  // program time played so far, without pauses and holds
     bool ended = false;
-    std::string port;
 
     const std::string& value(DisplayTarget::Label label) const {
         return values[static_cast<std::size_t>(label)];

@@ -6,12 +6,11 @@
 
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "DevIO.h"
-#include "DryRun.h"
 #include "ExitStatus.h"
 #include "FGen.h"
+#include "GeneratorModel.h"
 #include "InterruptSignals.h"
 #include "KeyCommand.h"
 #include "LiveDisplay.h"
@@ -131,12 +130,12 @@ int exitStatus(const RunControls& controls, const RunnerTarget& target, int stop
 }
 
 std::unique_ptr<RunnerTarget> makeTarget(const std::string& program, const RunRequest& request,
-                                         OutputPump& out, OutputPump& err, int outFd) {
+                                         const GeneratorModel& generator, OutputPump& out,
+                                         OutputPump& err, int outFd) {
     if (request.live) {
         const TerminalCapabilities terminal = TerminalCapabilities::forTerminal(outFd);
         if (terminal.canRedraw())
-            return std::make_unique<LiveDisplay>(out, err, outFd, terminal, program,
-                                                 DevIO::devicePath(request.port.c_str()));
+            return std::make_unique<LiveDisplay>(out, err, outFd, terminal, program, generator);
     }
     return std::make_unique<PrintingTarget>(out, err, request.quiet);
 }
@@ -172,7 +171,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     OutputPump outPump(fileno(out));
     OutputPump errPump(fileno(err));
     const std::unique_ptr<RunnerTarget> target =
-        makeTarget(program, request, outPump, errPump, fileno(out));
+        makeTarget(program, request, model, outPump, errPump, fileno(out));
     UI display;
     display.setTarget(target.get());
     {
@@ -184,23 +183,10 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
             errPump.finish(outputDrainMs);
             return exit_status::programError;
         }
-        // The exact length, for the live display's progress bar; bounded by the dry run's limits.
-        std::thread exactTotal;
-        if (auto* live = dynamic_cast<LiveDisplay*>(target.get())) {
-            exactTotal = std::thread([live, model, &program] {
-                DryRunLimits limits;
-                limits.keptRows = 0;
-                limits.keptCommands = 0;
-                const DryRunResult result = dryRun(program, model, limits);
-                if (result.ending == DryRunResult::Ending::finished)
-                    live->setExactTotal(static_cast<long>(result.totalMs));
-            });
-        }
         stoppedBy = superviseRun(
             {controls, display, signals, outPump, errPump, ended, terminal.active(), quiet});
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
-        if (exactTotal.joinable()) exactTotal.join();
     }
     target->finish();
     outPump.finish(outputDrainMs);

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-// Program time of the run pass as the window sees it, from the run's status texts: it starts
+// Program time of the run pass as a display sees it, from the run's status texts: it starts
 // when the status first reads "running", stands still while it reads "Paused" or "Hold", goes
 // on at "Running", and stops for good at "stopped". Times are the caller's milliseconds, so
 // that the stopwatch itself never reads a clock.
