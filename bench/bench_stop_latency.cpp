@@ -21,14 +21,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 const char* const fastSweep = "dwell 0.001\nsweep 1000 61000 1\n";
 
-class NoDisplay : public DisplayTarget {
-  public:
-    void setLabel(Label, const std::string&) override {}
-    void selectPage(int) override {}
-    void setSelection(long, long) override {}
-    void setEditable(bool) override {}
-};
-
 bool endsWith(const sim::Bytes& bytes, std::size_t from, const sim::Bytes& tail) {
     if (bytes.size() < from + tail.size()) return false;
     return std::search(bytes.begin() + static_cast<long>(from), bytes.end(), tail.begin(),
@@ -46,9 +38,7 @@ void timeControl(benchmark::State& state, const sim::Bytes& arrives, Act act) {
     DevIO link;
     link.setTraceStream(nullptr);
     link.setPort(generator.path().c_str());
-    NoDisplay target;
-    UI ui;
-    ui.setTarget(&target);
+    UI ui;  // without a target it shows nothing
     double worstMs = 0;
     for (auto _ : state) {
         RunControls controls;
