@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -91,6 +92,13 @@ inline Bytes startSequence(const sim::Model& m) {
 
 inline Bytes restingSequence() {
     return join({resetFrame(), holdBLow(), offset(0)});
+}
+
+// The last bytes a generator received are the resting sequence.
+inline bool endsWithRestingSequence(const Bytes& received) {
+    const Bytes rest = restingSequence();
+    return received.size() >= rest.size() &&
+           std::equal(rest.begin(), rest.end(), received.end() - static_cast<long>(rest.size()));
 }
 
 // The program's own commands: the run's bytes without the start and resting sequences.

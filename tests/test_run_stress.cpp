@@ -14,15 +14,13 @@
 #include "FGen.h"
 #include "RunControls.h"
 #include "SimGenerator.h"
+#include "StatementTestKit.h"
 #include "ToolkitInit.h"
 #include "UI.h"
 
 namespace {
 
 constexpr int generousMs = 20000;
-
-const sim::Bytes restingSequence = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                    't',  'c',  0x00, 'n',  0x00, 0x00, 0x00, 'O',  0x00};
 
 const char* const fastPrograms[] = {
     "dwell 0.001\nsweep 1000 61000 1\n",
@@ -41,12 +39,6 @@ class CountingTarget : public DisplayTarget {
     void setEditable(bool) override { ++calls; }
     std::atomic<long> calls{0};
 };
-
-bool endsWithResting(const sim::Bytes& received) {
-    return received.size() >= restingSequence.size() &&
-           std::equal(restingSequence.begin(), restingSequence.end(),
-                      received.end() - static_cast<long>(restingSequence.size()));
-}
 
 int runsWanted() {
     const char* fromEnvironment = std::getenv("ZELT_STRESS_RUNS");
@@ -107,12 +99,12 @@ TEST(RunControlsStress, RandomControlsAlwaysEndWithTheRestingSequence) {
         // The last bytes may still be on their way to the generator's thread.
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-        while (!endsWithResting(generator.received()) &&
+        while (!kit::endsWithRestingSequence(generator.received()) &&
                std::chrono::steady_clock::now() < deadline) {
             generator.waitForBytes(generator.received().size() + 1, 50);
         }
         const sim::Bytes received = generator.received();
-        ASSERT_TRUE(endsWithResting(received))
+        ASSERT_TRUE(kit::endsWithRestingSequence(received))
             << "run " << run << " (" << program << ") ended without the resting sequence: ..."
             << sim::hex(sim::Bytes(received.end() - std::min<long>(60, received.size()),
                                    received.end()));

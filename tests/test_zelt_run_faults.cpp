@@ -16,6 +16,7 @@
 #include "ChildProcess.h"
 #include "DevIO.h"
 #include "SimGenerator.h"
+#include "StatementTestKit.h"
 
 namespace {
 
@@ -24,15 +25,6 @@ constexpr int generousMs = 30000;
 // A fast sweep: plenty of display lines, so a reader that stops reading falls behind at once.
 const char* const fastProgram = "dwell 0.001\nsweep 1000 61000 1\n";
 const char* const longProgram = "dwell 60\n1000\n2000\n";
-
-const sim::Bytes restingSequence = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                    't',  'c',  0x00, 'n',  0x00, 0x00, 0x00, 'O',  0x00};
-
-bool endsWithResting(const sim::Bytes& received) {
-    return received.size() >= restingSequence.size() &&
-           std::equal(restingSequence.begin(), restingSequence.end(),
-                      received.end() - static_cast<long>(restingSequence.size()));
-}
 
 class ZeltRunFaults : public ::testing::Test {
   protected:
@@ -50,7 +42,7 @@ class ZeltRunFaults : public ::testing::Test {
     bool restingArrives() {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-        while (!endsWithResting(generator.received())) {
+        while (!kit::endsWithRestingSequence(generator.received())) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             generator.waitForBytes(generator.received().size() + 1, 50);
         }
