@@ -1,6 +1,11 @@
 # Every target links zelt_options: warnings, and the chosen sanitizer.
 add_library(zelt_options INTERFACE)
 target_compile_options(zelt_options INTERFACE -Wall -Wextra -Wpedantic)
+# No program carries the path it was built from (__FILE__ in assertion macros, debug info), so
+# builds are the same wherever the tree lies.
+target_compile_options(zelt_options INTERFACE
+  -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+  -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 
 set(ZELT_SANITIZER "" CACHE STRING "Sanitizer build: empty, 'address' (address+undefined) or 'thread'")
 set_property(CACHE ZELT_SANITIZER PROPERTY STRINGS "" address thread)

@@ -10,15 +10,11 @@ source_dir=$PWD
 build_dir=${ZELT_PACKAGE_BUILD_DIR:-build-package}
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
-# A build of its own, configured for /usr as a distribution's would be. With ccache, it reuses
-# the objects of the other build trees.
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR=$source_dir CCACHE_NOHASHDIR=1
-fi
+# A build of its own, configured for /usr as a distribution's would be, and never through a
+# compiler cache: a cache may rewrite paths and hide a source path that a plain build leaves.
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-      -DBUILD_TESTING=OFF "${launcher[@]}" >/dev/null
+      -DBUILD_TESTING=OFF -UCMAKE_CXX_COMPILER_LAUNCHER >/dev/null
+export CCACHE_DISABLE=1
 cmake --build "$build_dir" -j "$(nproc)" >/dev/null
 rm -f "$build_dir"/zelt_*.deb
 if ! cpack_log=$(cd "$build_dir" && cpack -G DEB 2>&1); then
