@@ -1,0 +1,65 @@
+#include "LegacyEngineTrace.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "CheckMode.h"
+#include "DryRun.h"
+#include "ExitStatus.h"
+#include "FGen.h"
+#include "ToolkitInit.h"
+#include "UI.h"
+
+namespace golden {
+
+namespace {
+
+// What printCheck writes, as a string.
+std::string checkLines(const DryRunResult& result) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    if (out == nullptr) return "(no memory stream)";
+    printCheck(result, out);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+}  // namespace
+
+CheckOutput LegacyEngineTrace::check(const std::string& program, const GeneratorModel& model,
+                                     const TraceLimits& limits) const {
+    ensureToolkit();
+    DryRunLimits bounds;
+    bounds.maxRows = limits.checkRows;
+    bounds.maxIdleJumps = limits.checkIdleJumps;
+    bounds.keptRows = 0;
+    bounds.keptCommands = 0;
+    const DryRunResult result = dryRun(program, model, bounds);
+    CheckOutput output;
+    // As zelt-run --check: a fault's report on the error stream, else the three lines.
+    if (result.ending == DryRunResult::Ending::fault) {
+        output.exitStatus = exit_status::programError;
+        output.err = result.report + "\n";
+    } else {
+        output.out = checkLines(result);
+    }
+    return output;
+}
+
+void LegacyEngineTrace::play(const std::string& program, TraceRecorder& recorder) const {
+    ensureToolkit();
+    UI display;
+    display.setTarget(&recorder.target());
+    FGen engine(&recorder.link(), program, &display, &recorder.clock());
+    recorder.onStop([&engine] {
+        engine.done = true;
+        engine.wake();
+    });
+    engine.myRun();
+    recorder.onStop(nullptr);
+}
+
+}  // namespace golden

@@ -1,0 +1,103 @@
+// Records and replays the golden traces (see tests/support/TraceProducer.h).
+//
+//   zelt-golden record [GOLDEN_DIR]        records every trace again from the reference engine
+//   zelt-golden replay TRACE...            plays each trace's program on every engine under test
+//                                          and prints the first difference
+//   zelt-golden trace [--model N] PROGRAM  prints the trace of one program file
+#include <getopt.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "GoldenSets.h"
+#include "TraceProducers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kUsage[] =
+    "usage: zelt-golden record [GOLDEN_DIR]\n"
+    "       zelt-golden replay TRACE...\n"
+    "       zelt-golden trace [--model N] PROGRAM\n";
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+int record(const fs::path& goldenDir) {
+    for (const std::string& set : golden::goldenSetNames()) {
+        const fs::path folder = goldenDir / set;
+        if (fs::is_directory(folder)) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                if (entry.path().extension() == ".trace") fs::remove(entry.path());
+            }
+        }
+        fs::create_directories(folder);
+    }
+    int count = 0;
+    for (const golden::GoldenCase& c : golden::goldenCases(ZELT_SOURCE_DIR)) {
+        std::ofstream file(goldenDir / c.file, std::ios::binary);
+        file << golden::traceText(golden::referenceEngine(), c.input);
+        if (!file) {
+            std::fprintf(stderr, "zelt-golden: cannot write %s\n", c.file.c_str());
+            return 1;
+        }
+        ++count;
+    }
+    std::printf("%d traces in %s\n", count, goldenDir.c_str());
+    return 0;
+}
+
+int replay(int count, char** files) {
+    int differing = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string recorded = readFile(files[i]);
+        for (const golden::TraceProducer* engine : golden::enginesUnderTest()) {
+            const std::string difference = golden::replayDifference(*engine, recorded);
+            if (difference.empty()) continue;
+            ++differing;
+            std::printf("%s (%s): %s", files[i], engine->name().c_str(), difference.c_str());
+        }
+    }
+    return differing == 0 ? 0 : 1;
+}
+
+int trace(int argc, char** argv) {
+    int model = 4;
+    const option longs[] = {{"model", required_argument, nullptr, 'm'}, {}};
+    optind = 1;
+    for (int found; (found = getopt_long(argc, argv, "m:", longs, nullptr)) != -1;) {
+        if (found != 'm' || optarg[0] < '1' || optarg[0] > '4' || optarg[1] != '\0') {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        model = optarg[0] - '0';
+    }
+    if (optind + 1 != argc) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    golden::TraceInput input{argv[optind], readFile(argv[optind]), golden::traceModel(model), {}};
+    std::fputs(golden::traceText(golden::referenceEngine(), input).c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "record" && argc <= 3) {
+        return record(argc == 3 ? fs::path(argv[2]) : fs::path(ZELT_SOURCE_DIR) / "tests/golden");
+    }
+    if (command == "replay" && argc > 2) return replay(argc - 2, argv + 2);
+    if (command == "trace") return trace(argc - 1, argv + 1);
+    std::fputs(kUsage, stderr);
+    return 2;
+}
