@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GoldenSets.h"
+#include "ToolkitInit.h"
 #include "TraceProducers.h"
 
 namespace {
@@ -42,6 +43,7 @@ std::vector<fs::path> tracesOf(const std::string& set) {
 class GoldenSet : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenSet, PlaysAgainIdentically) {
+    ensureToolkit();
     const std::vector<fs::path> files = tracesOf(GetParam());
     ASSERT_FALSE(files.empty()) << "no traces in " << (kGoldenDir / GetParam());
     int differing = 0;
@@ -100,6 +102,7 @@ TEST(TraceText, EscapesEveryByteAndReadsItBack) {
 
 // A trace carries its program exactly, line breaks, carriage returns and NUL bytes included.
 TEST(TraceText, CarriesItsProgram) {
+    ensureToolkit();
     const golden::TraceProducer& engine = golden::referenceEngine();
     for (const std::string& program :
          {std::string(""), std::string("dwell 1\r\n100 \n\n"), std::string("1\0002\n\\x41", 8)}) {
@@ -118,6 +121,7 @@ TEST(TraceText, CarriesItsProgram) {
 
 // A changed byte, time or text in a recorded trace is found, and named by its line.
 TEST(TraceText, ReplayNamesTheFirstChangedLine) {
+    ensureToolkit();
     const golden::TraceProducer& engine = golden::referenceEngine();
     const golden::TraceInput input{"tones", "dwell 1\n100\n200\n", golden::traceModel(1), {}};
     const std::string recorded = golden::traceText(engine, input);

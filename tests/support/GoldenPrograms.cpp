@@ -36,7 +36,11 @@ std::vector<NamedProgram> statementPrograms() {
 
         // Frequencies, words and numbers.
         {"frequencies", "dwell 1\n100\n1000.5, 2000\t3000 , 4000\n"},
-        {"number-forms", "dwell 1\n1e3\n+200\n.5\n5.\n0x10\n"},
+        {"number-forms", "dwell 1\n.5\n5.\n007\n100.250\n"},
+        {"number-exponent", "dwell 1\n1e3\n"},
+        {"number-sign", "dwell 1\n+200\n"},
+        {"number-hex", "dwell 1\n0x10\n"},
+        {"number-point-alone", "dwell 1\n.\n"},
         {"number-with-unit", "dwell 1\n100hz\n"},
         {"number-with-trailing-dot-word", "dwell 1\n100.0.0\n"},
         {"negative-frequency", "dwell 1\n-100\n"},

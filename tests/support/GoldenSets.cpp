@@ -13,24 +13,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A generator the traces play on, and the suffix of its trace files.
+// A generator the traces play on, and the suffix of its trace files: m1..m4 for model codes
+// 1 to 4 as zelt-sim answers by default, d1..d4 as zelt-run's dry run assumes them for
+// --model N alone.
 struct TraceGenerator {
-    const char* suffix;
+    std::string suffix;
     GeneratorModel model;
 };
 
-// Each model code as zelt-sim answers by default (m1..m4) and as zelt-run's dry run assumes
-// for --model N alone (d1..d4).
-std::vector<TraceGenerator> traceGenerators() {
-    std::vector<TraceGenerator> generators;
-    const char* const simNames[] = {"m1", "m2", "m3", "m4"};
-    const char* const dryRunNames[] = {"d1", "d2", "d3", "d4"};
-    for (int code = 1; code <= 4; ++code)
-        generators.push_back({simNames[code - 1], traceModel(code)});
-    for (int code = 1; code <= 4; ++code) {
-        generators.push_back({dryRunNames[code - 1], dryRunModel(code)});
+std::vector<TraceGenerator> namedGenerators() {
+    std::vector<TraceGenerator> named;
+    for (const GeneratorModel& model : traceGenerators()) {
+        const char* kind = model.crystal == traceModel(model.model).crystal ? "m" : "d";
+        named.push_back({kind + std::to_string(model.model), model});
     }
-    return generators;
+    return named;
 }
 
 std::string readFile(const fs::path& path) {
@@ -52,7 +49,7 @@ std::vector<fs::path> filesIn(const fs::path& folder, const std::string& extensi
     return files;
 }
 
-std::string traceFile(const std::string& set, const std::string& stem, const char* suffix) {
+std::string traceFile(const std::string& set, const std::string& stem, const std::string& suffix) {
     return set + "/" + stem + "." + suffix + ".trace";
 }
 
@@ -74,18 +71,13 @@ TraceLimits statementLimits() {
 
 // Fuzzed inputs are many and some run for ever: short runs.
 TraceLimits corpusLimits() {
-    TraceLimits limits;
-    limits.programMs = 10 * 60 * 1000;
-    limits.entries = 300;
-    limits.checkRows = 5000;
-    limits.checkIdleJumps = 100000;
-    return limits;
+    return shortRunLimits();
 }
 
 void addOnEveryModel(std::vector<GoldenCase>& cases, const std::string& set,
                      const std::string& stem, const std::string& name, const std::string& program,
                      const TraceLimits& limits) {
-    for (const TraceGenerator& generator : traceGenerators()) {
+    for (const TraceGenerator& generator : namedGenerators()) {
         cases.push_back(
             {traceFile(set, stem, generator.suffix), {name, program, generator.model, limits}});
     }
@@ -94,7 +86,7 @@ void addOnEveryModel(std::vector<GoldenCase>& cases, const std::string& set,
 // Each corpus input on one generator, the generators taken in turn.
 void addCorpus(std::vector<GoldenCase>& cases, const fs::path& sourceDir, const std::string& kind) {
     const std::string set = "corpus-" + kind;
-    const std::vector<TraceGenerator> generators = traceGenerators();
+    const std::vector<TraceGenerator> generators = namedGenerators();
     std::size_t index = 0;
     for (const fs::path& input : filesIn(sourceDir / "tests/fuzz/corpus" / kind, "")) {
         const TraceGenerator& generator = generators[index++ % generators.size()];

@@ -1,4 +1,4 @@
-// Records and replays the golden traces (see tests/support/TraceProducer.h).
+// Records and replays the golden traces (see tests/support/trace/TraceProducer.h).
 //
 //   zelt-golden record [GOLDEN_DIR]        records every trace again from the reference engine
 //   zelt-golden replay TRACE...            plays each trace's program on every engine under test
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "GoldenSets.h"
+#include "ToolkitInit.h"
 #include "TraceProducers.h"
 
 namespace {
@@ -92,6 +93,7 @@ int trace(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ensureToolkit();
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "record" && argc <= 3) {
         return record(argc == 3 ? fs::path(argv[2]) : fs::path(ZELT_SOURCE_DIR) / "tests/golden");

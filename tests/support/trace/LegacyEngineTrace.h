@@ -3,7 +3,8 @@
 
 namespace golden {
 
-// Today's engine (FGen) and the dry run that zelt-run --check prints from.
+// Today's engine (FGen) and the dry run that zelt-run --check prints from. Needs the toolkit's
+// base library to be initialised, as the engine does.
 class LegacyEngineTrace : public TraceProducer {
   public:
     std::string name() const override { return "legacy engine"; }

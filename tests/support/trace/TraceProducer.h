@@ -41,6 +41,10 @@ struct TraceInput {
     TraceLimits limits;
 };
 
+// Bounds for many programs of which some never end: ten minutes of program time, 300 entries,
+// a check cut at 5000 steps or 100000 jumps without a wait.
+TraceLimits shortRunLimits();
+
 // The whole trace as text, one entry a line, ending with a newline.
 std::string traceText(const TraceProducer& engine, const TraceInput& input);
 
@@ -60,5 +64,7 @@ std::string replayDifference(const TraceProducer& engine, const std::string& rec
 GeneratorModel traceModel(int code);
 // Model code 1..4 as zelt-run --check --model N assumes it: crystal 0, clock 2.
 GeneratorModel dryRunModel(int code);
+// The eight generators traces play on: traceModel(1..4), then dryRunModel(1..4).
+std::vector<GeneratorModel> traceGenerators();
 
 }  // namespace golden

@@ -7,7 +7,6 @@
 #include "DryRun.h"
 #include "ExitStatus.h"
 #include "FGen.h"
-#include "ToolkitInit.h"
 #include "UI.h"
 
 namespace golden {
@@ -31,7 +30,6 @@ std::string checkLines(const DryRunResult& result) {
 
 CheckOutput LegacyEngineTrace::check(const std::string& program, const GeneratorModel& model,
                                      const TraceLimits& limits) const {
-    ensureToolkit();
     DryRunLimits bounds;
     bounds.maxRows = limits.checkRows;
     bounds.maxIdleJumps = limits.checkIdleJumps;
@@ -50,7 +48,6 @@ CheckOutput LegacyEngineTrace::check(const std::string& program, const Generator
 }
 
 void LegacyEngineTrace::play(const std::string& program, TraceRecorder& recorder) const {
-    ensureToolkit();
     UI display;
     display.setTarget(&recorder.target());
     FGen engine(&recorder.link(), program, &display, &recorder.clock());

@@ -43,12 +43,28 @@ GeneratorModel traceModel(int code) {
     return model;
 }
 
+TraceLimits shortRunLimits() {
+    TraceLimits limits;
+    limits.programMs = 10 * 60 * 1000;
+    limits.entries = 300;
+    limits.checkRows = 5000;
+    limits.checkIdleJumps = 100000;
+    return limits;
+}
+
 GeneratorModel dryRunModel(int code) {
     GeneratorModel model;
     model.model = code;
     model.crystal = 0;
     model.clock = 2;
     return model;
+}
+
+std::vector<GeneratorModel> traceGenerators() {
+    std::vector<GeneratorModel> all;
+    for (int code = 1; code <= 4; ++code) all.push_back(traceModel(code));
+    for (int code = 1; code <= 4; ++code) all.push_back(dryRunModel(code));
+    return all;
 }
 
 std::string traceText(const TraceProducer& engine, const TraceInput& input) {
