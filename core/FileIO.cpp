@@ -1,14 +1,15 @@
 #include "FileIO.h"
 
 #include <wx/datetime.h>
-#include <wx/file.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/textbuf.h>
 
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "AtomicFile.h"
 #include "ZeltCommon.h"
 
 namespace {
@@ -132,25 +133,40 @@ DatabaseHdrType makeHeader(const wxString& fName, std::int64_t unixSeconds) {
 
 }  // namespace
 
-bool FileIO::writePDB(wxString path, wxString fName, wxString prog) {
-    return writePDB(path, fName, prog, static_cast<std::int64_t>(wxDateTime::Now().GetTicks()));
+bool FileIO::writePDB(wxString path, wxString fName, wxString prog, wxString& problem) {
+    return writePDB(path, fName, prog, static_cast<std::int64_t>(wxDateTime::Now().GetTicks()),
+                    problem);
 }
 
-bool FileIO::writePDB(wxString path, wxString fName, wxString prog, std::int64_t unixSeconds) {
+bool FileIO::writePDB(wxString path, wxString fName, wxString prog, std::int64_t unixSeconds,
+                      wxString& problem) {
     // The record separates lines by single line feeds only, whatever the text came with.
     const wxString unixText = wxTextBuffer::Translate(prog, wxTextFileType_Unix);
     const wxScopedCharBuffer text = unixText.utf8_str();
     std::size_t textLength = text.length();
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[textLength + 92]);
-    if (!buffer) return false;
+    if (!buffer) {
+        problem = "not enough memory";
+        return false;
+    }
     std::memcpy(buffer.get() + headerSize, text.data(), textLength);
     buffer[headerSize + textLength] = '\0';
     writeHeader(makeHeader(fName, unixSeconds), buffer.get());
 
-    std::size_t fileSize = headerSize + textLength + 1;
-    wxFile file(path, wxFile::write);
-    // wxFile has already logged why; the caller learns of the failure from the result.
-    if (!file.IsOpened()) return false;
-    bool written = file.Write(buffer.get(), fileSize) == fileSize;
-    return file.Close() && written;
+    const std::string bytes(buffer.get(), headerSize + textLength + 1);
+    std::string reason;
+    if (replaceFile(std::string(path.fn_str()), bytes, reason)) return true;
+    problem = wxString::FromUTF8(reason);
+    return false;
+}
+
+bool FileIO::writePDB(wxString path, wxString fName, wxString prog) {
+    return writePDB(path, fName, prog, static_cast<std::int64_t>(wxDateTime::Now().GetTicks()));
+}
+
+bool FileIO::writePDB(wxString path, wxString fName, wxString prog, std::int64_t unixSeconds) {
+    wxString problem;
+    if (writePDB(path, fName, prog, unixSeconds, problem)) return true;
+    wxLogError("Could not write %s: %s", path, problem);
+    return false;
 }

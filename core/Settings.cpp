@@ -1,10 +1,17 @@
 #include "Settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
+
+#include <string>
+
+#include "AtomicFile.h"
 
 namespace {
 
@@ -31,6 +38,20 @@ wxString userConfigDir() {
     return base + "/zelt";
 }
 
+// Why the file at `path` is not to be read, or empty. A missing file is no problem: it is made
+// when a value is saved.
+wxString unreadableReason(const wxString& path) {
+    struct stat info {};
+    if (stat(path.fn_str(), &info) != 0) return wxString();
+    if (!S_ISREG(info.st_mode))
+        return wxString::Format("The settings file %s is not a plain file; the defaults are used.",
+                                path);
+    if (static_cast<std::uint64_t>(info.st_size) <= Settings::maxFileBytes) return wxString();
+    return wxString::Format(
+        "The settings file %s is too large (%llu bytes, at most 1 MiB); the defaults are used.",
+        path, static_cast<unsigned long long>(info.st_size));
+}
+
 }  // namespace
 
 wxString Settings::filePath(const wxString& appPath) {
@@ -40,15 +61,46 @@ wxString Settings::filePath(const wxString& appPath) {
     return dir + "/" + settingsName;
 }
 
-Settings::Settings(const wxString& path)
-    : config(std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                            wxCONFIG_USE_LOCAL_FILE)) {
+Settings::Settings(const wxString& path) : location(path), problemReading(unreadableReason(path)) {
+    if (problemReading.empty()) {
+        config = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                                wxCONFIG_USE_LOCAL_FILE);
+    } else {
+        wxMemoryInputStream nothing(nullptr, 0);
+        config = std::make_unique<wxFileConfig>(nothing);
+    }
+    // Saving is ours, whole or not at all; the toolkit's own would rewrite the file in place.
+    config->DisableAutoSave();
     // Values are paths and port names the user chose; "$HOME" in one must stay as written.
     config->SetExpandEnvVars(false);
 }
 
 Settings::~Settings() {
-    config->Flush();
+    wxString problem;
+    if (!save(problem)) wxLogError("%s", problem);
+}
+
+bool Settings::save(wxString& problem) {
+    if (!changed) return true;
+    changed = false;
+    wxMemoryOutputStream text;
+    std::string reason = "cannot compose the settings";
+    if (config->Save(text, wxConvUTF8)) {
+        const std::string bytes(
+            static_cast<const char*>(text.GetOutputStreamBuffer()->GetBufferStart()),
+            text.GetSize());
+        if (replaceFile(std::string(location.fn_str()), bytes, reason)) return true;
+    }
+    problem = wxString::Format("Could not write the settings file %s: %s", location,
+                               wxString::FromUTF8(reason));
+    return false;
+}
+
+bool Settings::writeValue(const char* key, const wxString& value) {
+    wxString stored;
+    if (config->Read(key, &stored) && stored == value) return true;
+    changed = true;
+    return config->Write(key, value);
 }
 
 void Settings::readFile(wxString& fileName, wxString& dir, wxString& path) {
@@ -62,19 +114,19 @@ void Settings::readPort(wxString& port) {
 }
 
 bool Settings::writeFileName(const wxString& value) {
-    return config->Write(fileNameKey, value);
+    return writeValue(fileNameKey, value);
 }
 
 bool Settings::writeDir(const wxString& value) {
-    return config->Write(dirKey, value);
+    return writeValue(dirKey, value);
 }
 
 bool Settings::writePath(const wxString& value) {
-    return config->Write(pathKey, value);
+    return writeValue(pathKey, value);
 }
 
 bool Settings::writePort(const wxString& value) {
-    return config->Write(portKey, value);
+    return writeValue(portKey, value);
 }
 
 wxArrayString Settings::readRecentFiles() {
@@ -88,6 +140,7 @@ wxArrayString Settings::readRecentFiles() {
 
 bool Settings::writeRecentFiles(const wxArrayString& paths) {
     if (readRecentFiles() == paths) return true;
+    changed = true;
     config->DeleteGroup(recentGroup);
     bool written = true;
     for (std::size_t i = 0; i < paths.size() && i < static_cast<std::size_t>(maxRecentFiles); ++i)

@@ -2,20 +2,28 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <memory>
 
 class wxFileConfig;
 
 // The settings file zelt.cfg: its four keys at the root and the recent files in a group of their
 // own; nobody else spells a key.
-// Opened, read or written, and closed within one use; closing writes the file if a value changed.
+// Opened, read or written, and closed within one use. Changed values reach the file by save(), or
+// when the object goes; the file is then replaced whole (AtomicFile), so a failed write leaves
+// the old settings as they were. A file larger than maxFileBytes, or one that is no plain file
+// (a FIFO would block the start), is not read: every key reads as missing.
 class Settings {
   public:
     // Where the settings file lies: appPath/zelt.cfg when appPath is a writable directory,
     // otherwise $XDG_CONFIG_HOME/zelt/zelt.cfg (by default ~/.config/zelt/zelt.cfg).
     static wxString filePath(const wxString& appPath);
 
+    // Far above four keys and nine recent paths; more can only be a wrong or damaged file.
+    static constexpr std::uint64_t maxFileBytes = std::uint64_t{1} << 20;
+
     explicit Settings(const wxString& path);
+    // Saves what save() has not; a failure goes to the toolkit's error log.
     ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -33,6 +41,18 @@ class Settings {
 
     static constexpr int maxRecentFiles = 9;
 
+    // Empty, or one sentence that names the file and says why it was not read.
+    const wxString& readProblem() const { return problemReading; }
+    // Writes the changed values. True when nothing changed or all reached the file; false with
+    // a sentence naming the file and the system's reason in `problem`. Either way the changes
+    // count as dealt with: the destructor does not try again.
+    bool save(wxString& problem);
+
   private:
+    bool writeValue(const char* key, const wxString& value);
+
+    wxString location;
+    wxString problemReading;
+    bool changed = false;
     std::unique_ptr<wxFileConfig> config;
 };

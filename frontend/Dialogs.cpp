@@ -55,4 +55,13 @@ wxString replaceFileText(const wxString& path) {
     return wxString::Format("The file \"%s\" already exists.\n\nReplace it?", path);
 }
 
+wxString recoveryText(const wxString& programName) {
+    return wxString::Format(
+        "Zelt was ended while the program \"%s\" had unsaved changes, "
+        "which were kept.\n\nRestore them?",
+        programName);
+}
+
+const char* const recoveryCaption = "Unsaved changes kept";
+
 }  // namespace DialogRequests

@@ -45,6 +45,8 @@ class Dialogs {
     virtual UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) = 0;
     // True when the existing file at `path` may be replaced.
     virtual bool confirmReplace(wxWindow* parent, const wxString& path) = 0;
+    // Yes (true) or No to `question`.
+    virtual bool askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) = 0;
 };
 
 // The choice of a file at `path`: its name and its own directory, whatever folder the dialog
@@ -64,4 +66,6 @@ Dialogs::PortRequest propertiesPort(const std::vector<SerialPortEntry>& ports,
 // The questions' texts.
 wxString saveChangesText(const wxString& programName);
 wxString replaceFileText(const wxString& path);
+wxString recoveryText(const wxString& programName);
+extern const char* const recoveryCaption;
 }  // namespace DialogRequests

@@ -67,6 +67,8 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     runControls.setEndNotice([this] { CallAfter(&MyFrame::onRunEnded); });
     m_pTextCtrl->SetFocus();
     prepareFirstShow(*this);
+    // A batch run does not wait for a question; the kept edits wait for an ordinary start.
+    if (!batchMode) offerRecovery();
     if (batchMode) myRun();
 }
 

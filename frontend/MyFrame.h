@@ -30,8 +30,8 @@ class WindowTarget;
 // Source files: MyFrame.cpp (construction, closing), MyFrameStartup.cpp (settings, -r, port
 // question), MyFrameRun.cpp (run controls), MyFrameFiles.cpp (New, Open, recent files, Save,
 // Save As, the question about unsaved changes, the title), MyFrameProperties.cpp,
-// MyFrameExport.cpp, MyFrameHelp.cpp (Help and About) and MyFrameTimeline.cpp (the Timeline
-// page).
+// MyFrameExport.cpp, MyFrameHelp.cpp (Help and About), MyFrameTimeline.cpp (the Timeline
+// page) and MyFrameRecovery.cpp (ending without a question, and the edits it kept).
 class MyFrame : public wxFrame {
   public:
     // `dialogs` null: the toolkit's dialogs. Otherwise borrowed; must outlive the window.
@@ -60,6 +60,10 @@ class MyFrame : public wxFrame {
     void OnProperties(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void myRun();
+    // Ends the window without a question: stops the run (the generator gets its resting
+    // sequence), keeps unsaved edits in the recovery file, and closes. For the session's and
+    // the terminal's signals.
+    void endWithoutAsking();
 
     // The help book that Help loaded; empty before the first Help or when none could be opened.
     const wxString& loadedHelpBook() const { return helpBook; }
@@ -110,15 +114,22 @@ class MyFrame : public wxFrame {
     bool loadProgram(const wxString& path);
     // Makes the file at `path` the current one and records its name, directory and path in the
     // settings, in this order, and the file first among the recent ones. False when the
-    // directory could not be written.
+    // settings could not be written.
     bool rememberFile(const wxString& path);
     void forgetRecentFile(const wxString& path);
+    // Writes the changed settings; a failure is shown with the file and its reason. True when
+    // the file holds them.
+    bool saveSettings(Settings& settings);
     wxArrayString recentPaths() const;
     // "Zelt" or the current file's path and " - Zelt", with "*" in front while edited.
     wxString windowTitle() const;
     void showTitle();
     void OnIdle(wxIdleEvent& event);
     wxString settingsPath() const;
+
+    // --- recovery (MyFrameRecovery.cpp)
+    void keepUnsavedEdits();
+    void offerRecovery();
 
     // --- run (MyFrameRun.cpp)
     void settlePreviousRun();
@@ -132,6 +143,7 @@ class MyFrame : public wxFrame {
     wxString appPath;
     wxString port;
     bool batchMode = false;
+    bool endingWithoutAsking = false;
     ProgramEditor* m_pTextCtrl = nullptr;
     wxPanel* generatorPanel = nullptr;
     wxPanel* errorPanel = nullptr;

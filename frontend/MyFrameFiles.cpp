@@ -71,15 +71,23 @@ bool MyFrame::saveThroughDialog() {
     if (!dialogs->askFile(this, DialogRequests::saveProgram(curDir), choice)) return false;
     const wxString path = withProgramExtension(choice.path);
     if (wxFileExists(path) && !dialogs->confirmReplace(this, path)) return false;
-    bool written = writeProgram(path);
-    // Only the saving commands report a failed write of the directory.
+    // A text that did not reach its file changes nothing else: the current file, the settings
+    // and the edited mark stay as they were.
+    if (!writeProgram(path)) return false;
+    // Only the saving commands show a failed settings write in the status bar.
     if (!rememberFile(path)) SetStatusText("config error", 0);
     showTitle();
-    return written;
+    return true;
 }
 
 bool MyFrame::writeProgram(const wxString& path) {
-    if (!m_pTextCtrl->SaveFile(path)) return false;
+    wxString problem;
+    if (!writeProgramFile(path, m_pTextCtrl->GetValue(), problem)) {
+        dialogs->showMessage(
+            this, wxString::Format("The text couldn't be saved.\n\n%s: %s", path, problem), "Save",
+            wxOK | wxICON_ERROR);
+        return false;
+    }
     m_pTextCtrl->DiscardEdits();
     showTitle();
     return true;
@@ -92,6 +100,12 @@ bool MyFrame::loadProgram(const wxString& path) {
         return false;
     }
     if (!m_pTextCtrl->LoadFile(path)) return false;
+    // Editors on other systems begin UTF-8 files with a byte order mark; it is no part of the
+    // program (and would be its first statement's first character).
+    if (m_pTextCtrl->GetValue().StartsWith(wxString(wxUniChar(0xFEFF)))) {
+        m_pTextCtrl->DeleteRange(0, m_pTextCtrl->PositionAfter(0));
+        m_pTextCtrl->EmptyUndoBuffer();
+    }
     m_pTextCtrl->DiscardEdits();
     showTimelineOfEditor();
     return true;
@@ -108,7 +122,14 @@ bool MyFrame::rememberFile(const wxString& path) {
     settings.writePath(curPath);
     recentFiles.AddFileToHistory(curPath);
     settings.writeRecentFiles(recentPaths());
-    return dirWritten;
+    return saveSettings(settings) && dirWritten;
+}
+
+bool MyFrame::saveSettings(Settings& settings) {
+    wxString problem;
+    if (settings.save(problem)) return true;
+    dialogs->showMessage(this, problem, "Settings", wxOK | wxICON_WARNING);
+    return false;
 }
 
 // A recent file that can no longer be loaded leaves the list.
@@ -118,7 +139,9 @@ void MyFrame::forgetRecentFile(const wxString& path) {
             recentFiles.RemoveFileFromHistory(i);
             break;
         }
-    Settings(settingsPath()).writeRecentFiles(recentPaths());
+    Settings settings(settingsPath());
+    settings.writeRecentFiles(recentPaths());
+    saveSettings(settings);
 }
 
 wxArrayString MyFrame::recentPaths() const {

@@ -22,4 +22,5 @@ void MyFrame::OnProperties(wxCommandEvent&) {
         return;
     }
     settings.writePort(port);
+    saveSettings(settings);
 }

@@ -1,3 +1,4 @@
+#include <wx/log.h>
 #include <wx/textctrl.h>
 
 #include "AppPath.h"
@@ -23,6 +24,8 @@ wxString MyFrame::stFindAppPath(const wxString& argv0, const wxString& cwd,
 
 void MyFrame::readStartupSettings(const StartupOptions& options) {
     Settings settings(settingsPath());
+    // Shown once the window is up; the start goes on with the defaults.
+    if (!settings.readProblem().empty()) wxLogWarning("%s", settings.readProblem());
     settings.readFile(fileName, curDir, curPath);
     wxArrayString recent = settings.readRecentFiles();
     // The history puts each added file first: add the oldest first.
@@ -64,5 +67,6 @@ void MyFrame::settlePort(Settings& settings) {
     if (!dialogs->choosePort(this, DialogRequests::startupPort(scanSerialPorts()), chosen)) return;
     port = chosen;
     settings.writePort(port);
+    saveSettings(settings);
     dIO.setPort(port.utf8_str());
 }

@@ -15,5 +15,10 @@ constexpr std::uint64_t maxProgramFileBytes = ProgramSource::maxBytes;
 // A file whose size cannot be read passes: the load that follows reports it.
 bool programFileFits(const wxString& path, wxString& problem);
 
+// Writes `text` to the program file at `path` in the encoding the editor loads files with,
+// replacing the file whole or not at all (AtomicFile). False with the reason in `problem`; an
+// existing file then keeps its old content.
+bool writeProgramFile(const wxString& path, const wxString& text, wxString& problem);
+
 // `path` with ".frq" appended when its name has no extension.
 wxString withProgramExtension(const wxString& path);

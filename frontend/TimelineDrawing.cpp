@@ -2,10 +2,9 @@
 
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
-#include <wx/ffile.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/wfstream.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,22 +156,16 @@ wxBitmap renderTimeline(const TimelinePlot& plot, const wxSize& pixels, double s
     return bitmap;
 }
 
-bool writeTimelinePng(const TimelinePlot& plot, const wxString& path, wxString& problem) {
+bool encodeTimelinePng(const TimelinePlot& plot, std::string& png) {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
     const wxImage image =
         renderTimeline(plot, wxSize(wxRound(plot.width), wxRound(plot.height)), 1.0)
             .ConvertToImage();
     // The image's own errors would go to the log as they happen; the caller tells the user.
     wxLogNull quiet;
-    wxFFile file(path, "wb");
-    if (!file.IsOpened()) {
-        problem = wxSysErrorMsgStr();
-        return false;
-    }
-    wxFFileOutputStream stream(file);
-    if (!image.SaveFile(stream, wxBITMAP_TYPE_PNG) || !file.Close()) {
-        problem = wxSysErrorMsgStr();
-        return false;
-    }
+    wxMemoryOutputStream stream;
+    if (!image.SaveFile(stream, wxBITMAP_TYPE_PNG)) return false;
+    png.resize(stream.GetSize());
+    stream.CopyTo(png.data(), png.size());
     return true;
 }

@@ -2,6 +2,8 @@
 #include <wx/bitmap.h>
 #include <wx/string.h>
 
+#include <string>
+
 #include "TimelinePlot.h"
 
 class wxDC;
@@ -13,6 +15,5 @@ class wxDC;
 void drawTimeline(wxDC& dc, const TimelinePlot& plot);
 // The plot antialiased in a bitmap of `pixels`, drawn at `scale` device pixels per plot pixel.
 wxBitmap renderTimeline(const TimelinePlot& plot, const wxSize& pixels, double scale);
-// Writes the plot as a PNG file of the plot's size. False, with the reason in `problem`, when
-// the file could not be written.
-bool writeTimelinePng(const TimelinePlot& plot, const wxString& path, wxString& problem);
+// The plot as the bytes of a PNG file of the plot's size. False when it could not be encoded.
+bool encodeTimelinePng(const TimelinePlot& plot, std::string& png);

@@ -2,31 +2,28 @@
 
 #include <wx/filename.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
 
+#include "AtomicFile.h"
 #include "TimelineDrawing.h"
 #include "TimelinePlot.h"
 #include "TimelineSvg.h"
 
 namespace {
 
-bool writeSvg(const TimelinePlot& plot, const wxString& path, wxString& problem) {
-    std::FILE* file = std::fopen(path.fn_str(), "w");
-    if (file == nullptr) {
-        problem = wxString::FromUTF8(std::strerror(errno));
-        return false;
-    }
-    bool written = writeTimelineSvg(plot, file);
-    const int writeErrno = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        problem = wxString::FromUTF8(std::strerror(errno));
-    } else if (!written) {
-        problem = wxString::FromUTF8(std::strerror(writeErrno));
-    }
-    return written;
+// The SVG text as zelt-run writes it, gathered in memory so that the file is replaced whole.
+bool encodeSvg(const TimelinePlot& plot, std::string& svg) {
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* memory = open_memstream(&text, &length);
+    if (memory == nullptr) return false;
+    const bool written = writeTimelineSvg(plot, memory);
+    const bool closed = std::fclose(memory) == 0;
+    if (written && closed) svg.assign(text, length);
+    std::free(text);
+    return written && closed;
 }
 
 }  // namespace
@@ -37,6 +34,14 @@ wxString withPictureExtension(const wxString& path) {
 
 bool exportTimeline(const DryRunResult& result, const wxString& path, wxString& problem) {
     const TimelinePlot plot = plotTimeline(result);
-    if (wxFileName(path).GetExt().Lower() == "png") return writeTimelinePng(plot, path, problem);
-    return writeSvg(plot, path, problem);
+    std::string bytes;
+    const bool png = wxFileName(path).GetExt().Lower() == "png";
+    if (!(png ? encodeTimelinePng(plot, bytes) : encodeSvg(plot, bytes))) {
+        problem = "the picture could not be made";
+        return false;
+    }
+    std::string reason;
+    if (replaceFile(std::string(path.fn_str()), bytes, reason)) return true;
+    problem = wxString::FromUTF8(reason);
+    return false;
 }

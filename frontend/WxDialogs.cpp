@@ -45,3 +45,8 @@ bool WxDialogs::confirmReplace(wxWindow* parent, const wxString& path) {
     question.SetYesNoLabels("&Replace", "&Cancel");
     return question.ShowModal() == wxID_YES;
 }
+
+bool WxDialogs::askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) {
+    wxMessageDialog dialog(parent, question, caption, wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
+    return dialog.ShowModal() == wxID_YES;
+}

@@ -10,4 +10,5 @@ class WxDialogs : public Dialogs {
                      long style) override;
     UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
     bool confirmReplace(wxWindow* parent, const wxString& path) override;
+    bool askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) override;
 };

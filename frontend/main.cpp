@@ -1,10 +1,13 @@
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "CommandIds.h"
 #include "MyFrame.h"
 #include "WindowCommandLine.h"
+#include "WindowSignals.h"
 #include "ZeltVersion.h"
 
 class MyApp : public wxApp {
@@ -12,8 +15,15 @@ class MyApp : public wxApp {
     ~MyApp() override = default;
     // The window does the rest; a batch run (-r) starts before it is first shown.
     bool OnInit() override {
+        // Before the window: its construction may ask for a port or start a batch run.
+        signals = std::make_unique<WindowSignals>([this](int signal) {
+            // The first signal decides the status; the window ends once, whatever follows.
+            if (endedBy == 0) endedBy = signal;
+            if (frame) frame->endWithoutAsking();
+        });
         frame = new MyFrame("Zelt", wxPoint(50, 50), wxSize(640, 480));
         frame->Show(true);
+        if (endedBy != 0) frame->endWithoutAsking();
         if (WindowCommandLine::parse(argv.GetArguments()).checkHelp)
             CallAfter(&MyApp::checkHelpBook);
         return true;
@@ -21,6 +31,9 @@ class MyApp : public wxApp {
 
     int OnRun() override {
         const int status = wxApp::OnRun();
+        signals.reset();
+        // Ended by a signal: 128 + its number, as shells report it.
+        if (endedBy != 0) return 128 + endedBy;
         return helpCheckFailed ? 1 : status;
     }
 
@@ -39,7 +52,9 @@ class MyApp : public wxApp {
         ExitMainLoop();
     }
 
-    MyFrame* frame = nullptr;
+    wxWeakRef<MyFrame> frame;
+    std::unique_ptr<WindowSignals> signals;
+    int endedBy = 0;
     bool helpCheckFailed = false;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppPath.h"
+#include "FileSizeLimit.h"
 #include "Settings.h"
 
 // Readable failure messages for wxString comparisons.
@@ -367,3 +368,79 @@ TEST_F(ApplicationPath, StepsAreTakenInOrder) {
 }
 
 }  // namespace
+
+// A settings file far larger than four keys could make is not read: every key is missing, the
+// reason names the file, and reading it costs nothing. One just at the bound is read.
+TEST(SettingsFile, FileOverTheBoundIsNotReadAndSaysWhy) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    const std::string start = "port=/dev/ttyS7\n#";
+    for (const std::uint64_t size : {Settings::maxFileBytes, Settings::maxFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        writeText(path, start + std::string(size - start.size() - 1, 'x') + "\n");
+        Settings settings(path);
+        wxString port;
+        settings.readPort(port);
+        if (size <= Settings::maxFileBytes) {
+            EXPECT_EQ(port, "/dev/ttyS7");
+            EXPECT_EQ(settings.readProblem(), "");
+        } else {
+            EXPECT_EQ(port, "");
+            EXPECT_EQ(settings.readProblem(),
+                      "The settings file " + path +
+                          " is too large (1048577 bytes, at most 1 MiB); the defaults are used.");
+        }
+    }
+}
+
+// A FIFO in the file's place would block the start until someone writes to it.
+TEST(SettingsFile, SomethingOtherThanAPlainFileIsNotRead) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    Settings settings(path);
+    wxString port;
+    settings.readPort(port);
+    EXPECT_EQ(port, "");
+    EXPECT_EQ(settings.readProblem(),
+              "The settings file " + path + " is not a plain file; the defaults are used.");
+}
+
+// A save that fails leaves the old file whole and says which file and why.
+TEST(SettingsFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    writeText(path, "port=COM1\n");
+    Settings settings(path);
+    settings.writePath("/home/u/programs/a-rather-long-name-for-a-program.frq");
+    wxString problem;
+    {
+        FileSizeLimit limit(16);
+        EXPECT_FALSE(settings.save(problem));
+    }
+    EXPECT_EQ(problem, "Could not write the settings file " + path + ": File too large");
+    EXPECT_EQ(readText(path), "port=COM1\n");
+    // Saved changes are dealt with; nothing is written again when the object goes.
+    EXPECT_TRUE(settings.save(problem));
+}
+
+// Only a changed value rewrites the file.
+TEST(SettingsFile, WritingTheStoredValuesAgainLeavesTheFileAlone) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    writeText(path, "# mine\nport=COM1\n");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    {
+        Settings settings(path);
+        settings.writePort("COM1");
+    }
+    EXPECT_EQ(readText(path), "# mine\nport=COM1\n");
+    {
+        Settings settings(path);
+        settings.writePort("COM2");
+    }
+    EXPECT_EQ(readText(path), "# mine\nport=COM2\n");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}

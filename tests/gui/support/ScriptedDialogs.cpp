@@ -52,3 +52,11 @@ bool ScriptedDialogs::confirmReplace(wxWindow*, const wxString& path) {
     replaceAnswers.pop_front();
     return replace;
 }
+
+bool ScriptedDialogs::askYesNo(wxWindow*, const wxString& question, const wxString& caption) {
+    yesNoQuestions.push_back({question, caption, wxYES_NO});
+    if (yesNoAnswers.empty()) return false;
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+}

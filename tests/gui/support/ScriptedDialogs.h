@@ -24,6 +24,7 @@ class ScriptedDialogs : public Dialogs {
     void answerFileTyped(const wxString& path, const wxString& shownDirectory);
     void answerSaveChanges(UnsavedAnswer answer) { unsavedAnswers.push_back(answer); }
     void answerReplace(bool replace) { replaceAnswers.push_back(replace); }
+    void answerYesNo(bool yes) { yesNoAnswers.push_back(yes); }
 
     bool askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) override;
     bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) override;
@@ -32,16 +33,20 @@ class ScriptedDialogs : public Dialogs {
     // Unscripted, both questions cancel.
     UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
     bool confirmReplace(wxWindow* parent, const wxString& path) override;
+    // Unscripted: No.
+    bool askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) override;
 
     std::vector<FileRequest> fileRequests;
     std::vector<PortRequest> portRequests;
     std::vector<Message> messages;
     std::vector<wxString> saveChangesQuestions;  // the program names asked about
     std::vector<wxString> replaceQuestions;      // the paths asked about
+    std::vector<Message> yesNoQuestions;
 
   private:
     std::deque<std::optional<FileChoice>> fileAnswers;
     std::deque<wxString> portAnswers;
     std::deque<UnsavedAnswer> unsavedAnswers;
     std::deque<bool> replaceAnswers;
+    std::deque<bool> yesNoAnswers;
 };

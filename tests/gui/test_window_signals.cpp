@@ -1,0 +1,139 @@
+// SIGTERM, SIGINT and SIGHUP to the window (a logout, a shutdown, `kill`, Ctrl-C in its
+// terminal) end it as its close box does, without a question: a run stops with the resting
+// sequence, and unsaved edits are kept for the next start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <wx/filefn.h>
+
+#include <chrono>
+#include <string>
+
+#include "ChildProcess.h"
+#include "CommandIds.h"
+#include "FrameFixture.h"
+#include "RecoveryFile.h"
+#include "Settings.h"
+#include "WindowSignals.h"
+
+namespace {
+
+using Label = DisplayTarget::Label;
+const char* const longProgram = "dwell 60\n1000\n2000\n";
+
+class WindowSignalsTest : public FrameFixture {
+  protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        startGenerator();
+    }
+    // The last four commands the generator decoded are the resting sequence (reset frame
+    // first, offset last); its bytes may still be on their way when the window has gone.
+    bool restingSequenceArrived() const {
+        const std::vector<sim::Command> sent =
+            sim::decodeAll(generator->received(), sim::Model{1, 1, 0});
+        return sent.size() >= 4 && sent[sent.size() - 4].kind == sim::Command::Kind::reset &&
+               sent.back().kind == sim::Command::Kind::offset;
+    }
+    bool waitForRestingSequence() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!restingSequenceArrived()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            generator->waitForBytes(generator->received().size() + 1, 50);
+        }
+        return true;
+    }
+    // The program's first frequency (a nonzero tuning word on channel A) reached the generator.
+    bool playing() const {
+        for (const sim::Command& cmd : sim::decodeAll(
+                 sim::afterLastIdentification(generator->received()), sim::Model{1, 1, 0}))
+            if (cmd.kind == sim::Command::Kind::freqA && cmd.value != 0) return true;
+        return false;
+    }
+    RecoveryFile recovery() const { return RecoveryFile(settingsFile()); }
+};
+
+}  // namespace
+
+// The real program, started with -r in its own folder: each signal ends it with the resting
+// sequence on the wire and 128 + the signal's number.
+TEST_F(WindowSignalsTest, EachSignalStopsARunWithTheRestingSequenceAndEndsTheWindow) {
+    const wxString binary = appDir + "/zelt";
+    ASSERT_TRUE(wxCopyFile(ZELT_BINARY_DIR "/frontend/zelt", binary));
+    ASSERT_EQ(chmod(binary.fn_str(), 0755), 0);
+    const wxString program = writeFile("long.frq", longProgram);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(number));
+        generator->clearReceived();
+        RunningChild child(binary.ToStdString(), {"-r", program.ToStdString()}, Streams{});
+        ASSERT_TRUE(child.until([this](const Outcome&) { return playing(); }, 30000))
+            << child.soFar().out << child.soFar().err << sim::hex(generator->received());
+        kill(child.pid(), number);
+        const Outcome result = child.finish(30000);
+        EXPECT_EQ(result.status, 128 + number) << result.err;
+        EXPECT_TRUE(waitForRestingSequence()) << sim::hex(generator->received());
+    }
+}
+
+// In this process: a signal during a run, with edits never saved. The edits go to the recovery
+// file with the file they belong to, and the next start offers them back as unsaved edits.
+TEST_F(WindowSignalsTest, UnsavedEditsAreKeptAndOfferedAtTheNextStart) {
+    const wxString path = writeFile("tones.frq", "1000\n");
+    openFrame();
+    dialogs.answerFile(path);
+    command(ID_Open);
+    peer().editor()->SetValue(longProgram);
+    command(ID_Run);
+    ASSERT_TRUE(waitForLabel(Label::chAFreq, "Chan A frequency: 1000.00 HZ"));
+    {
+        WindowSignals signals([this](int) {
+            if (frame) frame->endWithoutAsking();
+        });
+        ASSERT_TRUE(signals.installed());
+        raise(SIGTERM);
+        EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
+    }
+    EXPECT_TRUE(waitForRestingSequence());
+    EXPECT_TRUE(dialogs.saveChangesQuestions.empty());
+    EXPECT_EQ(readFile(path), "1000\n");
+    RecoveryFile::Contents kept;
+    ASSERT_TRUE(recovery().read(kept));
+    EXPECT_EQ(kept.text, longProgram);
+    EXPECT_EQ(kept.origin, path);
+
+    dialogs.answerYesNo(true);
+    openFrame();
+    ASSERT_EQ(dialogs.yesNoQuestions.size(), 1u);
+    EXPECT_EQ(dialogs.yesNoQuestions[0].text,
+              "Zelt was ended while the program \"tones.frq\" had unsaved changes, which were "
+              "kept.\n\nRestore them?");
+    EXPECT_EQ(peer().editor()->GetValue(), longProgram);
+    EXPECT_TRUE(peer().editor()->IsModified());
+    EXPECT_EQ(peer().curPath(), path);
+    EXPECT_TRUE(pumpUntil([&] { return frame->GetTitle() == "*" + path + " - Zelt"; }));
+    EXPECT_FALSE(wxFileExists(recovery().path()));
+    peer().editor()->DiscardEdits();
+    closeFrame();
+}
+
+// Declined, the kept edits are gone and the remembered file opens as usual; without edits
+// nothing is kept, and nothing is asked at the next start.
+TEST_F(WindowSignalsTest, DeclinedOrNothingToKeepLeavesNoRecoveryFile) {
+    const wxString path = writeFile("tones.frq", "1000\n");
+    wxString problem;
+    ASSERT_TRUE(recovery().keep({"2000\n", path}, problem)) << problem;
+    writeSettings({{"path", path}});
+    dialogs.answerYesNo(false);
+    openFrame();
+    EXPECT_EQ(dialogs.yesNoQuestions.size(), 1u);
+    EXPECT_EQ(peer().editor()->GetValue(), "1000\n");
+    EXPECT_FALSE(peer().editor()->IsModified());
+    EXPECT_FALSE(wxFileExists(recovery().path()));
+
+    frame->endWithoutAsking();
+    EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
+    EXPECT_FALSE(wxFileExists(recovery().path()));
+    openFrame();
+    EXPECT_EQ(dialogs.yesNoQuestions.size(), 1u);
+    closeFrame();
+}
