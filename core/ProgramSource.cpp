@@ -30,6 +30,12 @@ std::string quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
+// Editors on other systems begin UTF-8 files with a byte order mark; it is no part of the
+// program.
+void skipByteOrderMark(std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+}
+
 // Reads until the end of fd; `expected` is the size to make room for at once.
 ProgramSource readUpTo(int fd, const std::string& name, std::size_t limit, std::size_t expected) {
     ProgramSource result;
@@ -45,6 +51,7 @@ ProgramSource readUpTo(int fd, const std::string& name, std::size_t limit, std::
         if (count > limit - result.text.size()) return refused(name, tooLarge(limit));
         result.text.append(chunk.data(), count);
     }
+    skipByteOrderMark(result.text);
     result.ok = true;
     return result;
 }

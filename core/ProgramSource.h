@@ -12,7 +12,7 @@ struct ProgramSource {
     static constexpr std::size_t maxBytes = std::size_t{8} << 20;
 
     bool ok = false;
-    std::string text;    // the whole program when ok
+    std::string text;    // the whole program when ok, without a UTF-8 byte order mark at its start
     std::string reason;  // when not ok: one line that names the source and says why
 
     // The file at `path`; a directory, a missing or unreadable file or one larger than `limit`

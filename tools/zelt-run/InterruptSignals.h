@@ -1,11 +1,17 @@
 #pragma once
 #include <csignal>
+#include <vector>
 
-// The signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2) become bytes on
-// a pipe (the self-pipe trick), so that the main thread handles them outside the signal handler
-// and the run still ends with the resting sequence, however many arrive. SIGPIPE is ignored: a
-// closed output shows as a failed write instead. One instance per process; the previous
-// dispositions come back when it goes.
+// Every signal whose default action ends the process (all but SIGKILL and the fault signals of
+// a bug: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+// SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT, SIGPIPE and the real-time signals) becomes a byte
+// on a pipe (the self-pipe trick), so that the main thread handles it outside the signal
+// handler and the run still ends with the resting sequence, however many arrive. A write to a
+// closed output fails with EPIPE as well; a SIGPIPE sent by hand counts as a closed output.
+// The job control signals SIGTSTP and SIGCONT come through the same pipe, so that the terminal
+// can be put back before the process stops and taken again when it continues.
+// A signal that was ignored when the object was made (nohup, a background job of a script)
+// stays ignored. One instance per process; the previous dispositions come back when it goes.
 class InterruptSignals {
   public:
     InterruptSignals();
@@ -16,11 +22,18 @@ class InterruptSignals {
     bool installed() const { return ok; }
     // Readable when a signal arrived; poll it.
     int fd() const;
-    // The first signal that arrived since the last call, or 0; never blocks.
-    int take();
+    // The signals that arrived since the last call, in order; never blocks.
+    std::vector<int> take();
+    // The first ending signal in `signals`, or 0 (SIGTSTP and SIGCONT end nothing).
+    static int firstEnding(const std::vector<int>& signals);
+    // Stops the process as SIGTSTP would have (Ctrl-Z), and returns once it is continued.
+    void stopProcess();
 
   private:
-    static constexpr int handledCount = 7;  // the six above and SIGPIPE
+    struct Handled {
+        int number;
+        struct sigaction previous;
+    };
     bool ok = false;
-    struct sigaction previous[handledCount] {};
+    std::vector<Handled> handled;
 };

@@ -102,10 +102,19 @@ void LiveDisplay::finish() {
     draw(true);
 }
 
+void LiveDisplay::drawAfresh() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        linesDrawn = 0;
+        dirty = true;
+    }
+    changed.notify_all();
+}
+
 void LiveDisplay::redrawLoop() {
     std::unique_lock<std::mutex> guard(lock);
     while (!stopping) {
-        changed.wait_for(guard, redrawPeriod, [this] { return stopping; });
+        changed.wait_for(guard, redrawPeriod, [this] { return stopping || linesDrawn == 0; });
         if (stopping || !dirty) continue;
         guard.unlock();
         draw(false);

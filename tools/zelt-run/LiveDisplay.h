@@ -33,6 +33,7 @@ class LiveDisplay : public RunnerTarget {
     // Draws the final frame, shows the cursor again and stops the thread. Idempotent.
     void finish() override;
     bool sawErrorReport() const override;
+    void drawAfresh() override;
 
   private:
     void redrawLoop();

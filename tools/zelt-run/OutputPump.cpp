@@ -102,7 +102,7 @@ bool OutputPump::writeOut(const std::string& bytes) {
         pollfd watched{fd, POLLOUT, 0};
         const int ready = poll(&watched, 1, pollSliceMs);
         if (ready < 0 && errno != EINTR) {
-            noteReaderGone();
+            noteReaderGone(errno);
             return false;
         }
         if (ready <= 0) {
@@ -111,14 +111,14 @@ bool OutputPump::writeOut(const std::string& bytes) {
             continue;
         }
         if (watched.revents & (POLLERR | POLLNVAL)) {
-            noteReaderGone();
+            noteReaderGone(EPIPE);
             return false;
         }
         const std::size_t size = std::min(chunkBytes, bytes.size() - done);
         const ssize_t wrote = ::write(fd, bytes.data() + done, size);
         if (wrote < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
-            noteReaderGone();
+            noteReaderGone(errno);
             return false;
         }
         done += static_cast<std::size_t>(wrote);
@@ -126,7 +126,8 @@ bool OutputPump::writeOut(const std::string& bytes) {
     return true;
 }
 
-void OutputPump::noteReaderGone() {
+void OutputPump::noteReaderGone(int error) {
+    failure = error;
     readerGone = true;
     if (closedPipe[1] >= 0) {
         const char byte = 1;

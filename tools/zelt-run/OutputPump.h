@@ -28,6 +28,9 @@ class OutputPump {
     bool finish(int boundMs);
     // The reader went away (EPIPE or another write error); what is queued is dropped.
     bool closed() const { return readerGone.load(); }
+    // Why the output failed once closed(): EPIPE when the reader went away, else the write's
+    // error (ENOSPC for /dev/full, EFBIG past a file size limit).
+    int closedBy() const { return readerGone.load() ? failure.load() : 0; }
     // A descriptor that becomes readable once the reader went away; -1 when it cannot be made.
     int closedFd() const { return closedPipe[0]; }
     // Lines dropped so far because the reader fell behind.
@@ -41,7 +44,7 @@ class OutputPump {
     void pump();
     void mergeBacklog();
     bool writeOut(const std::string& bytes);
-    void noteReaderGone();
+    void noteReaderGone(int error);
 
     int fd;
     std::size_t backlog;
@@ -50,6 +53,7 @@ class OutputPump {
     std::deque<Entry> entries;
     bool stopping = false;
     bool writing = false;  // a line taken from the queue is being written
+    std::atomic<int> failure{0};
     std::atomic<bool> readerGone{false};
     std::atomic<std::size_t> mergedCount{0};
     int closedPipe[2] = {-1, -1};

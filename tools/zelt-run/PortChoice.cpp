@@ -42,6 +42,9 @@ bool choosePort(const std::string& fromOption, std::string* port, std::string* e
         candidate = stored.utf8_string();
         if (candidate.size() < shortestStoredPort) {
             *error = "no serial port: give --port NAME, or choose a port in the window";
+            // The settings could not be read: say why, lest the stored port seem forgotten.
+            if (!settings.readProblem().empty())
+                *error += " (" + settings.readProblem().utf8_string() + ")";
             return false;
         }
     }

@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "DevIO.h"
 #include "ExitStatus.h"
@@ -88,38 +90,75 @@ struct Supervised {
     OutputPump& out;
     OutputPump& err;
     WakePipe& ended;
-    bool watchKeys;
+    RawTerminal& terminal;
+    RunnerTarget& target;
     bool quiet;
 };
+
+// Continued: the keys are taken again in the foreground, and the display starts afresh below
+// the shell's lines.
+void resume(Supervised& run) {
+    run.terminal.takeIfForeground();
+    run.target.drawAfresh();
+}
+
+// Ctrl-Z: the terminal gets its modes back before the process stops. Its SIGCONT (fg or bg)
+// comes through the pipe like any other and resumes it.
+void suspend(Supervised& run) {
+    run.terminal.restore();
+    run.signals.stopProcess();
+}
 
 // Until the engine ends: signals, keys and a closed output become the window's controls. Never
 // writes to an output stream itself. Returns the signal that stopped the run, or 0.
 int superviseRun(Supervised run) {
     int stoppedBy = 0;
+    bool watchKeys = run.terminal.usable();
     for (;;) {
+        // Keys are read only in the foreground: a background read would stop the process.
+        const bool keys = watchKeys && run.terminal.takeIfForeground();
         pollfd watched[4] = {{run.ended.fd(), POLLIN, 0},
                              {run.signals.fd(), POLLIN, 0},
                              {stoppedBy == 0 ? run.out.closedFd() : -1, POLLIN, 0},
-                             {run.watchKeys ? STDIN_FILENO : -1, POLLIN, 0}};
+                             {keys ? STDIN_FILENO : -1, POLLIN, 0}};
         if (poll(watched, 4, superviseSliceMs) < 0) continue;
         if (watched[0].revents & POLLIN || !run.controls.engineActive()) return stoppedBy;
         if (watched[1].revents & POLLIN) {
-            const int signal = run.signals.take();
-            if (signal != 0 && stoppedBy == 0) {
-                stoppedBy = signal;
-                if (!run.quiet)
-                    run.err.line(std::string("zelt-run: stopping (") + strsignal(signal) + ")");
+            const std::vector<int> arrived = run.signals.take();
+            const int signal = InterruptSignals::firstEnding(arrived);
+            if (signal != 0) {
+                if (stoppedBy == 0) {
+                    stoppedBy = signal;
+                    if (!run.quiet)
+                        run.err.line(std::string("zelt-run: stopping (") + strsignal(signal) + ")");
+                }
+                run.controls.stop();
+            } else if (stoppedBy == 0) {
+                for (int number : arrived) {
+                    if (number == SIGTSTP)
+                        suspend(run);
+                    else if (number == SIGCONT)
+                        resume(run);
+                }
             }
-            run.controls.stop();
         }
         if (watched[2].revents & POLLIN && stoppedBy == 0) {
             stoppedBy = SIGPIPE;
             run.controls.stop();
         }
         if (watched[3].revents & (POLLIN | POLLHUP | POLLERR)) {
-            run.watchKeys = readKeys(run.controls, run.display);
+            watchKeys = readKeys(run.controls, run.display);
         }
     }
+}
+
+// Why the output failed, for a failure other than a reader that went away (which needs no
+// words: `| head` does it on purpose).
+void reportOutputFailure(const OutputPump& out, std::FILE* err) {
+    const int failure = out.closedBy();
+    if (failure == 0 || failure == EPIPE) return;
+    std::fprintf(err, "zelt-run: cannot write the output: %s\n", std::strerror(failure));
+    std::fflush(err);
 }
 
 int exitStatus(const RunControls& controls, const RunnerTarget& target, int stoppedBy) {
@@ -152,7 +191,11 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     link.setPort(port.c_str());
     // Standard output carries the display alone; the identification trace stays apart.
     link.setTraceStream(request.verbose ? err : nullptr);
-    if (!link.readID()) {
+    const bool identified = link.readID();
+    // A signal during the identification wins over its outcome: nothing has played yet.
+    if (const int signal = InterruptSignals::firstEnding(signals.take()); signal != 0)
+        return exit_status::bySignal(signal);
+    if (!identified) {
         std::fprintf(err, "zelt-run: cannot use the generator: %s\n", link.failureText().c_str());
         std::fflush(err);
         return exit_status::generatorUnusable;
@@ -184,12 +227,13 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
             return exit_status::programError;
         }
         stoppedBy = superviseRun(
-            {controls, display, signals, outPump, errPump, ended, terminal.active(), quiet});
+            {controls, display, signals, outPump, errPump, ended, terminal, *target, quiet});
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
     }
     target->finish();
     outPump.finish(outputDrainMs);
     errPump.finish(outputDrainMs);
+    reportOutputFailure(outPump, err);
     return exitStatus(controls, *target, stoppedBy);
 }

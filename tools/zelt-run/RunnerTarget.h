@@ -8,4 +8,7 @@ class RunnerTarget : public DisplayTarget {
     virtual bool sawErrorReport() const = 0;
     // The run has ended: what is left to show goes out now.
     virtual void finish() {}
+    // The terminal was given back (fg after Ctrl-Z): the next frame starts afresh where the
+    // cursor is, below what the shell printed meanwhile.
+    virtual void drawAfresh() {}
 };
