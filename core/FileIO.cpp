@@ -22,6 +22,11 @@ const std::int64_t palmEpochOffset = 2082844800;
 const std::size_t headerSize = 88;
 const std::size_t nameFieldSize = 32;
 
+// The record separates lines by single line feeds only, whatever the text came with.
+wxString recordText(const wxString& prog) {
+    return wxTextBuffer::Translate(prog, wxTextFileType_Unix);
+}
+
 // The header as the handheld lays it out, written field by field in big-endian order.
 struct RecordListType {
     LocalID nextRecordListID;
@@ -133,6 +138,10 @@ DatabaseHdrType makeHeader(const wxString& fName, std::int64_t unixSeconds) {
 
 }  // namespace
 
+std::size_t FileIO::recordBytes(const wxString& prog) {
+    return recordText(prog).utf8_str().length() + 1;
+}
+
 bool FileIO::writePDB(wxString path, wxString fName, wxString prog, wxString& problem) {
     return writePDB(path, fName, prog, static_cast<std::int64_t>(wxDateTime::Now().GetTicks()),
                     problem);
@@ -140,10 +149,14 @@ bool FileIO::writePDB(wxString path, wxString fName, wxString prog, wxString& pr
 
 bool FileIO::writePDB(wxString path, wxString fName, wxString prog, std::int64_t unixSeconds,
                       wxString& problem) {
-    // The record separates lines by single line feeds only, whatever the text came with.
-    const wxString unixText = wxTextBuffer::Translate(prog, wxTextFileType_Unix);
+    const wxString unixText = recordText(prog);
     const wxScopedCharBuffer text = unixText.utf8_str();
     std::size_t textLength = text.length();
+    if (textLength + 1 > maxRecordBytes) {
+        problem = wxString::Format(
+            "the program (%zu bytes) is too large for a Palm database record", textLength);
+        return false;
+    }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[textLength + 92]);
     if (!buffer) {
         problem = "not enough memory";

@@ -184,6 +184,36 @@ TEST_F(PalmExport, UnwritableFileIsReportedAsFailure) {
     EXPECT_FALSE(fs::exists(path));
 }
 
+// The largest record the handheld takes holds 65504 bytes of text and the closing NUL; CR LF
+// counts as one byte and a non-ASCII character as its UTF-8 bytes.
+TEST_F(PalmExport, RecordLargerThanTheHandheldTakesIsRefusedWithoutAFile) {
+    wxLogNull quiet;
+    const std::size_t largestText = FileIO::maxRecordBytes - 1;
+    ASSERT_EQ(FileIO::maxRecordBytes, 65505u);
+    struct Case {
+        std::string text;
+        bool fits;
+    };
+    const Case cases[] = {
+        {std::string(largestText, 'a'), true},
+        {std::string(largestText + 1, 'a'), false},
+        {std::string(largestText - 1, 'a') + "\r\n", true},
+        {std::string(largestText - 1, 'a') + "\xc3\xa9", false},
+        {std::string(175000, '1'), false},
+    };
+    for (const Case& c : cases) {
+        const wxString text = wxString::FromUTF8(c.text.data(), c.text.size());
+        EXPECT_EQ(FileIO::recordBytes(text) <= FileIO::maxRecordBytes, c.fits) << c.text.size();
+        fs::path path = dir / "big.pdb";
+        fs::remove(path);
+        EXPECT_EQ(writer.writePDB(path.string(), "big.pdb", text, 0), c.fits) << c.text.size();
+        EXPECT_EQ(fs::exists(path), c.fits) << c.text.size();
+        if (c.fits) {
+            EXPECT_EQ(fs::file_size(path), headerSize + FileIO::recordBytes(text));
+        }
+    }
+}
+
 // An independent reader of Palm databases must see one record holding the text.
 TEST_F(PalmExport, PalmPdbReaderReadsTheExport) {
     if (std::system("perl -MPalm::PDB -MPalm::Raw -e 1 2>/dev/null") != 0) {
