@@ -93,6 +93,17 @@ void RunControls::joinFinished() {
     fGen = nullptr;
 }
 
+RunControls::State RunControls::state() {
+    std::lock_guard<std::mutex> guard(runFlag.lock);
+    State now;
+    now.running = runFlag.running.load() && fGen != nullptr;
+    if (now.running) {
+        now.paused = fGen->pause.load();
+        now.held = fGen->hold.load();
+    }
+    return now;
+}
+
 bool RunControls::resume() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
     if (!runFlag.running.load() || fGen == nullptr) return false;

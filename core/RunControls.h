@@ -21,6 +21,12 @@ class RunControls {
     // Runs on the engine's thread once the engine is done with the link and the display; it must
     // not block (the window queues an event, the terminal runner wakes its loop).
     using EndNotice = std::function<void()>;
+    // What the controls can do now: the window greys what cannot act and shows Pause and Hold.
+    struct State {
+        bool running = false;
+        bool paused = false;
+        bool held = false;
+    };
 
     RunControls() = default;
     ~RunControls();  // stops a run and joins its thread
@@ -31,6 +37,7 @@ class RunControls {
     bool isRunning() const { return runFlag.running.load(); }
     // True from launch until the engine's thread has let go of the link and the display.
     bool engineActive() const { return runFlag.engineActive.load(); }
+    State state();
 
     void setEndNotice(EndNotice notice);
     // Takes the engine, marks the run active and starts its thread. A run still finishing is

@@ -237,6 +237,27 @@ TEST_F(RunControlsTest, PauseIsRefusedWhileHeldAndHoldWhilePaused) {
     EXPECT_FALSE(engine->pause.load()) << "Pause toggles";
 }
 
+TEST_F(RunControlsTest, StateFollowsTheRunItsPauseAndItsHold) {
+    auto seen = [this] {
+        const RunControls::State now = controls.state();
+        return std::string(now.running ? "R" : "-") + (now.paused ? "P" : "-") +
+               (now.held ? "H" : "-");
+    };
+    EXPECT_EQ(seen(), "---");
+    FGen* engine = launchHeldAtGate(longProgram);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(seen(), "R--");
+    controls.togglePause();
+    EXPECT_EQ(seen(), "RP-");
+    controls.togglePause();
+    engine->hold = true;  // as after Hold, which would show a status through the gate
+    EXPECT_EQ(seen(), "R-H");
+    target.openGate();
+    controls.stop();
+    ASSERT_TRUE(controls.waitForEnd(generousMs));
+    EXPECT_EQ(seen(), "---") << "an ended run is neither paused nor held";
+}
+
 TEST_F(RunControlsTest, RunDuringAPausedRunResumesIt) {
     FGen* engine = launch(longProgram);
     ASSERT_NE(engine, nullptr);
