@@ -18,5 +18,16 @@ enum {
     ID_Pause = 13,
     ID_Properties = 14,
     ID_Recent = 15,  // the submenu of recent files; its entries are wxID_FILE1 to wxID_FILE9
-    ID_About = wxID_ABOUT
+    ID_FindNext = 16,
+    ID_GoToLine = 17,
+    ID_About = wxID_ABOUT,
+    // The Edit menu's common commands carry the toolkit's standard identifiers.
+    ID_Undo = wxID_UNDO,
+    ID_Redo = wxID_REDO,
+    ID_Cut = wxID_CUT,
+    ID_Copy = wxID_COPY,
+    ID_Paste = wxID_PASTE,
+    ID_SelectAll = wxID_SELECTALL,
+    ID_Find = wxID_FIND,
+    ID_Replace = wxID_REPLACE
 };

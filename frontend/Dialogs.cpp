@@ -22,17 +22,30 @@ Dialogs::FileChoice fileChoiceFor(const wxString& path) {
 
 namespace DialogRequests {
 
+const char* const stopRunText = "A program is running. Stop it and quit?";
+const char* const saveProgramCaption = "Save program file";
+const char* const exportPalmCaption = "Export to Palm Format";
+const char* const aboutCaption = "About Zelt";
+
+// A box as narrow as the version line alone cut its title in the window manager's frame.
+wxString aboutText(const wxString& version, const wxString& model) {
+    return wxString::Format("Zelt %s  %s", version, model) +
+           "\n\nPlays frequency programs on two-channel serial frequency generators.";
+}
+
 Dialogs::FileRequest openProgram(const wxString& dir) {
-    return {"Open a program file", dir, programWildcard, wxFD_OPEN};
+    return {"Open a program file", dir, programWildcard, wxFD_OPEN, wxString()};
 }
 
 // No question before overwriting: Save As replaces an existing file as it is.
 Dialogs::FileRequest saveProgram(const wxString& dir) {
-    return {"Save program file", dir, programWildcard, wxFD_SAVE};
+    return {saveProgramCaption, dir, programWildcard, wxFD_SAVE, wxString()};
 }
 
-Dialogs::FileRequest exportPalm(const wxString& dir) {
-    return {"Enter Palm file name (31 char max)", dir, palmWildcard, wxFD_SAVE};
+Dialogs::FileRequest exportPalm(const wxString& dir, const wxString& programFile) {
+    const wxString name =
+        programFile.empty() ? wxString() : wxFileName(programFile).GetName() + ".pdb";
+    return {"Enter Palm file name (31 char max)", dir, palmWildcard, wxFD_SAVE, name};
 }
 
 Dialogs::PortRequest startupPort(const std::vector<SerialPortEntry>& ports) {

@@ -17,6 +17,7 @@ class Dialogs {
         wxString defaultDir;
         wxString wildcard;
         long style;
+        wxString defaultFile;  // the name suggested; empty for none
     };
     struct FileChoice {
         wxString path;       // full path
@@ -43,8 +44,13 @@ class Dialogs {
                              long style) = 0;
     // Save, Discard or Cancel for the edited program called `programName`.
     virtual UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) = 0;
-    // True when the existing file at `path` may be replaced.
-    virtual bool confirmReplace(wxWindow* parent, const wxString& path) = 0;
+    // True when the existing file at `path` may be replaced; `caption` names the command.
+    virtual bool confirmReplace(wxWindow* parent, const wxString& path,
+                                const wxString& caption) = 0;
+    // True when the running program may be stopped so that the window can close.
+    virtual bool confirmStopRun(wxWindow* parent) = 0;
+    // True when the user chose a line, from 1 to `lastLine`, shown first as `currentLine`.
+    virtual bool askLineNumber(wxWindow* parent, int currentLine, int lastLine, int& chosen) = 0;
     // Yes (true) or No to `question`.
     virtual bool askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) = 0;
 };
@@ -57,7 +63,8 @@ Dialogs::FileChoice fileChoiceFor(const wxString& path);
 namespace DialogRequests {
 Dialogs::FileRequest openProgram(const wxString& dir);
 Dialogs::FileRequest saveProgram(const wxString& dir);
-Dialogs::FileRequest exportPalm(const wxString& dir);
+// `programFile`: the program's file, after which the database is named; empty for none.
+Dialogs::FileRequest exportPalm(const wxString& dir, const wxString& programFile);
 // The port question at start-up (OK only, "COM1" shown as chosen) and in Properties (OK and
 // Cancel, the port in use shown as chosen).
 Dialogs::PortRequest startupPort(const std::vector<SerialPortEntry>& ports);
@@ -66,6 +73,14 @@ Dialogs::PortRequest propertiesPort(const std::vector<SerialPortEntry>& ports,
 // The questions' texts.
 wxString saveChangesText(const wxString& programName);
 wxString replaceFileText(const wxString& path);
+extern const char* const stopRunText;
+// The About box: the version and the model on the first line, and a line wide enough that the
+// box's title shows whole.
+wxString aboutText(const wxString& version, const wxString& model);
+extern const char* const aboutCaption;
+// The captions of the dialogs of Save As and of the Palm export.
+extern const char* const saveProgramCaption;
+extern const char* const exportPalmCaption;
 wxString recoveryText(const wxString& programName);
 extern const char* const recoveryCaption;
 }  // namespace DialogRequests

@@ -1,7 +1,8 @@
 #pragma once
 #include <wx/html/helpctrl.h>
 
-// The toolkit's help viewer, its frame readied for its first show (FirstShow.h).
+// The toolkit's help viewer, its frame readied for its first show (FirstShow.h) and closed by
+// Escape.
 class HelpController : public wxHtmlHelpController {
   public:
     using wxHtmlHelpController::wxHtmlHelpController;

@@ -1,21 +1,15 @@
 #include "MyFrame.h"
 
-#include <wx/accel.h>
 #include <wx/font.h>
-#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/toolbar.h>
-
-#include <iterator>
 
 #include "AppIcon.h"
 #include "CommandIds.h"
 #include "FirstShow.h"
 #include "ProgramEditor.h"
-#include "ToolBarPictures.h"
 #include "TypingCheck.h"
 #include "WindowTarget.h"
 #include "WxDialogs.h"
@@ -144,67 +138,6 @@ void MyFrame::createEditorLayout(const wxSize& size) {
     SetSize(size);
 }
 
-void MyFrame::createMenus() {
-    auto* exportMenu = new wxMenu(wxEmptyString, 0);
-    exportMenu->Append(ID_ExportPalm, "&Palm Format...", "Export file to Palm format");
-
-    auto* fileMenu = new wxMenu(wxEmptyString, 0);
-    fileMenu->Append(ID_New, "&New\tAlt-N", "Create new file");
-    fileMenu->Append(ID_Open, "&Open\tAlt-O", "Open an existing file");
-    auto* recentMenu = new wxMenu(wxEmptyString, 0);
-    fileMenu->Append(ID_Recent, "Open &Recent", recentMenu, "Open a recently used file");
-    recentFiles.UseMenu(recentMenu);
-    recentFiles.AddFilesToMenu(recentMenu);
-    fileMenu->Append(ID_Save, "&Save\tAlt-S", "Save current file");
-    fileMenu->Append(ID_SaveAs, "Save &As...\tAlt-A", "Save current file");
-    fileMenu->Append(ID_Export, "Export", exportMenu, wxEmptyString);
-    fileMenu->AppendSeparator();
-    fileMenu->Append(ID_Run, "&Run\tAlt-R", "Run current program");
-    fileMenu->Append(ID_Stop, "Sto&p\tAlt-T", "Stop current program");
-    fileMenu->Append(ID_Pause, "&Pause\tAlt-P", "Pause current program");
-    fileMenu->Append(ID_Hold, "Hold\tAlt-H", "Hold current frequency");
-    fileMenu->Append(ID_Skip, "Skip\tAlt-K", "Skip current frequency");
-    fileMenu->AppendSeparator();
-    fileMenu->Append(ID_Properties, "Properties...", "Edit properties");
-    fileMenu->AppendSeparator();
-    fileMenu->Append(ID_Quit, "E&xit\tAlt-X", "Exit Zelt");
-
-    auto* helpMenu = new wxMenu(wxEmptyString, 0);
-    helpMenu->Append(ID_Help, "&Help...", "Show Help");
-    helpMenu->Append(ID_About, "&About...\tAlt-B", "Show about dialog");
-
-    auto* menuBar = new wxMenuBar;
-    menuBar->Append(fileMenu, "&File");
-    menuBar->Append(helpMenu, "&Help");
-    SetMenuBar(menuBar);
-}
-
-void MyFrame::createToolBar() {
-    wxToolBar* toolBar = CreateToolBar(wxBORDER_NONE | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS,
-                                       wxID_ANY, "toolBar");
-    toolBar->AddTool(ID_Run, "Run", ToolBarPictures::play(), wxNullBitmap, wxITEM_NORMAL,
-                     "Run program", "Run Program");
-    toolBar->AddTool(ID_Stop, "Stop", ToolBarPictures::stop(), wxNullBitmap, wxITEM_NORMAL,
-                     "Stop program", "Stop Program");
-    toolBar->AddTool(ID_Pause, "Pause", ToolBarPictures::pause(), wxNullBitmap, wxITEM_NORMAL,
-                     "Pause program", "Pause Program");
-    toolBar->AddTool(ID_Hold, "Hold", wxNullBitmap, wxNullBitmap, wxITEM_NORMAL, "Hold frequency",
-                     "Hold on current frequency");
-    toolBar->AddTool(ID_Skip, "Skip", ToolBarPictures::fwdStep(), wxNullBitmap, wxITEM_NORMAL,
-                     "Skip frequency", "Skip frequency");
-    toolBar->Realize();
-}
-
-// The window's own keys come before the menu bar's: on GTK the Help menu's mnemonic would
-// otherwise take Alt+H from Hold. F1 opens the help book, as on other Linux programs.
-void MyFrame::bindKeys() {
-    wxAcceleratorEntry keys[] = {
-        wxAcceleratorEntry(wxACCEL_ALT, 'H', ID_Hold),
-        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, ID_Help),
-    };
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
-}
-
 void MyFrame::wireDisplay() {
     WindowTarget::Controls controls{
         {chAFreq, chADuty, chAWave, chBFreq, chBDuty, status, errorText, timeDisplay, offset},
@@ -214,16 +147,14 @@ void MyFrame::wireDisplay() {
     ui.setTarget(target.get());
 }
 
+// Exit closes as the close box does, with the same questions.
 void MyFrame::OnQuit(wxCommandEvent&) {
-    if (!mayReplaceProgram()) return;
-    // The link is the run's until its engine has sent the resting sequence.
-    if (endRun(closeWaitMs)) dIO.close();
-    Close(true);
+    Close();
 }
 
 void MyFrame::OnClose(wxCloseEvent& event) {
-    // A forced close (Exit, which has asked already, or a retry below) cannot be refused.
-    if (event.CanVeto() && !mayReplaceProgram()) {
+    // A forced close (quitWithoutAsking, or a retry below) asks nothing and cannot be refused.
+    if (event.CanVeto() && !userLetsWindowGo()) {
         event.Veto();
         return;
     }
@@ -233,9 +164,17 @@ void MyFrame::OnClose(wxCloseEvent& event) {
         closeRetry.StartOnce(closeRetryMs);
         return;
     }
+    // The engine has sent the resting sequence; the link is the window's again.
+    dIO.close();
     target->detach();
+    closeFindDialog();
     if (wxFrame* helpFrame = help.GetFrame()) helpFrame->Close(true);
     Destroy();
+}
+
+bool MyFrame::userLetsWindowGo() {
+    if (runControls.isRunning() && !dialogs->confirmStopRun(this)) return false;
+    return mayReplaceProgram();
 }
 
 void MyFrame::OnCloseRetry(wxTimerEvent&) {
@@ -264,6 +203,21 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(ID_Skip, MyFrame::OnSkip)
     EVT_MENU(ID_Properties, MyFrame::OnProperties)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MyFrame::OnRecentFile)
+    EVT_MENU(ID_Undo, MyFrame::OnEditCommand)
+    EVT_MENU(ID_Redo, MyFrame::OnEditCommand)
+    EVT_MENU(ID_Cut, MyFrame::OnEditCommand)
+    EVT_MENU(ID_Copy, MyFrame::OnEditCommand)
+    EVT_MENU(ID_Paste, MyFrame::OnEditCommand)
+    EVT_MENU(ID_SelectAll, MyFrame::OnEditCommand)
+    EVT_MENU(ID_Find, MyFrame::OnFind)
+    EVT_MENU(ID_FindNext, MyFrame::OnFindNext)
+    EVT_MENU(ID_Replace, MyFrame::OnReplace)
+    EVT_MENU(ID_GoToLine, MyFrame::OnGoToLine)
+    EVT_FIND(wxID_ANY, MyFrame::OnFindDialog)
+    EVT_FIND_NEXT(wxID_ANY, MyFrame::OnFindDialog)
+    EVT_FIND_REPLACE(wxID_ANY, MyFrame::OnFindDialog)
+    EVT_FIND_REPLACE_ALL(wxID_ANY, MyFrame::OnFindDialog)
+    EVT_FIND_CLOSE(wxID_ANY, MyFrame::OnFindDialog)
     // Closing during a run must first let the run end: the engine uses the link and the labels.
     EVT_CLOSE(MyFrame::OnClose)
     EVT_TIMER(wxID_ANY, MyFrame::OnCloseRetry)

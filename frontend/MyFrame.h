@@ -1,9 +1,12 @@
 #pragma once
+#include <wx/fdrepdlg.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DevIO.h"
@@ -27,9 +30,10 @@ class WindowTarget;
 
 // The main window: editor, output pages, menus, tool bar and status bar; owns the serial link,
 // the display adapter and the Palm writer for its whole life.
-// Source files: MyFrame.cpp (construction, closing), MyFrameStartup.cpp (settings, -r, port
-// question), MyFrameRun.cpp (run controls), MyFrameFiles.cpp (New, Open, recent files, Save,
-// Save As, the question about unsaved changes, the title), MyFrameProperties.cpp,
+// Source files: MyFrame.cpp (construction, closing), MyFrameMenus.cpp (menus, tool bar, keys,
+// greyed commands), MyFrameStartup.cpp (settings, -r, port question), MyFrameRun.cpp (run
+// controls), MyFrameFiles.cpp (New, Open, recent files, Save, Save As, the question about
+// unsaved changes, the title), MyFrameEdit.cpp (the Edit menu), MyFrameProperties.cpp,
 // MyFrameExport.cpp, MyFrameHelp.cpp (Help and About), MyFrameTimeline.cpp (the Timeline
 // page) and MyFrameRecovery.cpp (ending without a question, and the edits it kept).
 class MyFrame : public wxFrame {
@@ -59,11 +63,21 @@ class MyFrame : public wxFrame {
     void OnSkip(wxCommandEvent& event);
     void OnProperties(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
+    void OnEditCommand(wxCommandEvent& event);
+    void OnFind(wxCommandEvent& event);
+    void OnFindNext(wxCommandEvent& event);
+    void OnReplace(wxCommandEvent& event);
+    void OnGoToLine(wxCommandEvent& event);
     void myRun();
     // Ends the window without a question: stops the run (the generator gets its resting
     // sequence), keeps unsaved edits in the recovery file, and closes. For the session's and
     // the terminal's signals.
     void endWithoutAsking();
+
+    // Closes the window without a question: a running program is stopped and its resting
+    // sequence still goes out, an edited program is dropped. For a quit that nobody can answer;
+    // the close box and Exit ask first.
+    void quitWithoutAsking() { Close(true); }
 
     // The help book that Help loaded; empty before the first Help or when none could be opened.
     const wxString& loadedHelpBook() const { return helpBook; }
@@ -80,6 +94,15 @@ class MyFrame : public wxFrame {
     void createToolBar();
     void bindKeys();
     void wireDisplay();
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+
+    // --- Edit menu (MyFrameEdit.cpp)
+    // Whether an Edit command can act now; nothing for other commands.
+    std::optional<bool> editCommandEnabled(int id) const;
+    void showFindDialog(bool replace);
+    void closeFindDialog();
+    void OnFindDialog(wxFindDialogEvent& event);
+    void findText(const wxString& what, int flags);
 
     // --- timeline (MyFrameTimeline.cpp)
     void createTimelinePage();
@@ -91,6 +114,9 @@ class MyFrame : public wxFrame {
 
     // --- closing (MyFrame.cpp)
     void OnClose(wxCloseEvent& event);
+    // The close box's and Exit's questions: stop a running program, save an edited one. False
+    // when the user keeps the window.
+    bool userLetsWindowGo();
     void OnCloseRetry(wxTimerEvent& event);
     // Stops a run and waits until its engine no longer uses the link and the display adapter.
     bool endRun(int timeoutMs);
@@ -173,6 +199,9 @@ class MyFrame : public wxFrame {
     wxString helpBook;
     wxTimer closeRetry;
     wxFileHistory recentFiles{Settings::maxRecentFiles, wxID_FILE1};
+    wxFindReplaceData findData{wxFR_DOWN};
+    wxWeakRef<wxFindReplaceDialog> findDialog;
+    bool findDialogReplaces = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -6,17 +6,18 @@
 #include "ProgramFile.h"
 #include "Settings.h"
 
+// New, Open and the recent files are greyed during a run, but their keys may still come.
 void MyFrame::OnNew(wxCommandEvent&) {
-    if (!mayReplaceProgram()) return;
+    if (runControls.isRunning() || !mayReplaceProgram()) return;
     m_pTextCtrl->Clear();
-    m_pTextCtrl->DiscardEdits();
+    m_pTextCtrl->startDocument();
     fileName.clear();
     curPath.clear();
     showTitle();
 }
 
 void MyFrame::OnOpen(wxCommandEvent&) {
-    if (!mayReplaceProgram()) return;
+    if (runControls.isRunning() || !mayReplaceProgram()) return;
     Dialogs::FileChoice choice;
     if (!dialogs->askFile(this, DialogRequests::openProgram(curDir), choice)) return;
     // A file that could not be read must not become the current one: a Save would write the
@@ -38,7 +39,7 @@ void MyFrame::OnSaveAs(wxCommandEvent&) {
 void MyFrame::OnRecentFile(wxCommandEvent& event) {
     // Read before the question: a save through the dialog reorders the list.
     const wxString path = recentFiles.GetHistoryFile(event.GetId() - wxID_FILE1);
-    if (!mayReplaceProgram()) return;
+    if (runControls.isRunning() || !mayReplaceProgram()) return;
     if (!loadProgram(path)) {
         forgetRecentFile(path);
         return;
@@ -70,7 +71,9 @@ bool MyFrame::saveThroughDialog() {
     Dialogs::FileChoice choice;
     if (!dialogs->askFile(this, DialogRequests::saveProgram(curDir), choice)) return false;
     const wxString path = withProgramExtension(choice.path);
-    if (wxFileExists(path) && !dialogs->confirmReplace(this, path)) return false;
+    if (wxFileExists(path) &&
+        !dialogs->confirmReplace(this, path, DialogRequests::saveProgramCaption))
+        return false;
     // A text that did not reach its file changes nothing else: the current file, the settings
     // and the edited mark stay as they were.
     if (!writeProgram(path)) return false;
@@ -102,11 +105,9 @@ bool MyFrame::loadProgram(const wxString& path) {
     if (!m_pTextCtrl->LoadFile(path)) return false;
     // Editors on other systems begin UTF-8 files with a byte order mark; it is no part of the
     // program (and would be its first statement's first character).
-    if (m_pTextCtrl->GetValue().StartsWith(wxString(wxUniChar(0xFEFF)))) {
+    if (m_pTextCtrl->GetValue().StartsWith(wxString(wxUniChar(0xFEFF))))
         m_pTextCtrl->DeleteRange(0, m_pTextCtrl->PositionAfter(0));
-        m_pTextCtrl->EmptyUndoBuffer();
-    }
-    m_pTextCtrl->DiscardEdits();
+    m_pTextCtrl->startDocument();
     showTimelineOfEditor();
     return true;
 }

@@ -22,6 +22,6 @@ void MyFrame::OnAbout(wxCommandEvent&) {
         if (!dIO.readID()) dIO.readID();
         model = dIO.devName;
     }
-    dialogs->showMessage(this, wxString::Format("Zelt %s  %s", zeltVersion, model), "About Zelt",
-                         wxOK | wxICON_INFORMATION);
+    dialogs->showMessage(this, DialogRequests::aboutText(zeltVersion, model),
+                         DialogRequests::aboutCaption, wxOK | wxICON_INFORMATION);
 }

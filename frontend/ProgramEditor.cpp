@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "EditorColours.h"
 #include "ProgramLexer.h"
 
 namespace {
@@ -21,21 +22,6 @@ constexpr int faultIndicator = 0;
 // Styles 0 to 5 are ProgramStyle's; the fault's text below its line has a style of its own.
 constexpr int faultTextStyle = 8;
 
-struct Colours {
-    ProgramStyle style;
-    wxColour foreground;
-    bool bold;
-};
-
-const Colours programColours[] = {
-    {ProgramStyle::plain, wxColour(0, 0, 0), false},
-    {ProgramStyle::statement, wxColour(0, 0, 160), true},
-    {ProgramStyle::number, wxColour(150, 60, 0), false},
-    {ProgramStyle::label, wxColour(120, 0, 140), false},
-    {ProgramStyle::text, wxColour(0, 110, 110), false},
-    {ProgramStyle::comment, wxColour(0, 120, 0), false},
-};
-
 int styleNumber(ProgramStyle style) {
     return static_cast<int>(style);
 }
@@ -45,23 +31,40 @@ int styleNumber(ProgramStyle style) {
 ProgramEditor::ProgramEditor(wxWindow* parent)
     : wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "text") {
     setUpAppearance();
-    setUpMarkers();
+    setUpKeys();
     // The lexer is ours: the control asks for styles as text comes into view or changes.
     SetLexer(wxSTC_LEX_CONTAINER);
     Bind(wxEVT_STC_STYLENEEDED, &ProgramEditor::OnStyleNeeded, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &ProgramEditor::OnThemeChanged, this);
 }
 
+void ProgramEditor::startDocument() {
+    EmptyUndoBuffer();
+    DiscardEdits();
+}
+
+// Colours come from the desktop theme, so each theme change sets them again.
 void ProgramEditor::setUpAppearance() {
+    const EditorColours colours = editorColours(SystemPalette::current());
     const wxFont font(wxFontInfo(fontPoints).Family(wxFONTFAMILY_TELETYPE));
     StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+    StyleSetForeground(wxSTC_STYLE_DEFAULT, colours.of(ProgramStyle::plain));
+    StyleSetBackground(wxSTC_STYLE_DEFAULT, colours.background);
     StyleClearAll();
-    for (const Colours& colours : programColours) {
-        StyleSetForeground(styleNumber(colours.style), colours.foreground);
-        StyleSetBold(styleNumber(colours.style), colours.bold);
+    for (ProgramStyle style : {ProgramStyle::plain, ProgramStyle::statement, ProgramStyle::number,
+                               ProgramStyle::label, ProgramStyle::text, ProgramStyle::comment}) {
+        StyleSetForeground(styleNumber(style), colours.of(style));
+        StyleSetBold(styleNumber(style), style == ProgramStyle::statement);
     }
-    StyleSetForeground(faultTextStyle, wxColour(160, 0, 0));
-    StyleSetBackground(faultTextStyle, wxColour(255, 235, 235));
+    StyleSetForeground(faultTextStyle, colours.faultText);
+    StyleSetBackground(faultTextStyle, colours.faultBackground);
     StyleSetItalic(faultTextStyle, true);
+    StyleSetForeground(wxSTC_STYLE_LINENUMBER, colours.marginText);
+    StyleSetBackground(wxSTC_STYLE_LINENUMBER, colours.marginBackground);
+    SetCaretForeground(colours.caret);
+    SetSelForeground(true, colours.selectionText);
+    SetSelBackground(true, colours.selectionBackground);
+    setUpMarkers(colours);
 
     SetMarginType(lineNumberMargin, wxSTC_MARGIN_NUMBER);
     SetMarginWidth(lineNumberMargin, TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
@@ -74,13 +77,29 @@ void ProgramEditor::setUpAppearance() {
     SetUseTabs(true);
 }
 
-void ProgramEditor::setUpMarkers() {
-    MarkerDefine(playedBackground, wxSTC_MARK_BACKGROUND, wxNullColour, wxColour(255, 240, 150));
-    MarkerDefine(playedArrow, wxSTC_MARK_SHORTARROW, wxColour(120, 90, 0), wxColour(255, 200, 0));
-    MarkerDefine(faultSign, wxSTC_MARK_CIRCLE, wxColour(160, 0, 0), wxColour(230, 40, 40));
+void ProgramEditor::setUpMarkers(const EditorColours& colours) {
+    MarkerDefine(playedBackground, wxSTC_MARK_BACKGROUND, wxNullColour, colours.playedBackground);
+    MarkerDefine(playedArrow, wxSTC_MARK_SHORTARROW, colours.playedArrow, colours.playedArrowFill);
+    MarkerDefine(faultSign, wxSTC_MARK_CIRCLE, colours.faultMark, colours.faultMark);
     IndicatorSetStyle(faultIndicator, wxSTC_INDIC_SQUIGGLE);
-    IndicatorSetForeground(faultIndicator, wxColour(220, 0, 0));
+    IndicatorSetForeground(faultIndicator, colours.faultUnderline);
     AnnotationSetVisible(wxSTC_ANNOTATION_BOXED);
+}
+
+// Ctrl with plus or minus on the main keyboard zooms like the keypad's; Ctrl with the mouse
+// wheel zooms already.
+void ProgramEditor::setUpKeys() {
+    for (int key : {'+', '='}) {
+        CmdKeyAssign(key, wxSTC_KEYMOD_CTRL, wxSTC_CMD_ZOOMIN);
+        CmdKeyAssign(key, wxSTC_KEYMOD_CTRL | wxSTC_KEYMOD_SHIFT, wxSTC_CMD_ZOOMIN);
+    }
+    CmdKeyAssign('-', wxSTC_KEYMOD_CTRL, wxSTC_CMD_ZOOMOUT);
+}
+
+void ProgramEditor::OnThemeChanged(wxSysColourChangedEvent& event) {
+    setUpAppearance();
+    Colourise(0, -1);
+    event.Skip();
 }
 
 bool ProgramEditor::DoLoadFile(const wxString& file, int fileType) {

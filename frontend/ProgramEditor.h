@@ -1,6 +1,8 @@
 #pragma once
 #include <wx/stc/stc.h>
 
+struct EditorColours;
+
 // The program editor: the toolkit's styled text control with a fixed-pitch font, line numbers
 // and the program's colours (ProgramLexer). During a run it marks the line being played; a
 // fault found by a check is marked on its line with the fault's text below it. Positions are
@@ -12,6 +14,8 @@ class ProgramEditor : public wxStyledTextCtrl {
     // Removes all text, as a text control's Clear does (the styled control's own Clear
     // removes only the selection).
     void Clear() override { ClearAll(); }
+    // The text now in the editor begins a document: unmodified, with nothing to undo.
+    void startDocument();
 
     // The line holding `position` is the one being played; -1 for none.
     void markPlayedLine(long position);
@@ -32,7 +36,9 @@ class ProgramEditor : public wxStyledTextCtrl {
 
   private:
     void setUpAppearance();
-    void setUpMarkers();
+    void setUpMarkers(const EditorColours& colours);
+    void setUpKeys();
+    void OnThemeChanged(wxSysColourChangedEvent& event);
     void OnStyleNeeded(wxStyledTextEvent& event);
     void styleLine(int line);
 

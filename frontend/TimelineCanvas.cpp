@@ -8,17 +8,12 @@
 #include "TimelineDrawing.h"
 #include "TimelineReading.h"
 
-namespace {
-
-const wxColour cursorColour(0x20, 0x90, 0x30);
-const wxColour staleVeil(255, 255, 255, 170);
-
-}  // namespace
-
 TimelineCanvas::TimelineCanvas(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
-               "timelineCanvas") {
+               "timelineCanvas"),
+      screenColours(TimelineColours::forScreen(SystemPalette::current())) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &TimelineCanvas::OnThemeChanged, this);
     Bind(wxEVT_PAINT, &TimelineCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &TimelineCanvas::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &TimelineCanvas::OnLeftDown, this);
@@ -63,7 +58,14 @@ void TimelineCanvas::layOut() {
     drawScale = std::min(
         {1.0, static_cast<double>(size.x) / fullWidth, static_cast<double>(size.y) / fullHeight});
     currentPlot = plotTimeline(*result, size.x / drawScale, size.y / drawScale);
-    picture = renderTimeline(*currentPlot, size, drawScale);
+    picture = renderTimeline(*currentPlot, size, drawScale, screenColours);
+}
+
+void TimelineCanvas::OnThemeChanged(wxSysColourChangedEvent& event) {
+    screenColours = TimelineColours::forScreen(SystemPalette::current());
+    layOut();
+    Refresh();
+    event.Skip();
 }
 
 void TimelineCanvas::OnSize(wxSizeEvent& event) {
@@ -75,17 +77,17 @@ void TimelineCanvas::OnSize(wxSizeEvent& event) {
 void TimelineCanvas::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC buffered(this);
     wxGCDC dc(buffered);
-    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.SetBackground(wxBrush(screenColours.background));
     dc.Clear();
     if (!currentPlot) return;
     dc.DrawBitmap(picture, 0, 0);
     if (isStale) {
         dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(staleVeil));
+        dc.SetBrush(wxBrush(screenColours.staleVeil));
         dc.DrawRectangle(GetClientRect());
     }
     if (const std::optional<double> x = cursorX()) {
-        dc.SetPen(wxPen(cursorColour, 2));
+        dc.SetPen(wxPen(screenColours.cursor, 2));
         const int at = wxRound(*x);
         dc.DrawLine(at, wxRound(currentPlot->top * drawScale), at,
                     wxRound(currentPlot->bottom * drawScale));

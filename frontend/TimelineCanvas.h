@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "DryRun.h"
+#include "TimelineColours.h"
 #include "TimelinePlot.h"
 
 // Draws a dry run's plot to the window's size, with a cursor at a moment of the run, and says
@@ -37,9 +38,12 @@ class TimelineCanvas : public wxWindow {
     // The plot as drawn, in its own pixels (scaled by scale() into the window's).
     const TimelinePlot* plot() const { return currentPlot ? &*currentPlot : nullptr; }
     double scale() const { return drawScale; }
+    // The desktop theme's, taken again when the theme changes.
+    const TimelineColours& colours() const { return screenColours; }
 
   private:
     void OnPaint(wxPaintEvent& event);
+    void OnThemeChanged(wxSysColourChangedEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void layOut();
@@ -51,4 +55,5 @@ class TimelineCanvas : public wxWindow {
     bool isStale = false;
     std::optional<std::int64_t> cursorMs;
     ClickListener clickListener;
+    TimelineColours screenColours;
 };

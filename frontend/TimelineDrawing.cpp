@@ -12,13 +12,6 @@
 
 namespace {
 
-const wxColour channelColours[] = {wxColour(0x1f, 0x5f, 0xb4), wxColour(0xc8, 0x32, 0x1e)};
-const wxColour pauseFill(0xd8, 0xd8, 0xd8);
-const wxColour majorGrid(0xbb, 0xbb, 0xbb);
-const wxColour minorGrid(0xee, 0xee, 0xee);
-const wxColour lineMarkColour(0x99, 0x99, 0x99);
-const wxColour lineMarkText(0x55, 0x55, 0x55);
-
 wxFont plotFont(int pixels) {
     wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS));
     font.SetPixelSize(wxSize(0, pixels));
@@ -41,17 +34,17 @@ void drawLine(wxDC& dc, double x1, double y1, double x2, double y2) {
     dc.DrawLine(wxRound(x1), wxRound(y1), wxRound(x2), wxRound(y2));
 }
 
-void drawCaption(wxDC& dc, const TimelinePlot& p) {
+void drawCaption(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     dc.SetFont(plotFont(14));
-    dc.SetTextForeground(*wxBLACK);
+    dc.SetTextForeground(colours.text);
     for (std::size_t i = 0; i < p.caption.size(); ++i)
         drawText(dc, wxString::FromUTF8(p.caption[i]), p.left, 24 + 18 * static_cast<double>(i),
                  Anchor::start);
 }
 
-void drawPauses(wxDC& dc, const TimelinePlot& p) {
+void drawPauses(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(pauseFill));
+    dc.SetBrush(wxBrush(colours.pauseFill));
     for (const TimelinePlot::Band& band : p.pauses) {
         const double width = std::max(band.right - band.left, 1.0);
         dc.DrawRectangle(wxRound(band.left), wxRound(p.top), wxRound(width),
@@ -59,12 +52,12 @@ void drawPauses(wxDC& dc, const TimelinePlot& p) {
     }
 }
 
-void drawAxes(wxDC& dc, const TimelinePlot& p) {
+void drawAxes(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     dc.SetFont(plotFont(11));
-    dc.SetTextForeground(*wxBLACK);
+    dc.SetTextForeground(colours.text);
     for (const TimelinePlot::Tick& tick : p.frequencyTicks) {
         const bool major = !tick.label.empty();
-        dc.SetPen(wxPen(major ? majorGrid : minorGrid));
+        dc.SetPen(wxPen(major ? colours.majorGrid : colours.minorGrid));
         drawLine(dc, p.left, tick.at, p.right, tick.at);
         if (major)
             drawText(dc, wxString::FromUTF8(tick.label), p.left - 6, tick.at + 4, Anchor::end);
@@ -75,7 +68,7 @@ void drawAxes(wxDC& dc, const TimelinePlot& p) {
     dc.DrawRotatedText(frequencyTitle, wxRound(16 - height * 0.8),
                        wxRound((p.top + p.bottom) / 2 + width / 2.0), 90);
 
-    dc.SetPen(wxPen(majorGrid));
+    dc.SetPen(wxPen(colours.majorGrid));
     for (const TimelinePlot::Tick& tick : p.timeTicks) {
         drawLine(dc, tick.at, p.top, tick.at, p.bottom + 4);
         drawText(dc, wxString::FromUTF8(tick.label), tick.at, p.bottom + 18, Anchor::middle);
@@ -83,10 +76,10 @@ void drawAxes(wxDC& dc, const TimelinePlot& p) {
     drawText(dc, "time (h:mm:ss)", (p.left + p.right) / 2, p.height - 8, Anchor::middle);
 }
 
-void drawLineMarks(wxDC& dc, const TimelinePlot& p) {
+void drawLineMarks(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     dc.SetFont(plotFont(10));
-    dc.SetTextForeground(lineMarkText);
-    dc.SetPen(wxPen(lineMarkColour, 1, wxPENSTYLE_SHORT_DASH));
+    dc.SetTextForeground(colours.lineMarkText);
+    dc.SetPen(wxPen(colours.lineMark, 1, wxPENSTYLE_SHORT_DASH));
     for (const TimelinePlot::LineMark& mark : p.lineMarks) {
         drawLine(dc, mark.x, p.top - 14, mark.x, p.bottom);
         drawText(dc, wxString::Format("line %u", static_cast<unsigned>(mark.line)), mark.x + 2,
@@ -94,10 +87,10 @@ void drawLineMarks(wxDC& dc, const TimelinePlot& p) {
     }
 }
 
-void drawChannels(wxDC& dc, const TimelinePlot& p) {
+void drawChannels(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     std::vector<wxPoint> points;
     for (int channel = 0; channel < 2; ++channel) {
-        wxPen pen(channelColours[channel], 2);
+        wxPen pen(colours.channels[channel], 2);
         pen.SetJoin(wxJOIN_ROUND);
         dc.SetPen(pen);
         for (const TimelinePlot::Polyline& line : p.lines) {
@@ -110,47 +103,48 @@ void drawChannels(wxDC& dc, const TimelinePlot& p) {
     }
 }
 
-void drawLegend(wxDC& dc, const TimelinePlot& p) {
+void drawLegend(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     const double y = 24;
     double x = p.right - 250;
     dc.SetFont(plotFont(12));
-    dc.SetTextForeground(*wxBLACK);
+    dc.SetTextForeground(colours.text);
     for (int channel = 0; channel < 2; ++channel, x += 90) {
-        dc.SetPen(wxPen(channelColours[channel], 3));
+        dc.SetPen(wxPen(colours.channels[channel], 3));
         drawLine(dc, x, y - 4, x + 18, y - 4);
         drawText(dc, channel == 0 ? "channel A" : "channel B", x + 22, y, Anchor::start);
     }
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(pauseFill));
+    dc.SetBrush(wxBrush(colours.pauseFill));
     dc.DrawRectangle(wxRound(x), wxRound(y - 9), 18, 10);
     drawText(dc, "pause", x + 22, y, Anchor::start);
 }
 
 }  // namespace
 
-void drawTimeline(wxDC& dc, const TimelinePlot& p) {
-    dc.SetBackground(*wxWHITE_BRUSH);
+void drawTimeline(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
+    dc.SetBackground(wxBrush(colours.background));
     dc.Clear();
-    drawCaption(dc, p);
-    drawPauses(dc, p);
-    drawAxes(dc, p);
-    drawLineMarks(dc, p);
-    drawChannels(dc, p);
-    dc.SetPen(*wxBLACK_PEN);
+    drawCaption(dc, p, colours);
+    drawPauses(dc, p, colours);
+    drawAxes(dc, p, colours);
+    drawLineMarks(dc, p, colours);
+    drawChannels(dc, p, colours);
+    dc.SetPen(wxPen(colours.frame));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(wxRound(p.left), wxRound(p.top), wxRound(p.right - p.left),
                      wxRound(p.bottom - p.top));
-    drawLegend(dc, p);
+    drawLegend(dc, p, colours);
 }
 
-wxBitmap renderTimeline(const TimelinePlot& plot, const wxSize& pixels, double scale) {
+wxBitmap renderTimeline(const TimelinePlot& plot, const wxSize& pixels, double scale,
+                        const TimelineColours& colours) {
     wxBitmap bitmap(std::max(pixels.x, 1), std::max(pixels.y, 1), 24);
     wxMemoryDC memory(bitmap);
     {
         // Antialiased lines and text, where the toolkit's graphics context is at hand.
         wxGCDC dc(memory);
         dc.SetUserScale(scale, scale);
-        drawTimeline(dc, plot);
+        drawTimeline(dc, plot, colours);
     }
     memory.SelectObject(wxNullBitmap);
     return bitmap;
@@ -158,9 +152,9 @@ wxBitmap renderTimeline(const TimelinePlot& plot, const wxSize& pixels, double s
 
 bool encodeTimelinePng(const TimelinePlot& plot, std::string& png) {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-    const wxImage image =
-        renderTimeline(plot, wxSize(wxRound(plot.width), wxRound(plot.height)), 1.0)
-            .ConvertToImage();
+    const wxImage image = renderTimeline(plot, wxSize(wxRound(plot.width), wxRound(plot.height)),
+                                         1.0, TimelineColours::forFiles())
+                              .ConvertToImage();
     // The image's own errors would go to the log as they happen; the caller tells the user.
     wxLogNull quiet;
     wxMemoryOutputStream stream;

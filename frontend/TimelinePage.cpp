@@ -18,6 +18,7 @@ namespace {
 
 constexpr int border = 4;
 const char* const pictureWildcard = "SVG pictures (*.svg)|*.svg|PNG pictures (*.png)|*.png";
+const char* const exportCaption = "Export picture";
 
 bool sameModel(const GeneratorModel& a, const GeneratorModel& b) {
     return a.model == b.model && a.crystal == b.crystal && a.clock == b.clock;
@@ -178,13 +179,14 @@ bool TimelinePage::exportPicture() {
     if (!shown) return false;
     Dialogs::FileChoice choice;
     const Dialogs::FileRequest request{"Export the timeline picture", exportDir(), pictureWildcard,
-                                       wxFD_SAVE};
+                                       wxFD_SAVE, wxString()};
     if (!dialogs.askFile(this, request, choice)) return false;
     const wxString path = withPictureExtension(choice.path);
-    if (wxFileName::FileExists(path) && !dialogs.confirmReplace(this, path)) return false;
+    if (wxFileName::FileExists(path) && !dialogs.confirmReplace(this, path, exportCaption))
+        return false;
     wxString problem;
     if (exportTimeline(*shown, path, problem)) return true;
     dialogs.showMessage(this, wxString::Format("Could not write %s\n\n%s", path, problem),
-                        "Export picture", wxOK | wxICON_ERROR);
+                        exportCaption, wxOK | wxICON_ERROR);
     return false;
 }

@@ -2,11 +2,12 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/numdlg.h>
 
 #include "PortDialog.h"
 
 bool WxDialogs::askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) {
-    wxFileDialog dialog(parent, request.message, request.defaultDir, wxEmptyString,
+    wxFileDialog dialog(parent, request.message, request.defaultDir, request.defaultFile,
                         request.wildcard, request.style);
     if (dialog.ShowModal() != wxID_OK) return false;
     choice = fileChoiceFor(dialog.GetPath());
@@ -39,8 +40,8 @@ Dialogs::UnsavedAnswer WxDialogs::askSaveChanges(wxWindow* parent, const wxStrin
     }
 }
 
-bool WxDialogs::confirmReplace(wxWindow* parent, const wxString& path) {
-    wxMessageDialog question(parent, DialogRequests::replaceFileText(path), "Save program file",
+bool WxDialogs::confirmReplace(wxWindow* parent, const wxString& path, const wxString& caption) {
+    wxMessageDialog question(parent, DialogRequests::replaceFileText(path), caption,
                              wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     question.SetYesNoLabels("&Replace", "&Cancel");
     return question.ShowModal() == wxID_YES;
@@ -49,4 +50,19 @@ bool WxDialogs::confirmReplace(wxWindow* parent, const wxString& path) {
 bool WxDialogs::askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) {
     wxMessageDialog dialog(parent, question, caption, wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
     return dialog.ShowModal() == wxID_YES;
+}
+
+bool WxDialogs::confirmStopRun(wxWindow* parent) {
+    wxMessageDialog question(parent, DialogRequests::stopRunText, "Zelt",
+                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    question.SetYesNoLabels("&Stop and Quit", "&Cancel");
+    return question.ShowModal() == wxID_YES;
+}
+
+bool WxDialogs::askLineNumber(wxWindow* parent, int currentLine, int lastLine, int& chosen) {
+    wxNumberEntryDialog dialog(parent, wxEmptyString, "Line number:", "Go to Line", currentLine, 1,
+                               lastLine);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    chosen = static_cast<int>(dialog.GetValue());
+    return true;
 }

@@ -9,6 +9,8 @@ class WxDialogs : public Dialogs {
     void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                      long style) override;
     UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
-    bool confirmReplace(wxWindow* parent, const wxString& path) override;
+    bool confirmReplace(wxWindow* parent, const wxString& path, const wxString& caption) override;
+    bool confirmStopRun(wxWindow* parent) override;
+    bool askLineNumber(wxWindow* parent, int currentLine, int lastLine, int& chosen) override;
     bool askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) override;
 };

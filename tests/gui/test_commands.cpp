@@ -1,11 +1,13 @@
 // The file commands, the Palm export, Properties, About and Help.
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CommandIds.h"
@@ -40,6 +42,7 @@ class CommandTest : public FrameFixture {
         EXPECT_LT(name, dir);
         EXPECT_LT(dir, full);
     }
+    static wxString firstLine(const wxString& text) { return text.BeforeFirst('\n'); }
     static wxString fileBytes(const wxString& path) {
         wxString text;
         wxFFile file(path, "rb");
@@ -119,7 +122,8 @@ TEST_F(CommandTest, SaveAsOverwritesAnExistingFileOnceConfirmed) {
     dialogs.answerFile(path);
     dialogs.answerReplace(true);
     command(ID_SaveAs);
-    EXPECT_EQ(dialogs.replaceQuestions.size(), 1u);
+    ASSERT_EQ(dialogs.replaceQuestions.size(), 1u);
+    EXPECT_EQ(dialogs.replaceCaptions[0], "Save program file");
     EXPECT_EQ(readFile(path), "new text\n");
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).empty());
 }
@@ -149,6 +153,7 @@ TEST_F(CommandTest, PalmExportWritesOneRecordDatabaseAndChangesNothingElse) {
     EXPECT_EQ(dialogs.fileRequests[0].message, "Enter Palm file name (31 char max)");
     EXPECT_EQ(dialogs.fileRequests[0].wildcard, "Palm databases(*.pdb)|*.pdb|All files(*.*)|*.*");
     EXPECT_EQ(dialogs.fileRequests[0].style, wxFD_SAVE);
+    EXPECT_EQ(dialogs.fileRequests[0].defaultFile, "") << "an untitled program suggests no name";
     wxString bytes = fileBytes(path);
     ASSERT_EQ(bytes.length(), 92u);
     EXPECT_EQ(bytes.Left(6), wxString("sweep\0", 6));
@@ -156,6 +161,50 @@ TEST_F(CommandTest, PalmExportWritesOneRecordDatabaseAndChangesNothingElse) {
     EXPECT_EQ(bytes.Mid(88), wxString("abc\0", 4));
     EXPECT_EQ(frame->GetTitle(), "Zelt");
     EXPECT_FALSE(hasSetting("path"));
+}
+
+// Like a program and a picture, a database named without extension gets its own; the name
+// suggested is the program's, and an existing file is replaced only when the user says so.
+TEST_F(CommandTest, PalmExportSuggestsTheProgramsNameAddsPdbAndAsksBeforeReplacing) {
+    const wxString program = writeFile("sweep.frq", "dwell 5\n1000\n");
+    writeSettings({{"port", "COM1"}, {"path", program}});
+    openFrame();
+    dialogs.answerFile(dataDir + "/handheld");
+    command(ID_ExportPalm);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].defaultFile, "sweep.pdb");
+    const wxString written = dataDir + "/handheld.pdb";
+    ASSERT_TRUE(wxFileExists(written));
+    EXPECT_EQ(fileBytes(written).Left(9), wxString("handheld\0", 9));
+    EXPECT_TRUE(dialogs.replaceQuestions.empty());
+
+    peer().editor()->SetValue("2000\n");
+    for (const bool replace : {false, true}) {
+        dialogs.answerFile(dataDir + "/handheld");
+        dialogs.answerReplace(replace);
+        command(ID_ExportPalm);
+        EXPECT_EQ(fileBytes(written).Mid(88),
+                  replace ? wxString("2000\n\0", 6) : wxString("dwell 5\n1000\n\0", 14));
+    }
+    ASSERT_EQ(dialogs.replaceQuestions.size(), 2u);
+    EXPECT_EQ(dialogs.replaceQuestions[0], written);
+    EXPECT_EQ(dialogs.replaceCaptions[0], "Export to Palm Format");
+}
+
+// A 175 KB record was written without a word; the handheld takes at most 65505 bytes.
+TEST_F(CommandTest, PalmExportRefusesAProgramLargerThanOneRecordBeforeAskingForAFile) {
+    openFrame();
+    peer().editor()->SetValue(wxString('1', 175000));
+    dialogs.answerFile(dataDir + "/big.pdb");
+    command(ID_ExportPalm);
+    EXPECT_TRUE(dialogs.fileRequests.empty());
+    EXPECT_FALSE(wxFileExists(dataDir + "/big.pdb"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Export to Palm Format");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The program is too large for a Palm database: it takes 175000 bytes, and the one "
+              "record of the database holds at most 65504.");
+    EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_ERROR);
 }
 
 // Whatever port is stored, the question shows it as chosen, so OK keeps it.
@@ -231,7 +280,7 @@ TEST_F(CommandTest, PropertiesAndAboutLeaveTheLinkToARunningProgram) {
     EXPECT_TRUE(dialogs.portRequests.empty());
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, wxString::Format("Zelt %s  R2-A", zeltVersion));
+    EXPECT_EQ(firstLine(dialogs.messages[0].text), wxString::Format("Zelt %s  R2-A", zeltVersion));
     EXPECT_EQ(identificationRequests(), identified);
 }
 
@@ -240,9 +289,27 @@ TEST_F(CommandTest, AboutIdentifiesTheGenerator) {
     openFrame();
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, wxString::Format("Zelt %s  R2-A", zeltVersion));
+    EXPECT_EQ(firstLine(dialogs.messages[0].text), wxString::Format("Zelt %s  R2-A", zeltVersion));
     EXPECT_EQ(dialogs.messages[0].caption, "About Zelt");
     EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_INFORMATION);
+}
+
+// The box is as wide as its widest line: wide enough for its title in bold, an icon and three
+// title bar buttons, whichever model it names.
+TEST_F(CommandTest, TheAboutBoxIsWideEnoughForItsTitle) {
+    openFrame();
+    const wxFont font = frame->GetFont();
+    const int titleBarRoom = 4 * 32;
+    for (const char* model : {"R2-A", "no device"}) {
+        wxArrayString lines = wxSplit(DialogRequests::aboutText(zeltVersion, model), '\n');
+        int widest = 0;
+        for (const wxString& line : lines)
+            widest = std::max(widest, frame->GetTextExtent(line).GetWidth());
+        wxClientDC dc(frame);
+        dc.SetFont(font.Bold().Scaled(1.2f));
+        EXPECT_GE(widest, dc.GetTextExtent(DialogRequests::aboutCaption).GetWidth() + titleBarRoom)
+            << model;
+    }
 }
 
 TEST_F(CommandTest, AboutWithoutAGeneratorTriesTwiceAndShowsNoDevice) {
@@ -250,7 +317,8 @@ TEST_F(CommandTest, AboutWithoutAGeneratorTriesTwiceAndShowsNoDevice) {
     openFrame();
     command(ID_About);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, wxString::Format("Zelt %s  no device", zeltVersion));
+    EXPECT_EQ(firstLine(dialogs.messages[0].text),
+              wxString::Format("Zelt %s  no device", zeltVersion));
     EXPECT_EQ(identificationRequests(), 2u);
 }
 

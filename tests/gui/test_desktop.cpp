@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/fdrepdlg.h>
 #include <wx/ffile.h>
 #include <wx/menu.h>
 
@@ -76,6 +77,95 @@ TEST_F(DesktopTest, AltHHoldsAndReleasesDuringARunWithoutOpeningTheHelpMenu) {
     EXPECT_TRUE(waitForLabel(Label::status, statusCaption + "Running"));
     EXPECT_EQ(menusOpened, 0);
     EXPECT_TRUE(peer().running());
+}
+
+// The keys desktop programs share reach their commands from the editor.
+TEST_F(DesktopTest, TheUsualKeysReachTheirCommands) {
+    openActiveFrame();
+    struct Case {
+        int key;
+        int modifiers;
+        const char* fileDialog;  // the file dialog the key opens
+    };
+    const Case fileKeys[] = {
+        {'O', wxMOD_CONTROL, "Open a program file"},
+        {'S', wxMOD_CONTROL, "Save program file"},
+        {'S', wxMOD_CONTROL | wxMOD_SHIFT, "Save program file"},
+    };
+    for (const Case& c : fileKeys) {
+        const std::size_t asked = dialogs.fileRequests.size();
+        desktop::pressKey(c.key, c.modifiers);
+        ASSERT_TRUE(pumpUntil([&] { return dialogs.fileRequests.size() > asked; })) << c.fileDialog;
+        EXPECT_EQ(dialogs.fileRequests.back().message, c.fileDialog);
+    }
+
+    peer().editor()->SetValue("1000\n");
+    desktop::pressKey('N', wxMOD_CONTROL);  // asks about the edited program; cancelled
+    ASSERT_TRUE(pumpUntil([&] { return dialogs.saveChangesQuestions.size() == 1; }));
+    desktop::pressKey('G', wxMOD_CONTROL);
+    ASSERT_TRUE(pumpUntil([&] { return dialogs.lineQuestions.size() == 1; }));
+
+    peer().editor()->AppendText("2000\n");
+    desktop::pressKey('Z', wxMOD_CONTROL);
+    ASSERT_TRUE(pumpUntil([&] { return peer().editor()->GetValue() == "1000\n"; }));
+    desktop::pressKey('Y', wxMOD_CONTROL);
+    ASSERT_TRUE(pumpUntil([&] { return peer().editor()->GetValue() == "1000\n2000\n"; }));
+    desktop::pressKey('Z', wxMOD_CONTROL);
+    desktop::pressKey('Z', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(pumpUntil([&] { return peer().editor()->GetValue() == "1000\n2000\n"; }));
+
+    const int zoom = peer().editor()->GetZoom();
+    desktop::pressKey('=', wxMOD_CONTROL);
+    EXPECT_TRUE(pumpUntil([&] { return peer().editor()->GetZoom() == zoom + 1; }));
+    desktop::pressKey('-', wxMOD_CONTROL);
+    desktop::pressKey('-', wxMOD_CONTROL);
+    EXPECT_TRUE(pumpUntil([&] { return peer().editor()->GetZoom() == zoom - 1; }));
+
+    // F3 before any search opens Find; the dialog then has the keyboard.
+    auto findDialog = [this]() -> wxFindReplaceDialog* {
+        for (wxWindow* child : frame->GetChildren())
+            if (auto* dialog = dynamic_cast<wxFindReplaceDialog*>(child))
+                if (dialog->IsShown()) return dialog;
+        return nullptr;
+    };
+    struct DialogKey {
+        int key;
+        int modifiers;
+        const char* title;
+    };
+    const DialogKey dialogKeys[] = {
+        {WXK_F3, 0, "Find"}, {'F', wxMOD_CONTROL, "Find"}, {'H', wxMOD_CONTROL, "Replace"}};
+    for (const auto& [key, modifiers, title] : dialogKeys) {
+        ASSERT_TRUE(desktop::activate(*frame));
+        desktop::pressKey(key, modifiers);
+        ASSERT_TRUE(pumpUntil([&] { return findDialog() != nullptr; })) << title;
+        EXPECT_EQ(findDialog()->GetTitle(), title);
+        findDialog()->Close();
+        ASSERT_TRUE(pumpUntil([&] { return findDialog() == nullptr; })) << title;
+    }
+
+    peer().editor()->DiscardEdits();
+    ASSERT_TRUE(desktop::activate(*frame));
+    desktop::pressKey('Q', wxMOD_CONTROL);
+    EXPECT_TRUE(pumpUntil([this] { return !frame; }));
+    EXPECT_EQ(menusOpened, 0);
+}
+
+TEST_F(DesktopTest, EscapeClosesTheHelpWindow) {
+    openActiveFrame();
+    desktop::pressKey(WXK_F1);
+    wxWindow* help = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        help = peer().help().GetFrame();
+        return help != nullptr && help->IsShown();
+    }));
+    ASSERT_TRUE(desktop::activate(*static_cast<wxTopLevelWindow*>(help)));
+    desktop::pressKey(WXK_ESCAPE);
+    EXPECT_TRUE(pumpUntil([this] {
+        wxWindow* shown = peer().help().GetFrame();
+        return shown == nullptr || !shown->IsShown();
+    }));
+    EXPECT_TRUE(frame);
 }
 
 TEST_F(DesktopTest, F1OpensTheHelpBook) {

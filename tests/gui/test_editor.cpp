@@ -1,6 +1,9 @@
 // The program editor in the window: the line being played, faults marked on their line, the
 // keyboard focus after a run, and the check as the user types.
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/fdrepdlg.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/uiaction.h>
 
@@ -8,6 +11,7 @@
 #include <thread>
 
 #include "CommandIds.h"
+#include "EditorColours.h"
 #include "FrameFixture.h"
 
 using Label = DisplayTarget::Label;
@@ -30,6 +34,28 @@ class EditorTest : public FrameFixture {
         return pumpUntil([this] { return wxWindow::FindFocus() == peer().editor(); });
     }
     bool markedAsPlayed(int line) { return editor().MarkerGet(line) != 0; }
+    // Whether the menu item is enabled once the window has asked its handlers.
+    bool enabled(int id) {
+        frame->UpdateWindowUI();
+        return frame->GetMenuBar()->IsEnabled(id);
+    }
+    // The find dialog the window shows, if any.
+    wxFindReplaceDialog* findDialog() {
+        for (wxWindow* child : frame->GetChildren())
+            if (auto* dialog = dynamic_cast<wxFindReplaceDialog*>(child))
+                if (!wxTheApp->IsScheduledForDestruction(dialog)) return dialog;
+        return nullptr;
+    }
+    // What the find dialog sends to the window for its buttons.
+    void findDialogSends(wxEventType type, const wxString& what, int flags,
+                         const wxString& with = wxString()) {
+        wxFindDialogEvent event(type, wxID_ANY);
+        event.SetFindString(what);
+        event.SetReplaceString(with);
+        event.SetFlags(flags);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
 };
 
 }  // namespace
@@ -165,4 +191,139 @@ TEST_F(EditorTest, RunRightAfterARunEndedKeepsTheEditorReadOnly) {
     pumpFor(300);
     EXPECT_TRUE(peer().running());
     EXPECT_FALSE(editor().IsEditable());
+}
+
+// Before, New and then Undo brought back the whole previous file.
+TEST_F(EditorTest, UndoAfterNewOrOpenNeverBringsBackThePreviousProgram) {
+    const wxString file = writeFile("loaded.frq", "dwell 5\n2000\n");
+    editor().SetValue("1000\n");
+    editor().AppendText("1500\n");
+    ASSERT_TRUE(editor().CanUndo());
+    dialogs.answerSaveChanges(Dialogs::UnsavedAnswer::discard);
+    command(ID_New);
+    ASSERT_TRUE(editor().IsEmpty());
+    EXPECT_FALSE(editor().CanUndo());
+    EXPECT_FALSE(enabled(ID_Undo));
+    command(ID_Undo);
+    editor().Undo();  // as the editor's own Ctrl+Z
+    EXPECT_TRUE(editor().IsEmpty());
+    EXPECT_FALSE(editor().IsModified());
+
+    editor().SetValue("3000\n");
+    dialogs.answerSaveChanges(Dialogs::UnsavedAnswer::discard);
+    dialogs.answerFile(file);
+    command(ID_Open);
+    ASSERT_EQ(editor().GetValue(), "dwell 5\n2000\n");
+    EXPECT_FALSE(editor().CanUndo());
+    editor().Undo();
+    EXPECT_EQ(editor().GetValue(), "dwell 5\n2000\n");
+
+    // What is typed afterwards undoes as ever.
+    editor().AppendText("2500\n");
+    EXPECT_TRUE(enabled(ID_Undo));
+    command(ID_Undo);
+    EXPECT_EQ(editor().GetValue(), "dwell 5\n2000\n");
+    EXPECT_TRUE(enabled(ID_Redo));
+    command(ID_Redo);
+    EXPECT_EQ(editor().GetValue(), "dwell 5\n2000\n2500\n");
+}
+
+TEST_F(EditorTest, EditCommandsActOnTheEditorAndWhatWouldChangeItIsGreyedDuringARun) {
+    editor().SetValue("1000\n");
+    EXPECT_FALSE(enabled(ID_Copy)) << "nothing selected";
+    EXPECT_FALSE(enabled(ID_Cut));
+    command(ID_SelectAll);
+    EXPECT_EQ(editor().GetSelectedText(), "1000\n");
+    EXPECT_TRUE(enabled(ID_Copy));
+    EXPECT_TRUE(enabled(ID_Cut));
+    command(ID_Cut);
+    EXPECT_TRUE(editor().IsEmpty());
+    EXPECT_TRUE(enabled(ID_Paste));
+    command(ID_Paste);
+    command(ID_Paste);
+    EXPECT_EQ(editor().GetValue(), "1000\n1000\n");
+
+    editor().SetValue(longProgram);
+    editor().SelectAll();
+    command(ID_Run);
+    ASSERT_TRUE(pumpUntil([this] { return !editor().IsEditable(); }));
+    for (int id : {ID_Undo, ID_Cut, ID_Paste, ID_Replace})
+        EXPECT_FALSE(enabled(id)) << "command " << id;
+    for (int id : {ID_SelectAll, ID_Find, ID_FindNext, ID_GoToLine})
+        EXPECT_TRUE(enabled(id)) << "command " << id;
+    // A key may still send them: the text stays.
+    command(ID_Undo);
+    command(ID_Paste);
+    EXPECT_EQ(editor().GetValue(), longProgram);
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(enabled(ID_Undo));
+}
+
+TEST_F(EditorTest, FindReplaceAndFindNextGoThroughTheToolkitsDialog) {
+    editor().SetValue("dwell 5\n1000\n2000\n1000\n");
+    editor().SetSelection(8, 12);  // "1000": what Find looks for first
+    command(ID_Find);
+    wxFindReplaceDialog* dialog = findDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Find");
+    EXPECT_FALSE(dialog->HasFlag(wxFR_REPLACEDIALOG));
+    EXPECT_EQ(dialog->GetData()->GetFindString(), "1000");
+
+    findDialogSends(wxEVT_FIND, "1000", wxFR_DOWN);
+    EXPECT_EQ(editor().GetSelectionStart(), 18);
+    command(ID_FindNext);  // F3: the same search again, around the end
+    EXPECT_EQ(editor().GetSelectionStart(), 8);
+    findDialogSends(wxEVT_FIND, "sweep", wxFR_DOWN);
+    EXPECT_EQ(peer().statusBarText(0), "\"sweep\" not found");
+
+    command(ID_Replace);
+    dialog = findDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetTitle(), "Replace");
+    EXPECT_TRUE(dialog->HasFlag(wxFR_REPLACEDIALOG));
+    findDialogSends(wxEVT_FIND_REPLACE_ALL, "1000", wxFR_DOWN, "1500");
+    EXPECT_EQ(editor().GetValue(), "dwell 5\n1500\n2000\n1500\n");
+    EXPECT_EQ(peer().statusBarText(0), "2 replaced");
+
+    findDialogSends(wxEVT_FIND_CLOSE, "", 0);
+    EXPECT_EQ(findDialog(), nullptr);
+}
+
+TEST_F(EditorTest, GoToLineAsksForALineAndPutsTheCursorThere) {
+    editor().SetValue("dwell 5\n1000\n2000\n3000\n");
+    dialogs.answerLineNumber(3);
+    command(ID_GoToLine);
+    ASSERT_EQ(dialogs.lineQuestions.size(), 1u);
+    EXPECT_EQ(dialogs.lineQuestions[0].currentLine, 1);
+    EXPECT_EQ(dialogs.lineQuestions[0].lastLine, 5);
+    EXPECT_EQ(editor().GetCurrentLine(), 2);
+    command(ID_GoToLine);  // cancelled
+    EXPECT_EQ(editor().GetCurrentLine(), 2);
+}
+
+TEST_F(EditorTest, CtrlWithTheMouseWheelZooms) {
+    const int zoom = editor().GetZoom();
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetControlDown(true);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    editor().ProcessWindowEvent(wheel);
+    EXPECT_GT(editor().GetZoom(), zoom);
+    wheel.m_wheelRotation = -120;
+    editor().ProcessWindowEvent(wheel);
+    editor().ProcessWindowEvent(wheel);
+    EXPECT_LT(editor().GetZoom(), zoom);
+}
+
+// The colours come from the desktop theme (here the test display's), not fixed ones.
+TEST_F(EditorTest, TheEditorAndItsMarginsTakeTheThemesColours) {
+    const EditorColours chosen = editorColours(SystemPalette::current());
+    EXPECT_EQ(editor().StyleGetBackground(wxSTC_STYLE_DEFAULT), chosen.background);
+    EXPECT_EQ(editor().StyleGetForeground(wxSTC_STYLE_DEFAULT), chosen.of(ProgramStyle::plain));
+    EXPECT_EQ(editor().StyleGetBackground(0), chosen.background);
+    EXPECT_EQ(editor().StyleGetForeground(1), chosen.of(ProgramStyle::statement));
+    EXPECT_EQ(editor().StyleGetForeground(wxSTC_STYLE_LINENUMBER), chosen.marginText);
+    EXPECT_EQ(editor().StyleGetBackground(wxSTC_STYLE_LINENUMBER), chosen.marginBackground);
 }

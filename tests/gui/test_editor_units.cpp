@@ -1,15 +1,23 @@
-// The editor's units that need no window: the program colours, the error report read back,
-// the merged display work and the check pass on a text.
+// The editor's units that need no window: the program colours, the colours in a desktop
+// theme, Find and Replace, the error report read back, the merged display work and the check
+// pass on a text.
 #include <gtest/gtest.h>
+#include <wx/fdrepdlg.h>
+#include <wx/frame.h>
+#include <wx/stc/stc.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "ColourContrast.h"
+#include "EditorColours.h"
 #include "FaultReport.h"
 #include "PendingDisplay.h"
 #include "ProgramCheck.h"
 #include "ProgramLexer.h"
+#include "ProgramSearch.h"
 
 namespace {
 
@@ -198,4 +206,170 @@ TEST(PendingDisplayTest, ConcurrentWritesEndWithTheLastTextAndOrderedSteps) {
     EXPECT_TRUE(ordered);
     // Every batch the window took was announced by exactly one request for a flush.
     EXPECT_EQ(batches, flushesAsked.load());
+}
+
+namespace {
+
+struct NamedPalette {
+    const char* name;
+    SystemPalette palette;
+};
+
+// Themes as desktops ship them: light, dark, both high-contrast ones, and a grey one.
+const NamedPalette themes[] = {
+    {"light",
+     {wxColour(255, 255, 255), wxColour(0, 0, 0), wxColour(239, 239, 239), wxColour(0, 0, 0),
+      wxColour(53, 132, 228), wxColour(255, 255, 255)}},
+    {"dark",
+     {wxColour(45, 45, 45), wxColour(238, 238, 236), wxColour(53, 53, 53), wxColour(238, 238, 236),
+      wxColour(21, 83, 158), wxColour(255, 255, 255)}},
+    {"high-contrast dark",
+     {wxColour(0, 0, 0), wxColour(255, 255, 255), wxColour(0, 0, 0), wxColour(255, 255, 255),
+      wxColour(255, 255, 0), wxColour(0, 0, 0)}},
+    {"high-contrast light",
+     {wxColour(255, 255, 255), wxColour(0, 0, 0), wxColour(255, 255, 255), wxColour(0, 0, 0),
+      wxColour(0, 0, 128), wxColour(255, 255, 255)}},
+    {"grey",
+     {wxColour(128, 128, 128), wxColour(0, 0, 0), wxColour(110, 110, 110), wxColour(0, 0, 0),
+      wxColour(40, 40, 40), wxColour(255, 255, 255)}},
+};
+
+const ProgramStyle allStyles[] = {ProgramStyle::plain,  ProgramStyle::statement,
+                                  ProgramStyle::number, ProgramStyle::label,
+                                  ProgramStyle::text,   ProgramStyle::comment};
+
+}  // namespace
+
+TEST(ColourContrastTest, MeasuresAsTheGuidelinesDoAndMovesOnlyAsFarAsNeeded) {
+    EXPECT_NEAR(contrastRatio(*wxBLACK, *wxWHITE), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(wxColour(119, 119, 119), *wxWHITE), 4.48, 0.01);
+    EXPECT_TRUE(isDark(wxColour(45, 45, 45)));
+    EXPECT_FALSE(isDark(wxColour(239, 239, 239)));
+    // Legible already: kept as it is.
+    EXPECT_EQ(legibleOn(wxColour(0, 0, 160), *wxWHITE, 4.5), wxColour(0, 0, 160));
+    // Dark blue on a dark background: lighter, and just enough.
+    const wxColour lifted = legibleOn(wxColour(0, 0, 160), wxColour(45, 45, 45), 4.5);
+    EXPECT_GE(contrastRatio(lifted, wxColour(45, 45, 45)), 4.5);
+    EXPECT_LT(contrastRatio(lifted, wxColour(45, 45, 45)), 7.0);
+    EXPECT_GT(relativeLuminance(lifted), relativeLuminance(wxColour(0, 0, 160)));
+}
+
+// Today's editor was dark text on a white field whatever the theme, and black line numbers on
+// the theme's margin: in a dark theme every text colour must read on every background it meets.
+TEST(EditorColoursTest, EveryTextReadsOnItsBackgroundInEveryTheme) {
+    for (const NamedPalette& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        const EditorColours c = editorColours(theme.palette);
+        EXPECT_EQ(c.background, theme.palette.window);
+        EXPECT_EQ(c.marginBackground, theme.palette.face);
+        for (ProgramStyle style : allStyles) {
+            SCOPED_TRACE(static_cast<int>(style));
+            EXPECT_GE(contrastRatio(c.of(style), c.background), editorTextContrast);
+            EXPECT_GE(contrastRatio(c.of(style), c.playedBackground), editorTextContrast);
+        }
+        EXPECT_GE(contrastRatio(c.marginText, c.marginBackground), editorTextContrast);
+        EXPECT_GE(contrastRatio(c.faultText, c.faultBackground), editorTextContrast);
+        EXPECT_GE(contrastRatio(c.selectionText, c.selectionBackground), editorTextContrast);
+        EXPECT_GE(contrastRatio(c.caret, c.background), editorTextContrast);
+        EXPECT_GE(contrastRatio(c.faultMark, c.marginBackground), editorMarkContrast);
+        EXPECT_GE(contrastRatio(c.faultUnderline, c.background), editorMarkContrast);
+        EXPECT_GE(contrastRatio(c.playedArrow, c.marginBackground), editorMarkContrast);
+        // The played line and the fault stay told apart from the rest of the text.
+        EXPECT_NE(c.playedBackground, c.background);
+        EXPECT_NE(c.faultBackground, c.background);
+    }
+}
+
+TEST(EditorColoursTest, ALightThemeKeepsTheProgramsOwnColours) {
+    const EditorColours c = editorColours(themes[0].palette);
+    EXPECT_EQ(c.of(ProgramStyle::statement), wxColour(0, 0, 160));
+    EXPECT_EQ(c.of(ProgramStyle::comment), wxColour(0, 120, 0));
+    EXPECT_EQ(c.of(ProgramStyle::plain), *wxBLACK);
+}
+
+TEST(EditorColoursTest, ADarkThemeGetsLightText) {
+    const EditorColours c = editorColours(themes[1].palette);
+    for (ProgramStyle style : allStyles)
+        EXPECT_GT(relativeLuminance(c.of(style)), relativeLuminance(c.background))
+            << static_cast<int>(style);
+    EXPECT_EQ(c.of(ProgramStyle::plain), themes[1].palette.windowText);
+}
+
+namespace {
+
+// A styled editor of its own, in a frame that is never shown.
+class SearchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "search");
+        editor = new wxStyledTextCtrl(frame, wxID_ANY);
+    }
+    void TearDown() override { delete frame; }
+
+    // The text with the selection in brackets.
+    std::string shown() const {
+        std::string text(editor->GetText().utf8_str());
+        const int from = editor->GetSelectionStart();
+        const int to = editor->GetSelectionEnd();
+        return text.substr(0, from) + "[" + text.substr(from, to - from) + "]" + text.substr(to);
+    }
+
+    wxFrame* frame = nullptr;
+    wxStyledTextCtrl* editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SearchTest, FindStartsAtTheSelectionWrapsAroundAndHonoursTheFlags) {
+    struct Case {
+        const char* text;
+        int caret;
+        const char* what;
+        int flags;
+        bool found;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"dwell 5\n1000\nDwell 7\n", 0, "dwell", wxFR_DOWN, true, "[dwell] 5\n1000\nDwell 7\n"},
+        {"dwell 5\n1000\nDwell 7\n", 1, "dwell", wxFR_DOWN, true, "dwell 5\n1000\n[Dwell] 7\n"},
+        {"dwell 5\n1000\nDwell 7\n", 1, "dwell", wxFR_DOWN | wxFR_MATCHCASE, true,
+         "[dwell] 5\n1000\nDwell 7\n"},
+        {"dwell 5\n1000\nDwell 7\n", 20, "dwell", 0, true, "dwell 5\n1000\n[Dwell] 7\n"},
+        {"dwell 5\n1000\nDwell 7\n", 3, "dwell", 0, true, "dwell 5\n1000\n[Dwell] 7\n"},
+        {"100 1000\n", 5, "100", wxFR_DOWN | wxFR_WHOLEWORD, true, "[100] 1000\n"},
+        {"dwell 5\n", 0, "sweep", wxFR_DOWN, false, "[]dwell 5\n"},
+        {"dwell 5\n", 0, "", wxFR_DOWN, false, "[]dwell 5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.what);
+        editor->SetText(c.text);
+        editor->SetSelection(c.caret, c.caret);
+        EXPECT_EQ(findInEditor(*editor, c.what, c.flags), c.found);
+        EXPECT_EQ(shown(), c.shown);
+    }
+}
+
+TEST_F(SearchTest, ReplaceChangesTheFoundMatchThenSelectsTheNext) {
+    editor->SetText("1000\n2000\n1000\n");
+    editor->SetSelection(0, 0);
+    ASSERT_TRUE(findInEditor(*editor, "1000", wxFR_DOWN));
+    EXPECT_TRUE(replaceInEditor(*editor, "1000", "1500", wxFR_DOWN));
+    EXPECT_EQ(shown(), "1500\n2000\n[1000]\n");
+    EXPECT_FALSE(replaceInEditor(*editor, "1000", "1500", wxFR_DOWN)) << "none left";
+    EXPECT_EQ(editor->GetText(), "1500\n2000\n1500\n");
+}
+
+TEST_F(SearchTest, ReplaceAllIsOneUndoStepAndAReadOnlyEditorIsLeftAlone) {
+    editor->SetText("1000 1000x 1000\n");
+    editor->EmptyUndoBuffer();
+    EXPECT_EQ(replaceAllInEditor(*editor, "1000", "25", wxFR_DOWN | wxFR_WHOLEWORD), 2);
+    EXPECT_EQ(editor->GetText(), "25 1000x 25\n");
+    editor->Undo();
+    EXPECT_EQ(editor->GetText(), "1000 1000x 1000\n");
+
+    editor->SetReadOnly(true);
+    EXPECT_EQ(replaceAllInEditor(*editor, "1000", "25", wxFR_DOWN), 0);
+    editor->SetSelection(0, 4);
+    EXPECT_FALSE(replaceInEditor(*editor, "1000", "25", wxFR_DOWN));
+    EXPECT_EQ(editor->GetText(), "1000 1000x 1000\n");
 }

@@ -1,8 +1,12 @@
 // Runs on the in-process simulated generator: what the window shows, and how Run, Stop, Pause,
 // Hold and Skip act on a running program.
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
+
+#include <string>
+#include <vector>
 
 #include "CommandIds.h"
 #include "FrameFixture.h"
@@ -212,18 +216,97 @@ TEST_F(RunTest, SecondRunAfterTheFirstEndedStartsAgain) {
     EXPECT_FALSE(peer().editor()->IsEditable());
 }
 
-TEST_F(RunTest, ClosingDuringARunLetsTheRestingSequenceReachTheGenerator) {
+// A quit that nobody can answer (a signal) asks nothing and still rests the generator.
+TEST_F(RunTest, QuittingWithoutAskingDuringARunLetsTheRestingSequenceReachTheGenerator) {
     startLongRun();
-    closeFrame();
-    EXPECT_FALSE(frame);
+    frame->quitWithoutAsking();
+    EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
+    EXPECT_EQ(dialogs.stopRunQuestions, 0);
     EXPECT_TRUE(waitForRestingSequence());
 }
 
-TEST_F(RunTest, ExitDuringARunStopsItFirst) {
-    startLongRun();
-    command(ID_Quit);
-    EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
-    EXPECT_TRUE(waitForRestingSequence());
+// The close box and Exit ask first; kept, the run plays on; let go, the generator rests.
+TEST_F(RunTest, ClosingDuringARunAsksFirstAndTheRestingSequenceStillGoesOut) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Exit");
+        startLongRun();
+        const auto closeAsTheUserDoes = [this, closeBox] {
+            if (closeBox)
+                frame->Close();
+            else
+                command(ID_Quit);
+        };
+        dialogs.answerStopRun(false);
+        closeAsTheUserDoes();
+        EXPECT_EQ(dialogs.stopRunQuestions, 1);
+        pumpFor(300);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(peer().running());
+        EXPECT_EQ(labelText(Label::chAFreq), aFrequency + "1000.00 HZ");
+
+        dialogs.answerStopRun(true);
+        closeAsTheUserDoes();
+        EXPECT_EQ(dialogs.stopRunQuestions, 2);
+        EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
+        EXPECT_TRUE(waitForRestingSequence());
+        dialogs.stopRunQuestions = 0;
+        generator->clearReceived();
+    }
+}
+
+TEST_F(RunTest, ClosingWithoutARunAsksNothingAboutRuns) {
+    openFrame();
+    frame->Close();
+    EXPECT_TRUE(pumpUntil([this] { return !frame; }));
+    EXPECT_EQ(dialogs.stopRunQuestions, 0);
+}
+
+// What cannot act is greyed, in the menu and on the tool bar; Pause and Hold show when they
+// are on. Properties during a run used to do nothing without a word.
+TEST_F(RunTest, CommandsThatCannotActAreGreyedAndPauseAndHoldShowTheirState) {
+    openFrame();
+    wxMenuBar* menus = frame->GetMenuBar();
+    wxToolBar* tools = frame->GetToolBar();
+    // Per command: E enabled, - greyed, C checked (and enabled), in menu and tool bar alike.
+    auto states = [&](const std::vector<int>& ids) {
+        frame->UpdateWindowUI();
+        std::string seen;
+        for (int id : ids) {
+            const bool enabled = menus->IsEnabled(id);
+            const bool checked = menus->FindItem(id)->IsCheckable() && menus->IsChecked(id);
+            seen += !enabled ? '-' : checked ? 'C' : 'E';
+            if (tools->FindById(id) == nullptr) continue;
+            EXPECT_EQ(tools->GetToolEnabled(id), enabled) << "tool " << id;
+            EXPECT_EQ(tools->GetToolState(id), checked) << "tool " << id;
+        }
+        return seen;
+    };
+    const std::vector<int> all = {ID_Run, ID_Stop, ID_Pause,  ID_Hold,      ID_Skip,
+                                  ID_New, ID_Open, ID_Recent, ID_Properties};
+    EXPECT_EQ(states(all), "E----EEEE");
+
+    peer().editor()->SetValue(longProgram);
+    peer().editor()->DiscardEdits();
+    command(ID_Run);
+    ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
+    EXPECT_EQ(states(all), "-EEEE----");
+    command(ID_Pause);
+    ASSERT_TRUE(waitForStatus("Paused"));
+    EXPECT_EQ(states(all), "EEC-E----");
+    command(ID_Pause);
+    command(ID_Hold);
+    ASSERT_TRUE(waitForStatus("Hold"));
+    EXPECT_EQ(states(all), "-E-CE----");
+
+    // Their keys may still come: they change nothing during the run.
+    command(ID_New);
+    command(ID_Properties);
+    EXPECT_EQ(peer().editor()->GetValue(), longProgram);
+    EXPECT_TRUE(dialogs.portRequests.empty());
+
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(states(all), "E----EEEE");
 }
 
 // The generator is unplugged during a run: the run ends at once, the error page and the status

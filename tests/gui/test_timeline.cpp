@@ -167,6 +167,14 @@ TEST_F(TimelineTest, ExportWritesAWellFormedSvgAndAPngThatLoads) {
     ASSERT_TRUE(png.LoadFile(dataDir + "/plot.png", wxBITMAP_TYPE_PNG));
     EXPECT_GT(png.GetWidth(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
+
+    // Its own title, not the program's: the picture export used to ask "Save program file".
+    dialogs.answerFile(dataDir + "/plot.png");
+    dialogs.answerReplace(false);
+    EXPECT_FALSE(page().exportPicture());
+    ASSERT_EQ(dialogs.replaceCaptions.size(), 1u);
+    EXPECT_EQ(dialogs.replaceCaptions[0], "Export picture");
+    EXPECT_EQ(dialogs.fileRequests.back().message, "Export the timeline picture");
 }
 
 TEST_F(TimelineTest, AnExportThatFailsSaysWhereAndWhy) {

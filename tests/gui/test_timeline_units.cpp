@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "ColourContrast.h"
 #include "DryRunWorker.h"
 #include "RunStopwatch.h"
+#include "TimelineColours.h"
 #include "TimelineExport.h"
 #include "TimelineReading.h"
 
@@ -281,3 +283,48 @@ TEST(TimelineExport, ANameWithoutExtensionBecomesSvg) {
 }
 
 }  // namespace
+
+// The window's picture follows the theme: in a dark or high-contrast one its texts, channels and
+// cursor read on the background and over the pauses, and the grid still shows.
+TEST(TimelineColoursTest, TheScreenPictureIsLegibleInLightDarkAndHighContrastThemes) {
+    const std::pair<const char*, SystemPalette> themes[] = {
+        {"light",
+         {*wxWHITE, *wxBLACK, wxColour(239, 239, 239), *wxBLACK, wxColour(53, 132, 228), *wxWHITE}},
+        {"dark",
+         {wxColour(45, 45, 45), wxColour(238, 238, 236), wxColour(53, 53, 53),
+          wxColour(238, 238, 236), wxColour(21, 83, 158), *wxWHITE}},
+        {"high-contrast dark",
+         {*wxBLACK, *wxWHITE, *wxBLACK, *wxWHITE, wxColour(255, 255, 0), *wxBLACK}},
+        {"navy",
+         {wxColour(0, 0, 96), wxColour(255, 255, 160), wxColour(0, 0, 96), wxColour(255, 255, 160),
+          wxColour(255, 255, 160), wxColour(0, 0, 96)}},
+    };
+    for (const auto& [name, palette] : themes) {
+        SCOPED_TRACE(name);
+        const TimelineColours c = TimelineColours::forScreen(palette);
+        EXPECT_EQ(c.background, palette.window);
+        EXPECT_GE(contrastRatio(c.text, c.background), timelineTextContrast);
+        EXPECT_GE(contrastRatio(c.lineMarkText, c.background), timelineTextContrast);
+        for (const wxColour& line : {c.channels[0], c.channels[1], c.cursor}) {
+            EXPECT_GE(contrastRatio(line, c.background), timelineLineContrast);
+            EXPECT_GE(contrastRatio(line, c.pauseFill), timelineLineContrast);
+        }
+        EXPECT_NE(c.channels[0], c.channels[1]);
+        EXPECT_GT(contrastRatio(c.majorGrid, c.background),
+                  contrastRatio(c.minorGrid, c.background));
+        EXPECT_GT(contrastRatio(c.minorGrid, c.background), 1.0);
+        EXPECT_GT(contrastRatio(c.pauseFill, c.background), 1.0);
+        EXPECT_EQ(c.staleVeil.Alpha(), 170);
+    }
+}
+
+// A PNG file is the SVG file's picture: white, with the SVG file's colours, whatever the theme.
+TEST(TimelineColoursTest, FilesKeepTheSvgColours) {
+    const TimelineColours c = TimelineColours::forFiles();
+    EXPECT_EQ(c.background, *wxWHITE);
+    EXPECT_EQ(c.text, *wxBLACK);
+    EXPECT_EQ(c.channels[0].GetAsString(wxC2S_HTML_SYNTAX).Lower(), "#1f5fb4");
+    EXPECT_EQ(c.channels[1].GetAsString(wxC2S_HTML_SYNTAX).Lower(), "#c8321e");
+    EXPECT_EQ(c.pauseFill.GetAsString(wxC2S_HTML_SYNTAX).Lower(), "#d8d8d8");
+    EXPECT_EQ(c.majorGrid.GetAsString(wxC2S_HTML_SYNTAX).Lower(), "#bbbbbb");
+}

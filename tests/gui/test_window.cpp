@@ -7,6 +7,9 @@
 #include <wx/toolbar.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "CommandIds.h"
 #include "FrameFixture.h"
@@ -78,72 +81,130 @@ TEST_F(WindowTest, GeneratorPageStacksEightLabelsInOrderWithTheirFontAndColours)
     EXPECT_EQ(peer().generatorPanel()->GetBackgroundColour(), *wxBLACK);
 }
 
-TEST_F(WindowTest, MenusCarryTheirLabelsHelpStringsAndAccelerators) {
+// The File menu keeps its Alt keys in its labels; the keys desktop programs share come as
+// second keys. Pause and Hold are check items.
+TEST_F(WindowTest, MenusCarryTheirLabelsHelpStringsAndKeys) {
+    struct Key {
+        int flags;
+        int code;
+    };
     struct Entry {
         int id;
         const char* label;
         const char* help;
-        int acceleratorKey;  // 0: none
+        std::vector<Key> keys;  // the label's first
+        bool checkable;
     };
+    const int alt = wxACCEL_ALT, ctrl = wxACCEL_CTRL, shift = wxACCEL_SHIFT;
     const Entry entries[] = {
-        {ID_New, "&New\tAlt-N", "Create new file", 'N'},
-        {ID_Open, "&Open\tAlt-O", "Open an existing file", 'O'},
-        {ID_Save, "&Save\tAlt-S", "Save current file", 'S'},
-        {ID_SaveAs, "Save &As...\tAlt-A", "Save current file", 'A'},
-        {ID_Export, "Export", "", 0},
-        {ID_ExportPalm, "&Palm Format...", "Export file to Palm format", 0},
-        {ID_Run, "&Run\tAlt-R", "Run current program", 'R'},
-        {ID_Stop, "Sto&p\tAlt-T", "Stop current program", 'T'},
-        {ID_Pause, "&Pause\tAlt-P", "Pause current program", 'P'},
-        {ID_Hold, "Hold\tAlt-H", "Hold current frequency", 'H'},
-        {ID_Skip, "Skip\tAlt-K", "Skip current frequency", 'K'},
-        {ID_Properties, "Properties...", "Edit properties", 0},
-        {ID_Recent, "Open &Recent", "Open a recently used file", 0},
-        {ID_Quit, "E&xit\tAlt-X", "Exit Zelt", 'X'},
-        {ID_Help, "&Help...", "Show Help", 0},
-        {ID_About, "&About...\tAlt-B", "Show about dialog", 'B'},
+        {ID_New, "&New\tAlt-N", "Create new file", {{alt, 'N'}, {ctrl, 'N'}}, false},
+        {ID_Open, "&Open\tAlt-O", "Open an existing file", {{alt, 'O'}, {ctrl, 'O'}}, false},
+        {ID_Save, "&Save\tAlt-S", "Save current file", {{alt, 'S'}, {ctrl, 'S'}}, false},
+        {ID_SaveAs,
+         "Save &As...\tAlt-A",
+         "Save current file",
+         {{alt, 'A'}, {ctrl | shift, 'S'}},
+         false},
+        {ID_Export, "&Export", "", {}, false},
+        {ID_ExportPalm, "&Palm Format...", "Export file to Palm format", {}, false},
+        {ID_Run, "&Run\tAlt-R", "Run current program", {{alt, 'R'}}, false},
+        {ID_Stop, "S&top\tAlt-T", "Stop current program", {{alt, 'T'}}, false},
+        {ID_Pause, "&Pause\tAlt-P", "Pause current program", {{alt, 'P'}}, true},
+        {ID_Hold, "&Hold\tAlt-H", "Hold current frequency", {{alt, 'H'}}, true},
+        {ID_Skip, "S&kip\tAlt-K", "Skip current frequency", {{alt, 'K'}}, false},
+        {ID_Properties, "Propert&ies...", "Edit properties", {}, false},
+        {ID_Recent, "Open Re&cent", "Open a recently used file", {}, false},
+        {ID_Quit, "E&xit\tAlt-X", "Exit Zelt", {{alt, 'X'}, {ctrl, 'Q'}}, false},
+        {ID_Undo, "&Undo\tCtrl+Z", "Undo the last change", {{ctrl, 'Z'}}, false},
+        {ID_Redo,
+         "&Redo\tCtrl+Shift+Z",
+         "Redo the change undone last",
+         {{ctrl | shift, 'Z'}, {ctrl, 'Y'}},
+         false},
+        {ID_Cut, "Cu&t\tCtrl+X", "Cut the selection", {{ctrl, 'X'}}, false},
+        {ID_Copy, "&Copy\tCtrl+C", "Copy the selection", {{ctrl, 'C'}}, false},
+        {ID_Paste, "&Paste\tCtrl+V", "Paste in place of the selection", {{ctrl, 'V'}}, false},
+        {ID_SelectAll, "Select &All\tCtrl+A", "Select the whole program", {{ctrl, 'A'}}, false},
+        {ID_Find, "&Find...\tCtrl+F", "Find text in the program", {{ctrl, 'F'}}, false},
+        {ID_FindNext, "Find &Next\tF3", "Find the next match", {{wxACCEL_NORMAL, WXK_F3}}, false},
+        {ID_Replace, "R&eplace...\tCtrl+H", "Replace text in the program", {{ctrl, 'H'}}, false},
+        {ID_GoToLine,
+         "&Go to Line...\tCtrl+G",
+         "Go to a line of the program",
+         {{ctrl, 'G'}},
+         false},
+        {ID_Help, "&Help...", "Show Help", {}, false},
+        {ID_About, "&About...\tAlt-B", "Show about dialog", {{alt, 'B'}}, false},
     };
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
     for (const Entry& entry : entries) {
         wxMenuItem* item = bar->FindItem(entry.id);
         ASSERT_NE(item, nullptr) << entry.label;
         EXPECT_EQ(item->GetItemLabel(), entry.label);
         EXPECT_EQ(item->GetHelp(), entry.help) << entry.label;
-        EXPECT_FALSE(item->IsCheckable()) << entry.label;
-        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-        if (entry.acceleratorKey == 0) {
-            EXPECT_EQ(accel, nullptr) << entry.label;
-        } else {
-            ASSERT_NE(accel, nullptr) << entry.label;
-            EXPECT_EQ(accel->GetFlags(), wxACCEL_ALT) << entry.label;
-            EXPECT_EQ(accel->GetKeyCode(), entry.acceleratorKey) << entry.label;
+        EXPECT_EQ(item->IsCheckable(), entry.checkable) << entry.label;
+        std::vector<Key> keys;
+        if (std::unique_ptr<wxAcceleratorEntry> accel{item->GetAccel()})
+            keys.push_back({accel->GetFlags(), accel->GetKeyCode()});
+        for (const wxAcceleratorEntry& extra : item->GetExtraAccels())
+            keys.push_back({extra.GetFlags(), extra.GetKeyCode()});
+        ASSERT_EQ(keys.size(), entry.keys.size()) << entry.label;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].flags, entry.keys[i].flags) << entry.label << " key " << i;
+            EXPECT_EQ(keys[i].code, entry.keys[i].code) << entry.label << " key " << i;
         }
     }
 }
 
-TEST_F(WindowTest, FileMenuKeepsItsOrderWithSeparators) {
-    const int order[] = {ID_New,         ID_Open,       ID_Recent,      ID_Save,
-                         ID_SaveAs,      ID_Export,     wxID_SEPARATOR, ID_Run,
-                         ID_Stop,        ID_Pause,      ID_Hold,        ID_Skip,
-                         wxID_SEPARATOR, ID_Properties, wxID_SEPARATOR, ID_Quit};
-    wxMenu* fileMenu = frame->GetMenuBar()->GetMenu(0);
-    ASSERT_EQ(fileMenu->GetMenuItemCount(), std::size(order));
-    std::size_t index = 0;
-    for (wxMenuItem* item : fileMenu->GetMenuItems()) {
-        if (order[index] == wxID_SEPARATOR)
-            EXPECT_TRUE(item->IsSeparator()) << "position " << index;
-        else
-            EXPECT_EQ(item->GetId(), order[index]) << "position " << index;
-        ++index;
+namespace {
+
+// The letter after a single "&" of a label, lower-cased; 0 when it has none.
+wxChar mnemonicOf(const wxString& label) {
+    for (std::size_t i = 0; i + 1 < label.length(); ++i) {
+        if (label[i] != '&') continue;
+        if (label[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return wxTolower(label[i + 1]);
     }
-    wxMenu* helpMenu = frame->GetMenuBar()->GetMenu(1);
-    ASSERT_EQ(helpMenu->GetMenuItemCount(), 2u);
-    EXPECT_EQ(helpMenu->FindItemByPosition(0)->GetId(), ID_Help);
-    EXPECT_EQ(helpMenu->FindItemByPosition(1)->GetId(), ID_About);
+    return 0;
+}
+
+// Every item of `menu` and of its submenus has a mnemonic, and none shares one with another
+// item of its menu.
+void expectDistinctMnemonics(wxMenu* menu, const wxString& name) {
+    std::map<wxChar, wxString> taken;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        const wxString label = item->GetItemLabel().BeforeFirst('\t');
+        const wxChar letter = mnemonicOf(label);
+        EXPECT_NE(letter, 0) << name << ": " << label << " has no mnemonic";
+        const auto [where, fresh] = taken.emplace(letter, label);
+        EXPECT_TRUE(fresh) << name << ": " << label << " and " << where->second << " share "
+                           << wxString(letter, 1);
+        if (item->IsSubMenu()) expectDistinctMnemonics(item->GetSubMenu(), label);
+    }
+}
+
+}  // namespace
+
+TEST_F(WindowTest, NoTwoItemsOfAMenuShareAMnemonic) {
+    wxMenuBar* bar = frame->GetMenuBar();
+    std::map<wxChar, wxString> menus;
+    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        const wxString title = bar->GetMenuLabel(i);
+        EXPECT_TRUE(menus.emplace(mnemonicOf(title), title).second) << title;
+        expectDistinctMnemonics(bar->GetMenu(i), title);
+    }
+    // The check sees a clash: "Sto&p" beside "&Pause" was one.
+    EXPECT_EQ(mnemonicOf("Sto&p"), mnemonicOf("&Pause"));
+    EXPECT_EQ(mnemonicOf("Fish && &Chips"), 'c');
 }
 
 TEST_F(WindowTest, ToolBarOffersFiveTextToolsWithTheirHelp) {
@@ -153,13 +214,14 @@ TEST_F(WindowTest, ToolBarOffersFiveTextToolsWithTheirHelp) {
         const char* shortHelp;
         const char* longHelp;
         bool hasPicture;
+        wxItemKind kind;  // Pause and Hold stay pressed while they act
     };
     const Tool tools[] = {
-        {ID_Run, "Run", "Run program", "Run Program", true},
-        {ID_Stop, "Stop", "Stop program", "Stop Program", true},
-        {ID_Pause, "Pause", "Pause program", "Pause Program", true},
-        {ID_Hold, "Hold", "Hold frequency", "Hold on current frequency", false},
-        {ID_Skip, "Skip", "Skip frequency", "Skip frequency", true},
+        {ID_Run, "Run", "Run program", "Run Program", true, wxITEM_NORMAL},
+        {ID_Stop, "Stop", "Stop program", "Stop Program", true, wxITEM_NORMAL},
+        {ID_Pause, "Pause", "Pause program", "Pause Program", true, wxITEM_CHECK},
+        {ID_Hold, "Hold", "Hold frequency", "Hold on current frequency", false, wxITEM_CHECK},
+        {ID_Skip, "Skip", "Skip frequency", "Skip frequency", true, wxITEM_NORMAL},
     };
     wxToolBar* bar = frame->GetToolBar();
     ASSERT_NE(bar, nullptr);
@@ -175,6 +237,7 @@ TEST_F(WindowTest, ToolBarOffersFiveTextToolsWithTheirHelp) {
         EXPECT_EQ(item->GetShortHelp(), tool.shortHelp);
         EXPECT_EQ(item->GetLongHelp(), tool.longHelp);
         EXPECT_EQ(item->GetNormalBitmap().IsOk(), tool.hasPicture) << tool.label;
+        EXPECT_EQ(item->GetKind(), tool.kind) << tool.label;
         if (tool.hasPicture) {
             EXPECT_EQ(item->GetNormalBitmap().GetWidth(), 16);
             EXPECT_EQ(item->GetNormalBitmap().GetHeight(), 16);

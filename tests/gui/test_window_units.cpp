@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "AppIcon.h"
+#include "CommandAvailability.h"
+#include "CommandIds.h"
 #include "DataDir.h"
 #include "FrameFixture.h"
 #include "HelpBook.h"
@@ -324,4 +326,27 @@ TEST(AppIconTest, EverySizeIsDrawnFromThePicture) {
         EXPECT_LT(big.GetRed(onWave.x, onWave.y), 160) << onWave.x << "," << onWave.y;
     }
     EXPECT_LT(big.GetGreen(106, 176), 80);
+}
+
+// Each row: the command, then enabled (E), greyed (-) or checked and enabled (C) when idle,
+// running, paused and held.
+TEST(CommandAvailabilityTest, OnlyWhatCanActIsEnabledAndPauseAndHoldShowTheirState) {
+    const RunControls::State idle{}, running{true, false, false}, paused{true, true, false},
+        held{true, false, true};
+    const std::pair<int, const char*> rows[] = {
+        {ID_Run, "E-E-"},     {ID_Stop, "-EEE"},    {ID_Pause, "-EC-"},      {ID_Hold, "-E-C"},
+        {ID_Skip, "-EEE"},    {ID_New, "E---"},     {ID_Open, "E---"},       {ID_Recent, "E---"},
+        {wxID_FILE1, "E---"}, {wxID_FILE9, "E---"}, {ID_Properties, "E---"},
+    };
+    for (const auto& [id, expected] : rows) {
+        std::string seen;
+        for (const RunControls::State& state : {idle, running, paused, held}) {
+            const std::optional<CommandAvailability> a = availabilityDuringRun(id, state);
+            ASSERT_TRUE(a.has_value()) << id;
+            seen += !a->enabled ? '-' : a->checked ? 'C' : 'E';
+        }
+        EXPECT_EQ(seen, expected) << "command " << id;
+    }
+    for (int other : {ID_Save, ID_SaveAs, ID_ExportPalm, ID_Quit, ID_Help, ID_About, ID_Undo})
+        EXPECT_FALSE(availabilityDuringRun(other, running).has_value()) << other;
 }

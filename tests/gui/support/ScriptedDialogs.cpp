@@ -45,8 +45,9 @@ Dialogs::UnsavedAnswer ScriptedDialogs::askSaveChanges(wxWindow*, const wxString
     return answer;
 }
 
-bool ScriptedDialogs::confirmReplace(wxWindow*, const wxString& path) {
+bool ScriptedDialogs::confirmReplace(wxWindow*, const wxString& path, const wxString& caption) {
     replaceQuestions.push_back(path);
+    replaceCaptions.push_back(caption);
     if (replaceAnswers.empty()) return false;
     bool replace = replaceAnswers.front();
     replaceAnswers.pop_front();
@@ -59,4 +60,20 @@ bool ScriptedDialogs::askYesNo(wxWindow*, const wxString& question, const wxStri
     const bool yes = yesNoAnswers.front();
     yesNoAnswers.pop_front();
     return yes;
+}
+
+bool ScriptedDialogs::confirmStopRun(wxWindow*) {
+    ++stopRunQuestions;
+    if (stopRunAnswers.empty()) return false;
+    bool stop = stopRunAnswers.front();
+    stopRunAnswers.pop_front();
+    return stop;
+}
+
+bool ScriptedDialogs::askLineNumber(wxWindow*, int currentLine, int lastLine, int& chosen) {
+    lineQuestions.push_back({currentLine, lastLine});
+    if (lineAnswers.empty()) return false;
+    chosen = lineAnswers.front();
+    lineAnswers.pop_front();
+    return true;
 }

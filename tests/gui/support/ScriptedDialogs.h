@@ -24,6 +24,9 @@ class ScriptedDialogs : public Dialogs {
     void answerFileTyped(const wxString& path, const wxString& shownDirectory);
     void answerSaveChanges(UnsavedAnswer answer) { unsavedAnswers.push_back(answer); }
     void answerReplace(bool replace) { replaceAnswers.push_back(replace); }
+    void answerStopRun(bool stop) { stopRunAnswers.push_back(stop); }
+    // The next Go to Line question chooses `line`; unscripted, it cancels.
+    void answerLineNumber(int line) { lineAnswers.push_back(line); }
     void answerYesNo(bool yes) { yesNoAnswers.push_back(yes); }
 
     bool askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) override;
@@ -32,7 +35,10 @@ class ScriptedDialogs : public Dialogs {
                      long style) override;
     // Unscripted, both questions cancel.
     UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
-    bool confirmReplace(wxWindow* parent, const wxString& path) override;
+    bool confirmReplace(wxWindow* parent, const wxString& path, const wxString& caption) override;
+    // Unscripted, the running program stays and so does the window.
+    bool confirmStopRun(wxWindow* parent) override;
+    bool askLineNumber(wxWindow* parent, int currentLine, int lastLine, int& chosen) override;
     // Unscripted: No.
     bool askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) override;
 
@@ -41,6 +47,13 @@ class ScriptedDialogs : public Dialogs {
     std::vector<Message> messages;
     std::vector<wxString> saveChangesQuestions;  // the program names asked about
     std::vector<wxString> replaceQuestions;      // the paths asked about
+    std::vector<wxString> replaceCaptions;       // and the captions they were asked with
+    int stopRunQuestions = 0;
+    struct LineQuestion {
+        int currentLine;
+        int lastLine;
+    };
+    std::vector<LineQuestion> lineQuestions;
     std::vector<Message> yesNoQuestions;
 
   private:
@@ -48,5 +61,7 @@ class ScriptedDialogs : public Dialogs {
     std::deque<wxString> portAnswers;
     std::deque<UnsavedAnswer> unsavedAnswers;
     std::deque<bool> replaceAnswers;
+    std::deque<bool> stopRunAnswers;
+    std::deque<int> lineAnswers;
     std::deque<bool> yesNoAnswers;
 };

@@ -1,0 +1,34 @@
+#include "CommandAvailability.h"
+
+#include "CommandIds.h"
+
+namespace {
+
+bool isRecentFile(int id) {
+    return id == ID_Recent || (id >= wxID_FILE1 && id <= wxID_FILE9);
+}
+
+}  // namespace
+
+std::optional<CommandAvailability> availabilityDuringRun(int id, const RunControls::State& run) {
+    switch (id) {
+        case ID_Run:
+            // Run during a paused run resumes it; otherwise a run leaves it nothing to do.
+            return CommandAvailability{!run.running || run.paused, false};
+        case ID_Stop:
+        case ID_Skip:
+            return CommandAvailability{run.running, false};
+        case ID_Pause:
+            return CommandAvailability{run.running && !run.held, run.paused};
+        case ID_Hold:
+            return CommandAvailability{run.running && !run.paused, run.held};
+        // The editor and the link belong to the run until it ends.
+        case ID_New:
+        case ID_Open:
+        case ID_Properties:
+            return CommandAvailability{!run.running, false};
+        default:
+            if (isRecentFile(id)) return CommandAvailability{!run.running, false};
+            return std::nullopt;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <optional>
+
+#include "RunControls.h"
+
+// Whether a command of the File menu or the tool bar can act in a run state, and whether Pause
+// and Hold are on. Menu items and tools that cannot act are greyed.
+struct CommandAvailability {
+    bool enabled = true;
+    bool checked = false;
+};
+
+// For the commands that depend on the run (Run, Stop, Pause, Hold, Skip, New, Open, the recent
+// files and Properties); nothing for the others.
+std::optional<CommandAvailability> availabilityDuringRun(int id, const RunControls::State& run);

@@ -1,0 +1,36 @@
+#pragma once
+#include <wx/colour.h>
+
+#include <array>
+
+#include "ProgramLexer.h"
+#include "SystemPalette.h"
+
+// The program editor's colours in a desktop theme: the theme's own for text, background,
+// margins and selection, and the program's colours made legible on that background and on the
+// marked line, so that a dark or high-contrast theme reads as well as a light one.
+struct EditorColours {
+    wxColour background;
+    wxColour marginText;
+    wxColour marginBackground;
+    wxColour caret;
+    wxColour selectionText;
+    wxColour selectionBackground;
+    wxColour playedBackground;  // the line being played
+    wxColour playedArrow;
+    wxColour playedArrowFill;
+    wxColour faultText;  // the fault's text below its line
+    wxColour faultBackground;
+    wxColour faultMark;               // the sign in the margin
+    wxColour faultUnderline;          // the squiggle under the faulty line
+    std::array<wxColour, 6> program;  // by ProgramStyle; `plain` is the theme's text colour
+
+    const wxColour& of(ProgramStyle style) const { return program[static_cast<int>(style)]; }
+};
+
+// Contrast every text colour keeps against the backgrounds it is drawn on.
+constexpr double editorTextContrast = 4.5;
+// Contrast of the margin's marks against the margin.
+constexpr double editorMarkContrast = 3.0;
+
+EditorColours editorColours(const SystemPalette& palette);
