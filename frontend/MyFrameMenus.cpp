@@ -75,6 +75,8 @@ void MyFrame::createMenus() {
     menuBar->Append(newEditMenu(), "&Edit");
     menuBar->Append(helpMenu, "&Help");
     SetMenuBar(menuBar);
+    // Menu items and tools ask the window whether they can act.
+    Bind(wxEVT_UPDATE_UI, &MyFrame::OnUpdateCommand, this);
 }
 
 // Pause and Hold are toggles: pressed while the run is paused or held.
@@ -92,7 +94,6 @@ void MyFrame::createToolBar() {
     toolBar->AddTool(ID_Skip, "Skip", ToolBarPictures::fwdStep(), wxNullBitmap, wxITEM_NORMAL,
                      "Skip frequency", "Skip frequency");
     toolBar->Realize();
-    Bind(wxEVT_UPDATE_UI, &MyFrame::OnUpdateCommand, this);
 }
 
 // The window's own keys come before the menu bar's: on GTK the Help menu's mnemonic would

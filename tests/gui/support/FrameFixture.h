@@ -40,7 +40,8 @@ class FrameFixture : public ::testing::Test {
 
     // Creates and shows the window with `args` after the program's name.
     MyFrame& openFrame(std::initializer_list<wxString> args = {});
-    // Closes the window as its close box does and waits until it is gone.
+    // Closes the window without a question, as a quit that nobody answers does, and waits until
+    // it is gone.
     void closeFrame();
     void command(int id);
     MyFrameTestPeer peer() { return MyFrameTestPeer(*frame); }
