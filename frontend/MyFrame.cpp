@@ -153,7 +153,7 @@ void MyFrame::OnQuit(wxCommandEvent&) {
 }
 
 void MyFrame::OnClose(wxCloseEvent& event) {
-    // A forced close (quitWithoutAsking, or a retry below) asks nothing and cannot be refused.
+    // A forced close (endWithoutAsking, or a retry below) asks nothing and cannot be refused.
     if (event.CanVeto() && !userLetsWindowGo()) {
         event.Veto();
         return;

@@ -74,11 +74,6 @@ class MyFrame : public wxFrame {
     // the terminal's signals.
     void endWithoutAsking();
 
-    // Closes the window without a question: a running program is stopped and its resting
-    // sequence still goes out, an edited program is dropped. For a quit that nobody can answer;
-    // the close box and Exit ask first.
-    void quitWithoutAsking() { Close(true); }
-
     // The help book that Help loaded; empty before the first Help or when none could be opened.
     const wxString& loadedHelpBook() const { return helpBook; }
 

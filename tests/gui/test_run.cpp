@@ -219,7 +219,7 @@ TEST_F(RunTest, SecondRunAfterTheFirstEndedStartsAgain) {
 // A quit that nobody can answer (a signal) asks nothing and still rests the generator.
 TEST_F(RunTest, QuittingWithoutAskingDuringARunLetsTheRestingSequenceReachTheGenerator) {
     startLongRun();
-    frame->quitWithoutAsking();
+    frame->endWithoutAsking();
     EXPECT_TRUE(pumpUntil([this] { return !frame; }, 30000));
     EXPECT_EQ(dialogs.stopRunQuestions, 0);
     EXPECT_TRUE(waitForRestingSequence());
