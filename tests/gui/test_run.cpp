@@ -294,6 +294,7 @@ TEST_F(RunTest, CommandsThatCannotActAreGreyedAndPauseAndHoldShowTheirState) {
     ASSERT_TRUE(waitForStatus("Paused"));
     EXPECT_EQ(states(all), "EEC-E----");
     command(ID_Pause);
+    ASSERT_TRUE(waitForStatus("Running"));  // the engine's word on resuming, before Hold's
     command(ID_Hold);
     ASSERT_TRUE(waitForStatus("Hold"));
     EXPECT_EQ(states(all), "-E-CE----");

@@ -135,6 +135,7 @@ TEST_F(SavingTest, PalmExportThatFailsKeepsTheOldFileAndSaysWhy) {
         SCOPED_TRACE(c.path.ToStdString());
         dialogs.messages.clear();
         dialogs.answerFile(c.path);
+        if (wxFileExists(c.path)) dialogs.answerReplace(true);
         {
             FileSizeLimit limit(c.limit);
             command(ID_ExportPalm);
