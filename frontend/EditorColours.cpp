@@ -28,8 +28,10 @@ EditorColours editorColours(const SystemPalette& palette) {
     colours.marginText = legibleOn(palette.faceText, palette.face, editorTextContrast);
     colours.selectionBackground = palette.highlight;
     colours.selectionText = legibleOn(palette.highlightText, palette.highlight, editorTextContrast);
-    // A tint of the window's own background keeps the marked line's text legible.
-    colours.playedBackground = mixColours(palette.window, amber, 0.3);
+    // A tint of the window's own background keeps the marked line's text legible; a light tint
+    // on a dark background would make every text colour pale.
+    colours.playedBackground =
+        mixColours(palette.window, amber, isDark(palette.window) ? 0.15 : 0.3);
     colours.playedArrow = legibleOn(amber, palette.face, editorMarkContrast);
     colours.playedArrowFill = colours.playedArrow;
     colours.faultBackground = mixColours(palette.window, red, 0.12);
