@@ -21,8 +21,9 @@ class Recorder : public RunObserver {
         : engine(engine), link(link), clock(clock), result(result), limits(result.limits) {
         clock.onAdvance([this](std::int64_t) { noteSettings(); });
         clock.onRest([this](long rests) {
-            if (static_cast<std::uint64_t>(rests) * kJumpsPerRest >= limits.maxIdleJumps)
-                cut(DryRunResult::Limit::jumps);
+            const std::uint64_t idleJumps = static_cast<std::uint64_t>(rests) * kJumpsPerRest;
+            if (idleJumps >= limits.loopSearchIdleJumps) pastLoopSearch = true;
+            if (idleJumps >= limits.maxIdleJumps) cut(DryRunResult::Limit::jumps);
         });
     }
 
@@ -56,14 +57,22 @@ class Recorder : public RunObserver {
 
     void jumped(const FlowState& state) override {
         // Brent's cycle search: one saved state, moved ahead at every power of two. The jumps
-        // that repeat a state repeat the whole run from there.
+        // that repeat a state repeat the whole run from there, and every round takes the time
+        // of the first: the statements that decide whether a step waits set the same values
+        // in each round.
         if (haveSaved && state == saved) {
-            endless = true;
+            if (clock.nowUs() == savedUs && !pastLoopSearch) {
+                result.loopWithoutTimeLine = state.line + 1;
+                engine.refuseLoopWithoutTime(state.line);
+            } else {
+                endless = true;
+            }
             engine.done = true;
             return;
         }
         if (!haveSaved || ++sinceSaved == power) {
             saved = state;
+            savedUs = clock.nowUs();
             haveSaved = true;
             power *= 2;
             sinceSaved = 0;
@@ -91,6 +100,7 @@ class Recorder : public RunObserver {
   private:
     // False when the row would pass the limit: the run is cut instead.
     bool countRow() {
+        if (result.rowCount >= limits.loopSearchRows) pastLoopSearch = true;
         if (result.rowCount >= limits.maxRows) {
             cut(DryRunResult::Limit::rows);
             return false;
@@ -151,6 +161,8 @@ class Recorder : public RunObserver {
     bool endless = false;
     bool haveSaved = false;
     FlowState saved;
+    std::int64_t savedUs = 0;
+    bool pastLoopSearch = false;  // beyond the bounds in which a loop without time is a fault
     std::uint64_t power = 1;
     std::uint64_t sinceSaved = 0;
 };
@@ -183,6 +195,7 @@ DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
     RecordingLink link(model, clock);
     UI display;  // without a target: every display call returns at once
     auto engine = std::make_unique<FGen>(&link, program, &display, &clock);
+    engine->setLoopSearch(false);  // the recorder finds such loops as the program plays
     Recorder recorder(*engine, link, clock, result);
     engine->setObserver(&recorder);
     engine->myRun();

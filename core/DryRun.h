@@ -34,20 +34,29 @@ struct DryRunLimits {
     std::int64_t maxMs = std::int64_t{1000} * 3600 * 1000;  // program time before it is cut
     std::uint64_t maxIdleJumps = 10000000;  // jumps in a row with no time passing between
     std::size_t keptCommands = 100000;      // commands of the run pass kept in `commands`
+    // A loop in which no time passes is a fault when it is met before the run has played more
+    // steps, or jumped more times in a row without time, than these: the bounds of the check's
+    // own search (LoopWithoutTime.h), so that every check gives the same verdict. Met later,
+    // it counts as endless.
+    std::uint64_t loopSearchRows = 100000;
+    std::uint64_t loopSearchIdleJumps = 1000000;
 };
 
 struct DryRunResult {
     enum class Ending {
         finished,  // the run pass ended by itself: totalMs is its exact length
-        endless,   // its jumps repeat for ever
+        endless,   // its jumps repeat for ever, with time passing in each round
         cut,       // longer than a limit (see `cutBy`): played up to it
-        fault,     // an error report (check pass or run pass), in `report`
+        fault,     // an error report (check pass or run pass, or a loop without time), in
+                   // `report`
     };
     enum class Limit { none, time, rows, jumps };
 
     Ending ending = Ending::finished;
     Limit cutBy = Limit::none;
     std::string report;
+    // 1-based line of the goto closing a loop in which no time passes (then a fault); 0 for none.
+    std::uint32_t loopWithoutTimeLine = 0;
     GeneratorModel model;
     DryRunLimits limits;
     // The check pass's estimate, as `--check` has always printed it.

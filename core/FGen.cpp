@@ -137,7 +137,7 @@ void FGen::myRun() {
     if (!setXtal() && requireGenerator) {
         unidentified = true;
         reportGeneratorFault(false);
-    } else if (prepareProgram() && parseProg(true)) {
+    } else if (prepareProgram() && parseProg(true) && !refusesLoopWithoutTime()) {
         startState();
         parseProg(false);
         restingState();

@@ -19,7 +19,8 @@
 // FGenText.cpp (text preparation, error report), FGenParse.cpp (interpreter loop and the
 // core statements), FGenGenerator.cpp (frequency, duty, offset, wave commands),
 // FGenWait.cpp (timed waiting), FGenChannelStatements.cpp, FGenShaping.cpp and
-// FGenControlFlow.cpp (the remaining statements), FGenCheck.cpp (check pass alone).
+// FGenControlFlow.cpp (the remaining statements), FGenCheck.cpp (check pass alone, and the
+// refusal of a loop without time right after the check pass).
 class FGen {
   public:
     FGen(DevIO* i_dio, const char* i_prog, UI* igdi, Clock* clock = &SystemClock::instance());
@@ -42,6 +43,13 @@ class FGen {
     // --- check pass only (FGenCheck.cpp), for zelt-run --check: prepares the text and runs
     // the check pass; sends nothing. False with the error report in *report.
     bool checkProgram(std::string* report, int* totalMs, bool* estimate);
+
+    // After the check pass, a program with a goto is searched for a loop in which no time
+    // passes (LoopWithoutTime.h) and refused; the dry run, which finds such loops as it plays,
+    // switches the search off for its own engine. Set before myRun.
+    void setLoopSearch(bool on) { loopSearch = on; }
+    // Reports a loop without time closed by the goto on `line` (0-based) and ends the run.
+    void refuseLoopWithoutTime(std::uint32_t line);
 
     // Told of steps, pauses, jumps and faults as they happen; null (the default) for none.
     // Set before myRun.
@@ -211,6 +219,11 @@ class FGen {
     std::int64_t nulLine = -1;  // line of the text's first NUL byte; -1 when it has none
     void copyText(const char* text, std::size_t length);
     bool textAccepted();  // false with the report made for a text that cannot be run
+    // The text as it was given (the engine's own copy is cut into lines and lower-cased).
+    std::string source;
+    bool loopSearch = true;
+    bool hasGoto = false;  // the check pass met a goto: only then can the program loop for ever
+    bool refusesLoopWithoutTime();  // true with the report made
     // Text and label table for a pass; false when the text is refused (report made).
     bool prepareProgram();
     void startState();

@@ -1,4 +1,5 @@
 #include "FGen.h"
+#include "LoopWithoutTime.h"
 
 namespace {
 
@@ -27,11 +28,25 @@ bool FGen::checkProgram(std::string* report, int* totalMs, bool* estimate) {
     progChan = 0;
     lines = 0;
     // The text, lines and labels stay with the engine; its destructor frees them.
-    const bool passed = prepareProgram() && parseProg(true);
+    const bool passed = prepareProgram() && parseProg(true) && !refusesLoopWithoutTime();
 
     gdi = windowDisplay;
     if (report != nullptr) *report = passed ? std::string() : capture.report;
     if (totalMs != nullptr) *totalMs = totalTime;
     if (estimate != nullptr) *estimate = estimateTime;
     return passed;
+}
+
+bool FGen::refusesLoopWithoutTime() {
+    if (!loopSearch || !hasGoto) return false;
+    const std::uint32_t line = findLoopWithoutTime(source, GeneratorModel{device, sio->X, sio->x});
+    if (line == 0) return false;
+    refuseLoopWithoutTime(line - 1);
+    return true;
+}
+
+void FGen::refuseLoopWithoutTime(std::uint32_t line) {
+    lc = line;
+    syntaxError(loopWithoutTimeFault);
+    done = true;
 }

@@ -51,7 +51,10 @@ FGen::Outcome FGen::stGoto(LineScanner& scan, bool testMode) {
     char* name = scan.nextArg(true);
     if (name == nullptr) return fail("goto:syntax error");
     estimateTime = false;
-    if (testMode) return Outcome::ok;
+    if (testMode) {
+        hasGoto = true;
+        return Outcome::ok;
+    }
     const int target = labels != nullptr ? labels->lookup(name) : -1;
     if (target < 0 || static_cast<std::uint32_t>(target) >= lines) {
         return fail("label does not exist");

@@ -21,6 +21,7 @@ FGen::FGen(DevIO* i_dio, const std::string& i_prog, UI* igdi, Clock* inClock)
 void FGen::copyText(const char* text, std::size_t length) {
     std::free(prog);
     nulLine = -1;
+    source.assign(text, length);
     prog = static_cast<char*>(std::malloc(length + 2));
     if (prog == nullptr) return;
     std::memcpy(prog, text, length);

@@ -286,7 +286,8 @@ TEST_P(DryRunEnding, IsFoundWithoutHangingAndSoonForLoops) {
 const EndingCase endingCases[] = {
     {"a goto back without a condition", "dwell 1\nlabel top\n1000\ngoto top\n", Ending::endless,
      ""},
-    {"a loop with nothing in it", "label x\ngoto x\n", Ending::endless, ""},
+    {"a loop with nothing in it", "label x\ngoto x\n", Ending::fault,
+     "ERROR: goto:endless loop without a wait\nnear line 2:\n   goto x"},
     {"a loop around repeat blocks",
      "dwell 1\nlabel a\nrepeat 3\n100\nrepeat 2\n200\nend repeat\n"
      "end repeat\n300\ngoto a\n",

@@ -226,6 +226,7 @@ TEST_F(HelpBook, EveryFaultTextIsListedAndExplainedWithItsStatement) {
                             "end:missing repeat",
                             "label:syntax error",
                             "goto:syntax error",
+                            "goto:endless loop without a wait",
                             "label does not exist"};
     const std::string faultList = readText(helpDir / "faults.html");
     std::string reference;

@@ -176,6 +176,9 @@ TEST(ControlRunFaults, TwelveUnclosedRepeatsStillRun) {
     EXPECT_EQ(sim::hex(kit::programPart(result.sent, kModel)), sim::hex(kit::freqA(100, kModel)));
 }
 
+// A stretch without waits that the check lets through (it ends, after four billion passes).
+const char* const spin = "repeat 4000000000\nend repeat";
+
 TEST(ControlTightLoop, RestsAMillisecondPerThousandJumps) {
     EngineHarness harness(kModel);
     ASSERT_TRUE(harness.started()) << harness.startError();
@@ -188,7 +191,7 @@ TEST(ControlTightLoop, RestsAMillisecondPerThousandJumps) {
 TEST(ControlTightLoop, StopEndsALoopWithoutWaits) {
     EngineHarness harness(kModel);
     ASSERT_TRUE(harness.started()) << harness.startError();
-    const RunResult result = harness.run("label x\ngoto x", [](FGen& engine, FakeClock& clock) {
+    const RunResult result = harness.run(spin, [](FGen& engine, FakeClock& clock) {
         clock.at(20, [&engine] { engine.done = true; });
     });
     EXPECT_TRUE(kit::reportedNoFault(result)) << result.errorText;
@@ -200,13 +203,14 @@ TEST(ControlTightLoop, StopEndsALoopOnTheSystemClock) {
     ASSERT_TRUE(harness.started()) << harness.startError();
     std::thread stopper;
     const auto begin = std::chrono::steady_clock::now();
-    const RunResult result = harness.runWithSystemClock("label x\ngoto x", [&](FGen& engine) {
+    const RunResult result = harness.runWithSystemClock(spin, [&](FGen& engine) {
         stopper = std::thread([&engine] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             engine.done = true;
         });
     });
     stopper.join();
+    EXPECT_TRUE(kit::reportedNoFault(result)) << result.errorText;
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
     EXPECT_FALSE(result.runningAfter);
 }

@@ -177,6 +177,8 @@ TEST_F(ZeltRun, CheckPrintsTheEstimateAndOpensNoPort) {
          "ERROR: wave:invalid channel\nnear line 3:\n   wave b sine\n"},
         {"dwell 1\n1000\ngoto nowhere\n", 1, "",
          "ERROR: label does not exist\nnear line 3:\n   goto nowhere\n"},
+        {"dwell 1\nlabel a\nprint x\ngoto a\n", 1, "",
+         "ERROR: goto:endless loop without a wait\nnear line 4:\n   goto a\n"},
     };
     for (const Case& c : cases) {
         const Outcome result =
@@ -547,6 +549,8 @@ TEST_F(ZeltRun, CheckOnAModelAgreesWithARunOnThatModel) {
         "dwell 0.05\npulse 60000 50\n",
         "dwell 0.05\n1000\ngoto nowhere\n",
         "dwell 0.05\nlabel top\nrepeat 2\n1000\ngoto top\n",
+        // Beyond channel A's limit on this model, so no time passes in the loop.
+        "dwell 0.05\nlabel a\nsweep 2000000 3000000 1000\ngoto a\n",
     };
     for (const char* program : programs) {
         const std::string file = dir.write("model.frq", program);

@@ -108,6 +108,12 @@ TEST(ProgramCheckTest, ReportsTheFirstFaultWithItsLine) {
     result = checkProgramText("dwell 1\nsweep 100 200 10\n# done\n");
     EXPECT_TRUE(result.ok);
     EXPECT_FALSE(result.fault);
+
+    result = checkProgramText("dwell 1\n1000\nlabel spin\nprint spinning\ngoto spin\n");
+    EXPECT_FALSE(result.ok);
+    ASSERT_TRUE(result.fault);
+    EXPECT_EQ(result.fault->line, 5u);
+    EXPECT_EQ(result.fault->fault, "goto:endless loop without a wait");
 }
 
 namespace {
