@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "Clock.h"
 #include "DevIO.h"
 #include "FGen.h"
@@ -133,13 +134,8 @@ class RunControlsTest : public ::testing::Test {
     bool waitForStatus(const std::string& value) { return waitForValue(Label::status, value); }
 
     bool waitForValue(Label label, const std::string& value) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (target.lastValue(label) == value) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return waitUntil([&] { return target.lastValue(label) == value; },
+                         std::chrono::milliseconds(generousMs));
     }
 
     sim::Generator generator{sim::Options{}};

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "DevIO.h"
 #include "FGen.h"
 #include "RunControls.h"
@@ -97,12 +98,9 @@ TEST(RunControlsStress, RandomControlsAlwaysEndWithTheRestingSequence) {
         EXPECT_FALSE(controls.isRunning());
 
         // The last bytes may still be on their way to the generator's thread.
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-        while (!kit::endsWithRestingSequence(generator.received()) &&
-               std::chrono::steady_clock::now() < deadline) {
-            generator.waitForBytes(generator.received().size() + 1, 50);
-        }
+        waitUntil([&] { return kit::endsWithRestingSequence(generator.received()); },
+                  std::chrono::milliseconds(generousMs),
+                  [&] { generator.waitForBytes(generator.received().size() + 1, 50); });
         const sim::Bytes received = generator.received();
         ASSERT_TRUE(kit::endsWithRestingSequence(received))
             << "run " << run << " (" << program << ") ended without the resting sequence: ..."

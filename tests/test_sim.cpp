@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "DevIO.h"
 #include "SimGenerator.h"
 #include "SimOptions.h"
@@ -281,14 +282,14 @@ int openDevice(const std::string& path) {
 
 Bytes readFor(int fd, std::size_t count, int timeoutMs) {
     Bytes got;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
-        pollfd waiter{fd, POLLIN, 0};
-        if (::poll(&waiter, 1, 50) <= 0) continue;
-        std::uint8_t buffer[64];
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) got.insert(got.end(), buffer, buffer + n);
-    }
+    waitUntil([&] { return got.size() >= count; }, std::chrono::milliseconds(timeoutMs),
+              [&] {
+                  pollfd waiter{fd, POLLIN, 0};
+                  if (::poll(&waiter, 1, 50) <= 0) return;
+                  std::uint8_t buffer[64];
+                  ssize_t n = ::read(fd, buffer, sizeof buffer);
+                  if (n > 0) got.insert(got.end(), buffer, buffer + n);
+              });
     return got;
 }
 
@@ -406,17 +407,17 @@ struct TimedRead {
 };
 TimedRead readTimed(int fd, std::size_t count, int timeoutMs) {
     TimedRead got;
-    auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-    while (got.bytes.size() < count && SteadyClock::now() < deadline) {
-        pollfd waiter{fd, POLLIN, 0};
-        if (::poll(&waiter, 1, 20) <= 0) continue;
-        std::uint8_t buffer[64];
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) continue;
-        if (got.bytes.empty()) got.first = SteadyClock::now();
-        got.last = SteadyClock::now();
-        got.bytes.insert(got.bytes.end(), buffer, buffer + n);
-    }
+    waitUntil([&] { return got.bytes.size() >= count; }, std::chrono::milliseconds(timeoutMs),
+              [&] {
+                  pollfd waiter{fd, POLLIN, 0};
+                  if (::poll(&waiter, 1, 20) <= 0) return;
+                  std::uint8_t buffer[64];
+                  ssize_t n = ::read(fd, buffer, sizeof buffer);
+                  if (n <= 0) return;
+                  if (got.bytes.empty()) got.first = SteadyClock::now();
+                  got.last = SteadyClock::now();
+                  got.bytes.insert(got.bytes.end(), buffer, buffer + n);
+              });
     return got;
 }
 
@@ -689,32 +690,33 @@ class SimProcess {
 
     // Output until a line containing `text` arrived, or everything after timeoutMs.
     std::string readUntil(const std::string& text, int timeoutMs) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (seen.find(text) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd waiter{output, POLLIN, 0};
-            if (::poll(&waiter, 1, 50) <= 0) continue;
-            char buffer[256];
-            ssize_t n = ::read(output, buffer, sizeof buffer);
-            if (n <= 0) break;
-            seen.append(buffer, static_cast<std::size_t>(n));
-        }
+        bool closed = false;
+        waitUntil([&] { return closed || seen.find(text) != std::string::npos; },
+                  std::chrono::milliseconds(timeoutMs),
+                  [&] {
+                      pollfd waiter{output, POLLIN, 0};
+                      if (::poll(&waiter, 1, 50) <= 0) return;
+                      char buffer[256];
+                      ssize_t n = ::read(output, buffer, sizeof buffer);
+                      closed = n <= 0;
+                      if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+                  });
         return seen;
     }
 
     // Waits for the program to end by itself (its output closes), then returns its exit
     // status; -1 when it did not end within timeoutMs (it is then killed).
     int waitForExit(int timeoutMs) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         bool closed = false;
-        while (!closed && std::chrono::steady_clock::now() < deadline) {
-            pollfd waiter{output, POLLIN, 0};
-            if (::poll(&waiter, 1, 50) <= 0) continue;
-            char buffer[256];
-            ssize_t n = ::read(output, buffer, sizeof buffer);
-            if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
-            closed = n == 0;
-        }
+        waitUntil([&] { return closed; }, std::chrono::milliseconds(timeoutMs),
+                  [&] {
+                      pollfd waiter{output, POLLIN, 0};
+                      if (::poll(&waiter, 1, 50) <= 0) return;
+                      char buffer[256];
+                      ssize_t n = ::read(output, buffer, sizeof buffer);
+                      if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+                      closed = n == 0;
+                  });
         if (!closed) {
             stop(SIGKILL);
             return -1;

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "SimGenerator.h"
 
@@ -335,9 +336,8 @@ TEST_F(ZeltRun, InterruptStopsTheRunWithItsRestingState) {
         return sim::Bytes(received.end() - static_cast<long>(resting.size()), received.end());
     };
     // The generator's thread may still be reading the last bytes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-    while (tail() != resting && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitUntil([&] { return tail() == resting; }, std::chrono::milliseconds(generousMs),
+              sleepStep(std::chrono::milliseconds(10)));
     EXPECT_EQ(tail(), resting);
 }
 
@@ -391,18 +391,18 @@ class ZeltRunAtTerminal : public ZeltRun {
 
     // Reads the terminal until `text` shows up; false after the time limit.
     bool waitFor(const std::string& text) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-        while (!contains(screen, text) && std::chrono::steady_clock::now() < deadline) {
-            pollfd fd = {master, POLLIN, 0};
-            if (poll(&fd, 1, 20) > 0) {
-                char buffer[1024];
-                const ssize_t got = read(master, buffer, sizeof buffer);
-                if (got <= 0) return false;
-                screen.append(buffer, got);
-            }
-        }
-        return contains(screen, text);
+        bool closed = false;
+        waitUntil([&] { return closed || contains(screen, text); },
+                  std::chrono::milliseconds(generousMs),
+                  [&] {
+                      pollfd fd = {master, POLLIN, 0};
+                      if (poll(&fd, 1, 20) <= 0) return;
+                      char buffer[1024];
+                      const ssize_t got = read(master, buffer, sizeof buffer);
+                      closed = got <= 0;
+                      if (got > 0) screen.append(buffer, got);
+                  });
+        return !closed && contains(screen, text);
     }
 
     void press(char key) { ASSERT_EQ(write(master, &key, 1), 1); }

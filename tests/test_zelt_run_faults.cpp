@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "DevIO.h"
 #include "SimGenerator.h"
@@ -40,13 +41,9 @@ class ZeltRunFaults : public ::testing::Test {
     bool startSent() { return sim::afterLastIdentification(generator.received()).size() > 40; }
     // The generator's thread may still be reading the last bytes when the child has exited.
     bool restingArrives() {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-        while (!kit::endsWithRestingSequence(generator.received())) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            generator.waitForBytes(generator.received().size() + 1, 50);
-        }
-        return true;
+        return waitUntil([&] { return kit::endsWithRestingSequence(generator.received()); },
+                         std::chrono::milliseconds(generousMs),
+                         [&] { generator.waitForBytes(generator.received().size() + 1, 50); });
     }
 
     sim::Generator generator{sim::Options{}};

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "CommandIds.h"
 #include "Desktop.h"
 #include "FrameFixture.h"
@@ -53,12 +54,9 @@ bool shell(const std::string& command) {
 // Runs a window search until it succeeds: xdotool gives up on an X error when a window of
 // another program goes away while it walks the window tree. False after timeoutMs.
 bool searchUntilFound(const std::string& command, int timeoutMs = 20000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!shell("timeout 5 " + command + " 2>/dev/null")) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
+    return waitUntil([&] { return shell("timeout 5 " + command + " 2>/dev/null"); },
+                     std::chrono::milliseconds(timeoutMs),
+                     sleepStep(std::chrono::milliseconds(100)));
 }
 
 }  // namespace

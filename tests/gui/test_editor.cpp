@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "CommandIds.h"
 #include "EditorColours.h"
 #include "FrameFixture.h"
@@ -181,10 +182,7 @@ TEST_F(EditorTest, RunRightAfterARunEndedKeepsTheEditorReadOnly) {
     editor().SetValue("dwell 1\n1000\n");
     command(ID_Run);
     // Wait for the engine's end without processing the window's events.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (peer().engineActive() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(peer().engineActive());
+    ASSERT_TRUE(waitUntil([&] { return !peer().engineActive(); }, std::chrono::seconds(20)));
 
     command(ID_Run);
     ASSERT_TRUE(peer().running());

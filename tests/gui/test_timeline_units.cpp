@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "ColourContrast.h"
 #include "DryRunWorker.h"
 #include "RunStopwatch.h"
@@ -212,10 +213,8 @@ TEST(DryRunWorker, EndsWhileADryRunIsInProgress) {
     {
         DryRunWorker worker([&](DryRunWorker::Outcome) { ++delivered; }, limits);
         worker.request("dwell 0.001\nsweep 1 100000000 1\n", GeneratorModel::widest());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!worker.playing() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ASSERT_TRUE(worker.playing());
+        ASSERT_TRUE(waitUntil([&] { return worker.playing(); }, std::chrono::seconds(10),
+                              [] { std::this_thread::yield(); }));
         worker.request("1000\n", GeneratorModel::widest());
         EXPECT_TRUE(worker.busy());
     }

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "BoundedWait.h"
+
 TempDir::TempDir() {
     char pattern[] = "/tmp/zelt-test-XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -78,9 +80,8 @@ Outcome runProcess(const std::string& binary, const std::vector<std::string>& ar
     close(in[1]);
 
     Outcome result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     bool outOpen = true, errOpen = true;
-    while ((outOpen || errOpen) && std::chrono::steady_clock::now() < deadline) {
+    auto readOutput = [&] {
         pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
         poll(fds, 2, 20);
         char buffer[4096];
@@ -94,7 +95,8 @@ Outcome runProcess(const std::string& binary, const std::vector<std::string>& ar
             }
         }
         if (whileRunning) whileRunning(child, result);
-    }
+    };
+    waitUntil([&] { return !outOpen && !errOpen; }, std::chrono::milliseconds(boundMs), readOutput);
     if (outOpen || errOpen) kill(child, SIGKILL);  // hung: fail rather than block the suite
     close(out[0]);
     close(err[0]);
@@ -182,12 +184,8 @@ void RunningChild::collect(int waitMs) {
 }
 
 bool RunningChild::until(const std::function<bool(const Outcome&)>& reached, int boundMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (!reached(outcome)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        collect(10);
-    }
-    return true;
+    return waitUntil([&] { return reached(outcome); }, std::chrono::milliseconds(boundMs),
+                     [this] { collect(10); });
 }
 
 void RunningChild::closeOutput() {
@@ -197,19 +195,15 @@ void RunningChild::closeOutput() {
 }
 
 Outcome RunningChild::finish(int boundMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     int waitStatus = 0;
-    for (;;) {
-        collect(10);
-        const pid_t ended = waitpid(child, &waitStatus, WNOHANG);
-        if (ended == child) break;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-            child = -1;
-            outcome.status = -1;
-            return outcome;
-        }
+    const bool ended = waitUntil([&] { return waitpid(child, &waitStatus, WNOHANG) == child; },
+                                 std::chrono::milliseconds(boundMs), [this] { collect(10); });
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        child = -1;
+        outcome.status = -1;
+        return outcome;
     }
     child = -1;
     // What the child wrote before it ended is still in the pipes.

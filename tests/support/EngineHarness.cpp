@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "ToolkitInit.h"
 
 namespace {
@@ -99,13 +100,13 @@ sim::Bytes EngineHarness::drain() {
     devio.writeDevice(marker.data(), static_cast<int>(marker.size()));
     if (!wasOpen) devio.close();
 
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainTimeoutMs);
     sim::Bytes bytes = simulator->received();
-    while (!endsWith(bytes, kSentinel) && std::chrono::steady_clock::now() < deadline) {
-        simulator->waitForBytes(bytes.size() + 1, 50);
-        bytes = simulator->received();
-    }
+    waitUntil([&] { return endsWith(bytes, kSentinel); },
+              std::chrono::milliseconds(kDrainTimeoutMs),
+              [&] {
+                  simulator->waitForBytes(bytes.size() + 1, 50);
+                  bytes = simulator->received();
+              });
     if (endsWith(bytes, kSentinel)) bytes.resize(bytes.size() - kSentinel.size());
     // Strip earlier markers too, so repeated drains leave only the engine's bytes.
     for (auto at = std::search(bytes.begin(), bytes.end(), kSentinel.begin(), kSentinel.end());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "BoundedWait.h"
 #include "LogCapture.h"
 
 namespace {
@@ -23,13 +24,11 @@ void processQueuedWork() {
 }  // namespace
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (true) {
-        processQueuedWork();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
+    processQueuedWork();
+    return waitUntil(done, std::chrono::milliseconds(timeoutMs), [] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        processQueuedWork();
+    });
 }
 
 void pumpFor(int millis) {
