@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "SimGenerator.h"
 #include "StatementTestKit.h"
@@ -39,14 +40,10 @@ class ZeltRunEndings : public ::testing::Test {
         return false;
     }
     bool restingArrives() {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-        while (!kit::endsWithRestingSequence(generator.received())) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            generator.waitForBytes(generator.received().size() + 1, 50);
-        }
-        return true;
+        return waitUntil([&] { return kit::endsWithRestingSequence(generator.received()); },
+                         std::chrono::milliseconds(generousMs), [&] { nextBytes(); });
     }
+    void nextBytes() { generator.waitForBytes(generator.received().size() + 1, 50); }
 
     sim::Generator generator{sim::Options{}};
     TempDir dir;
@@ -192,18 +189,16 @@ TEST_F(ZeltRunEndings, BackgroundJobPlaysLeavesTheTerminalAloneAndEndsBySignal) 
     ASSERT_EQ(read(pidPipe[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
     close(pidPipe[0]);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(generousMs);
-    while (!startSent() && std::chrono::steady_clock::now() < deadline)
-        generator.waitForBytes(generator.received().size() + 1, 50);
+    const std::chrono::milliseconds bound(generousMs);
+    waitUntil([&] { return startSent(); }, bound, [&] { nextBytes(); });
     EXPECT_TRUE(startSent()) << "the background job did not play";
     kill(job, SIGTERM);
     int status = -1;
-    while (waitpid(shell, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(job, SIGKILL);
-            kill(shell, SIGKILL);
-        }
-        generator.waitForBytes(generator.received().size() + 1, 50);
+    if (!waitUntil([&] { return waitpid(shell, &status, WNOHANG) != 0; }, bound,
+                   [&] { nextBytes(); })) {
+        kill(job, SIGKILL);
+        kill(shell, SIGKILL);
+        waitpid(shell, &status, 0);
     }
     EXPECT_EQ(statusOf(status), 128 + SIGTERM);
     EXPECT_TRUE(restingArrives());

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "CommandIds.h"
 #include "FrameFixture.h"
@@ -36,12 +37,8 @@ class WindowSignalsTest : public FrameFixture {
                sent.back().kind == sim::Command::Kind::offset;
     }
     bool waitForRestingSequence() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!restingSequenceArrived()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            generator->waitForBytes(generator->received().size() + 1, 50);
-        }
-        return true;
+        return waitUntil([this] { return restingSequenceArrived(); }, std::chrono::seconds(20),
+                         [this] { generator->waitForBytes(generator->received().size() + 1, 50); });
     }
     // The program's first frequency (a nonzero tuning word on channel A) reached the generator.
     bool playing() const {
