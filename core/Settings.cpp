@@ -1,13 +1,9 @@
 #include "Settings.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <wx/fileconf.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/utils.h>
 
 #include <string>
 
@@ -19,24 +15,9 @@ const char* const fileNameKey = "filename";
 const char* const dirKey = "dir";
 const char* const pathKey = "path";
 const char* const portKey = "port";
-const char* const settingsName = "zelt.cfg";
 // Group of the recent files, one key each: file1 (the most recent) to file9.
 const char* const recentGroup = "/recent";
 const char* const recentKeyPattern = "/recent/file%d";
-
-bool isWritableDirectory(const wxString& dir) {
-    return !dir.empty() && wxDirExists(dir) && access(dir.fn_str(), W_OK) == 0;
-}
-
-// The per-user place for when the executable's directory cannot take the file.
-wxString userConfigDir() {
-    wxString base;
-    // Only an absolute XDG_CONFIG_HOME counts; a relative one would depend on the working dir.
-    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base)) {
-        base = wxGetHomeDir() + "/.config";
-    }
-    return base + "/zelt";
-}
 
 // Why the file at `path` is not to be read, or empty. A missing file is no problem: it is made
 // when a value is saved.
@@ -53,13 +34,6 @@ wxString unreadableReason(const wxString& path) {
 }
 
 }  // namespace
-
-wxString Settings::filePath(const wxString& appPath) {
-    if (isWritableDirectory(appPath)) return appPath + "/" + settingsName;
-    const wxString dir = userConfigDir();
-    if (!wxDirExists(dir)) wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    return dir + "/" + settingsName;
-}
 
 Settings::Settings(const wxString& path) : location(path), problemReading(unreadableReason(path)) {
     if (problemReading.empty()) {

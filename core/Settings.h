@@ -13,12 +13,9 @@ class wxFileConfig;
 // when the object goes; the file is then replaced whole (AtomicFile), so a failed write leaves
 // the old settings as they were. A file larger than maxFileBytes, or one that is no plain file
 // (a FIFO would block the start), is not read: every key reads as missing.
+// Where the file lies is SettingsLocation's.
 class Settings {
   public:
-    // Where the settings file lies: appPath/zelt.cfg when appPath is a writable directory,
-    // otherwise $XDG_CONFIG_HOME/zelt/zelt.cfg (by default ~/.config/zelt/zelt.cfg).
-    static wxString filePath(const wxString& appPath);
-
     // Far above four keys and nine recent paths; more can only be a wrong or damaged file.
     static constexpr std::uint64_t maxFileBytes = std::uint64_t{1} << 20;
 

@@ -5,6 +5,7 @@
 #include "MyFrame.h"
 #include "ProgramFile.h"
 #include "Settings.h"
+#include "SettingsLocation.h"
 
 // New, Open and the recent files are greyed during a run, but their keys may still come.
 void MyFrame::OnNew(wxCommandEvent&) {
@@ -168,6 +169,10 @@ void MyFrame::OnIdle(wxIdleEvent& event) {
     event.Skip();
 }
 
+// The folder is made before any use: every command that opens the settings may write them.
 wxString MyFrame::settingsPath() const {
-    return Settings::filePath(appPath);
+    const wxString path = SettingsLocation::filePath(appPath);
+    wxString unused;  // a write into a folder that cannot be made fails and is reported then
+    SettingsLocation::makeFolder(path, unused);
+    return path;
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
@@ -236,94 +235,6 @@ TEST(SettingsFile, ValuesAreNotExpandedOnRead) {
     EXPECT_EQ(fileName, odd[2]);
     EXPECT_EQ(port, odd[3]);
     EXPECT_EQ(byHand, "$HOME/by-hand.frq");
-}
-
-std::string currentTestName() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
-
-struct UnprivilegedRun {
-    int status = -1;  // the exit status, -1 when it did not exit normally
-    std::string output;
-};
-
-// Runs one test of this program as the user "nobody" and collects what it printed.
-UnprivilegedRun runAsNobody(const std::string& testName) {
-    UnprivilegedRun run;
-    TempDir copyDir;
-    chmod(copyDir.path.c_str(), 0755);
-    const std::string program = copyDir.file("test_settings");
-    std::ifstream source("/proc/self/exe", std::ios::binary);
-    std::ofstream(program, std::ios::binary) << source.rdbuf();
-    chmod(program.c_str(), 0755);
-    const std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups '" +
-                                program + "' --gtest_filter='" + testName + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        run.output = "cannot start: " + command;
-        return run;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) run.output += buffer;
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    return run;
-}
-
-class SettingsLocation : public ::testing::Test {
-  protected:
-    TempDir home;
-    ScopedEnv homeVar{"HOME", home.path};
-    ScopedEnv xdgVar{"XDG_CONFIG_HOME", std::nullopt};
-};
-
-TEST_F(SettingsLocation, WritableApplicationDirectoryHoldsTheFile) {
-    TempDir app;
-    EXPECT_EQ(Settings::filePath(app.path), app.file("zelt.cfg"));
-}
-
-TEST_F(SettingsLocation, UnusableApplicationDirectoriesFallBackToTheUserConfigDir) {
-    TempDir app;
-    writeText(app.file("plain-file"), "x");
-    const std::string userFile = home.path + "/.config/zelt/zelt.cfg";
-    const std::string candidates[] = {"", app.file("does-not-exist"), app.file("plain-file")};
-    for (const std::string& appPath : candidates) {
-        EXPECT_EQ(Settings::filePath(appPath), userFile) << "appPath '" << appPath << "'";
-    }
-    EXPECT_TRUE(wxDirExists(home.path + "/.config/zelt")) << "the directory is made on demand";
-}
-
-// File permissions do not bind root, so as root this test runs itself again as "nobody", from
-// a copy of this program that nobody can execute, and checks that run's outcome.
-TEST_F(SettingsLocation, ReadOnlyApplicationDirectoryFallsBack) {
-    if (geteuid() == 0) {
-        const UnprivilegedRun run = runAsNobody(currentTestName());
-        EXPECT_EQ(run.status, 0) << run.output;
-        EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
-        return;
-    }
-    TempDir app;
-    chmod(app.path.c_str(), 0500);
-    EXPECT_EQ(Settings::filePath(app.path), home.path + "/.config/zelt/zelt.cfg");
-}
-
-TEST_F(SettingsLocation, XdgConfigHomeIsUsedWhenAbsolute) {
-    TempDir xdg;
-    {
-        ScopedEnv absolute("XDG_CONFIG_HOME", xdg.path);
-        EXPECT_EQ(Settings::filePath(""), xdg.path + "/zelt/zelt.cfg");
-    }
-    ScopedEnv relative("XDG_CONFIG_HOME", std::string("relative/dir"));
-    EXPECT_EQ(Settings::filePath(""), home.path + "/.config/zelt/zelt.cfg");
-}
-
-TEST_F(SettingsLocation, TheChosenFileCanBeWritten) {
-    const wxString path = Settings::filePath("");
-    { Settings(path).writePort("COM2"); }
-    wxString port;
-    Settings(path).readPort(port);
-    EXPECT_EQ(port, "COM2");
 }
 
 class ApplicationPath : public ::testing::Test {

@@ -22,6 +22,7 @@
 
 #include "BoundedWait.h"
 #include "ChildProcess.h"
+#include "ScopedEnv.h"
 #include "SimGenerator.h"
 
 namespace {
@@ -46,6 +47,13 @@ class ZeltRun : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(generator.start()) << generator.error(); }
     void TearDown() override { generator.stop(); }
 
+    // The user's settings file of every run here: never the real user's.
+    std::string userSettings() const { return dir.file("config/zelt/zelt.cfg"); }
+    void writeUserSettings(const std::string& text) const {
+        ASSERT_EQ(std::system(("mkdir -p '" + dir.file("config/zelt") + "'").c_str()), 0);
+        std::ofstream(userSettings()) << text;
+    }
+
     // The runner copied into a directory of its own, so that zelt.cfg beside it is the test's.
     std::string privateRunner() {
         const std::string copy = dir.file("zelt-run");
@@ -65,6 +73,8 @@ class ZeltRun : public ::testing::Test {
 
     sim::Generator generator{sim::Options{}};
     TempDir dir;
+    ScopedEnv homeVar{"HOME", dir.file("home")};
+    ScopedEnv configVar{"XDG_CONFIG_HOME", dir.file("config")};
 };
 
 TEST_F(ZeltRun, ShortProgramPrintsTheDisplayLineByLine) {
@@ -281,7 +291,9 @@ TEST_F(ZeltRun, PortComesFromTheSettingsBesideTheExecutable) {
 
     const Outcome noSettings = runProcess(runner, {program});
     EXPECT_EQ(noSettings.status, 2);
-    EXPECT_TRUE(contains(noSettings.err, "no serial port")) << noSettings.err;
+    EXPECT_TRUE(contains(noSettings.err, "zelt-run: no serial port in " + userSettings() +
+                                             ": give --port NAME, or choose a port in the window"))
+        << noSettings.err;
 
     dir.write("zelt.cfg", "port=CO\n");
     EXPECT_EQ(runProcess(runner, {program}).status, 2) << "a port this short is none";
@@ -291,6 +303,42 @@ TEST_F(ZeltRun, PortComesFromTheSettingsBesideTheExecutable) {
     EXPECT_EQ(stored.status, 0) << stored.err;
     EXPECT_TRUE(contains(stored.out, "Status          : stopped")) << stored.out;
     EXPECT_FALSE(contains(stored.err, "cannot use the generator")) << stored.err;
+}
+
+// The window's folder is writable here, as /usr/bin is for root, yet holds no zelt.cfg: the
+// user's file is the one, as it is for the window.
+TEST_F(ZeltRun, PortComesFromTheUsersSettingsWhenNoneLieBesideTheExecutable) {
+    const std::string runner = privateRunner();
+    writeUserSettings("port=" + generator.path() + "\n");
+    const Outcome result = runProcess(runner, {dir.write("p.frq", "dwell 0.3\n1000\n")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Status          : stopped")) << result.out;
+    EXPECT_FALSE(sim::afterLastIdentification(generator.received()).empty());
+    struct stat info {};
+    EXPECT_NE(::lstat(dir.file("zelt.cfg").c_str(), &info), 0) << "nothing beside the runner";
+
+    {
+        ScopedEnv noXdg("XDG_CONFIG_HOME", std::nullopt);
+        ASSERT_EQ(std::system(("mkdir -p '" + dir.file("home/.config/zelt") + "'").c_str()), 0);
+        std::ofstream(dir.file("home/.config/zelt/zelt.cfg")) << "port=/dev/zelt-home-probe\n";
+        const Outcome fromHome = runProcess(runner, {dir.file("p.frq")});
+        EXPECT_EQ(fromHome.status, 3);
+        EXPECT_TRUE(contains(fromHome.err, "/dev/zelt-home-probe")) << fromHome.err;
+    }
+}
+
+// An ordinary user's zelt-run reads that user's file too. The port named there does not exist,
+// so the refusal to open it shows which file was read.
+TEST_F(ZeltRun, AnOrdinaryUsersRunReadsThatUsersSettings) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    const std::string runner = privateRunner();
+    ::chmod(dir.path.c_str(), 0755);
+    writeUserSettings("port=/dev/zelt-user-probe\n");
+    const Outcome result =
+        runProcess("/usr/bin/setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                        runner, dir.write("p.frq", "dwell 0.3\n1000\n")});
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_TRUE(contains(result.err, "/dev/zelt-user-probe")) << result.err;
 }
 
 // In a build tree the window is built in frontend/, next to tools/; its zelt.cfg is the one.

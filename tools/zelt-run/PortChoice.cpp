@@ -5,6 +5,7 @@
 
 #include "AppPath.h"
 #include "Settings.h"
+#include "SettingsLocation.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ namespace {
 constexpr std::size_t shortestStoredPort = 3;
 constexpr std::size_t longestPort = 254;
 
-// The window keeps zelt.cfg beside its own executable: once installed, that is beside this one;
-// in a build tree the window is built in frontend/, next to tools/.
+// The window's settings file is found from the window's executable: once installed, that is
+// beside this one; in a build tree the window is built in frontend/, next to tools/.
 std::string windowDir() {
     const std::string own = executableDir();
     if (own.empty()) return own;
@@ -37,11 +38,13 @@ bool choosePort(const std::string& fromOption, std::string* port, std::string* e
     std::string candidate = fromOption;
     if (candidate.empty()) {
         wxString stored;
-        Settings settings(Settings::filePath(wxString::FromUTF8(windowDir())));
+        const wxString settingsFile = SettingsLocation::filePath(wxString::FromUTF8(windowDir()));
+        Settings settings(settingsFile);
         settings.readPort(stored);
         candidate = stored.utf8_string();
         if (candidate.size() < shortestStoredPort) {
-            *error = "no serial port: give --port NAME, or choose a port in the window";
+            *error = "no serial port in " + settingsFile.utf8_string() +
+                     ": give --port NAME, or choose a port in the window";
             // The settings could not be read: say why, lest the stored port seem forgotten.
             if (!settings.readProblem().empty())
                 *error += " (" + settings.readProblem().utf8_string() + ")";

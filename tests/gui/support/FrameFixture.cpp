@@ -41,22 +41,28 @@ void FrameFixture::SetUp() {
     rootDir = pattern;
     appDir = rootDir + "/app";
     dataDir = rootDir + "/data";
+    configHome = rootDir + "/config";
     ASSERT_TRUE(wxMkdir(appDir));
     ASSERT_TRUE(wxMkdir(dataDir));
+    homeVar = std::make_unique<ScopedEnv>("HOME", (rootDir + "/home").utf8_string());
+    configVar = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", configHome.utf8_string());
     LogCapture::clear();
 }
 
 void FrameFixture::TearDown() {
     if (frame) closeFrame();
     generator.reset();
+    configVar.reset();
+    homeVar.reset();
     wxFileName::Rmdir(rootDir, wxPATH_RMDIR_RECURSIVE);
 }
 
 wxString FrameFixture::settingsFile() const {
-    return appDir + "/zelt.cfg";
+    return configHome + "/zelt/zelt.cfg";
 }
 
 void FrameFixture::writeSettings(std::initializer_list<std::pair<const char*, wxString>> entries) {
+    wxFileName::Mkdir(configHome + "/zelt", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     wxFileConfig config("", "", settingsFile(), "", wxCONFIG_USE_LOCAL_FILE);
     for (const auto& entry : entries) config.Write(entry.first, entry.second);
 }

@@ -10,6 +10,7 @@
 
 #include "MyFrame.h"
 #include "MyFrameTestPeer.h"
+#include "ScopedEnv.h"
 #include "ScriptedDialogs.h"
 #include "SimGenerator.h"
 
@@ -18,14 +19,15 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // Processes the queued work for a while, for checks that something does not happen.
 void pumpFor(int millis);
 
-// A window whose executable (and so settings file) lies in a fresh temporary directory, with
-// scripted dialogs and, when asked for, a simulated generator.
+// A window whose executable lies in a fresh temporary directory, with HOME and XDG_CONFIG_HOME
+// there too (so its settings file is the test's), scripted dialogs and, when asked for, a
+// simulated generator.
 class FrameFixture : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The settings file beside the executable, written or read directly.
+    // The settings file in the user's configuration folder, written or read directly.
     void writeSettings(std::initializer_list<std::pair<const char*, wxString>> entries);
     bool hasSetting(const char* key) const;
     wxString setting(const char* key) const;
@@ -51,10 +53,13 @@ class FrameFixture : public ::testing::Test {
 
     wxString appDir;
     wxString dataDir;
+    wxString configHome;  // XDG_CONFIG_HOME
     ScriptedDialogs dialogs;
     std::unique_ptr<sim::Generator> generator;
     wxWeakRef<MyFrame> frame;
 
   private:
     wxString rootDir;
+    std::unique_ptr<ScopedEnv> homeVar;
+    std::unique_ptr<ScopedEnv> configVar;
 };

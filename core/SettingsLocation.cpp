@@ -1,0 +1,53 @@
+#include "SettingsLocation.h"
+
+#include <sys/stat.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const char* const settingsName = "zelt.cfg";
+
+wxString userConfigDir() {
+    wxString base;
+    // A relative XDG_CONFIG_HOME would depend on the working directory; the XDG rules say to
+    // ignore it.
+    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base))
+        base = wxGetHomeDir() + "/.config";
+    return base + "/zelt";
+}
+
+}  // namespace
+
+namespace SettingsLocation {
+
+wxString filePath(const wxString& appDir) {
+    if (!appDir.empty()) {
+        const wxString beside = appDir + "/" + settingsName;
+        if (wxFileExists(beside)) return beside;
+    }
+    return userConfigDir() + "/" + settingsName;
+}
+
+// mkdir(2) itself, folder by folder: the toolkit's Mkdir would report a failure in a box of its
+// own, without the reason the caller wants to give.
+bool makeFolder(const wxString& settingsFile, wxString& reason) {
+    const wxString folder = wxPathOnly(settingsFile);
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const wxString part = slash == wxString::npos ? folder : folder.substr(0, slash);
+        if (!part.empty() && !wxDirExists(part) && ::mkdir(part.fn_str(), 0777) != 0 &&
+            errno != EEXIST) {
+            reason = wxString::Format("%s: %s", part, wxString::FromUTF8(std::strerror(errno)));
+            return false;
+        }
+        if (slash == wxString::npos) break;
+    }
+    if (wxDirExists(folder)) return true;
+    reason = wxString::Format("%s: %s", folder, wxString::FromUTF8(std::strerror(ENOTDIR)));
+    return false;
+}
+
+}  // namespace SettingsLocation
