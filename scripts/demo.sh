@@ -7,16 +7,18 @@ scripts/install-deps.sh
 scripts/build.sh
 build_dir=${ZELT_BUILD_DIR:-build}
 
-# A fixed link path, so the port remembered in the settings file stays valid between demos.
+# A fixed link path, so the port remembered in the settings file stays valid between demos; a
+# link left there by a demo that was killed is replaced (--force).
 port=/tmp/zelt-sim-demo
 # The simulator's decoded log goes to a file, so the terminal shows the display alone.
 sim_log=${TMPDIR:-/tmp}/zelt-sim-demo.log
-"$build_dir/tools/zelt-sim" --model 1 --link "$port" >"$sim_log" 2>&1 &
+"$build_dir/tools/zelt-sim" --model 1 --link "$port" --force >"$sim_log" 2>&1 &
 sim_pid=$!
 trap 'kill $sim_pid 2>/dev/null || true; echo "What the simulated generator received: $sim_log"' EXIT
 for _ in $(seq 50); do [ -e "$port" ] && break; sleep 0.1; done
 
-# First start: remember the simulated generator's port instead of asking for one.
+# First start: remember the simulated generator's port instead of asking for one, in a settings
+# file of the build's own beside its window (so the user's own settings stay as they are).
 settings="$build_dir/frontend/zelt.cfg"
 if ! grep -q '^port=' "$settings" 2>/dev/null; then
   echo "port=$port" >> "$settings"

@@ -14,12 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BoundedWait.h"
+#include "ChildProcess.h"
 #include "DevIO.h"
 #include "SimGenerator.h"
 #include "SimOptions.h"
@@ -371,15 +374,17 @@ TEST(SimGenerator, ReportsDecodedCommandsWithTheirTime) {
     EXPECT_LE(seen[0].second, seen[1].second);
 }
 
+using Linked = sim::Generator::LinkResult;
+
 TEST(SimGenerator, LinkPointsToTheDeviceUntilStop) {
     char dir[] = "/tmp/zelt-sim-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string linkPath = std::string(dir) + "/port";
     {
         sim::Generator generator({kModel1, false, {}});
-        EXPECT_FALSE(generator.link(linkPath));  // nothing to point at yet
+        EXPECT_EQ(generator.link(linkPath), Linked::failed);  // nothing to point at yet
         ASSERT_TRUE(generator.start()) << generator.error();
-        ASSERT_TRUE(generator.link(linkPath)) << generator.error();
+        ASSERT_EQ(generator.link(linkPath), Linked::made) << generator.error();
         char target[256] = {};
         ASSERT_GT(::readlink(linkPath.c_str(), target, sizeof target - 1), 0);
         EXPECT_EQ(std::string(target), generator.path());
@@ -388,6 +393,66 @@ TEST(SimGenerator, LinkPointsToTheDeviceUntilStop) {
         EXPECT_NE(::lstat(linkPath.c_str(), &info), 0);
     }
     ::rmdir(dir);
+}
+
+namespace {
+
+std::string linkTarget(const std::string& path) {
+    char target[256] = {};
+    return ::readlink(path.c_str(), target, sizeof target - 1) > 0 ? target : "";
+}
+
+}  // namespace
+
+// A path that exists is another's: refused, and left as it was. --force replaces only a link.
+TEST(SimGenerator, LinkRefusesAPathThatExistsUnlessForcedOverALink) {
+    TempDir dir;
+    const std::string plain = dir.write("plain", "keep me");
+    const std::string oldLink = dir.file("old-link");
+    ASSERT_EQ(::symlink("/dev/pts/9999", oldLink.c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        bool force;
+        Linked result;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a link, not forced", oldLink, false, Linked::taken,
+         ": the path exists (another simulator's link?); give a free path, or --force to replace "
+         "a link"},
+        {"a plain file, forced", plain, true, Linked::taken,
+         ": the path exists and is not a link; --force replaces only a link"},
+        {"a plain file, not forced", plain, false, Linked::taken, ": the path exists"},
+    };
+    sim::Generator generator({kModel1, false, {}});
+    ASSERT_TRUE(generator.start()) << generator.error();
+    for (const Case& c : cases) {
+        EXPECT_EQ(generator.link(c.path, c.force), c.result) << c.what;
+        EXPECT_EQ(generator.error().rfind("--link " + c.path + c.error, 0), 0u)
+            << c.what << ": " << generator.error();
+    }
+    EXPECT_EQ(linkTarget(oldLink), "/dev/pts/9999");
+    std::ifstream kept(plain);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+
+    ASSERT_EQ(generator.link(oldLink, true), Linked::made) << generator.error();
+    EXPECT_EQ(linkTarget(oldLink), generator.path());
+}
+
+// A second simulator forced onto the first one's link keeps it when the first one ends.
+TEST(SimGenerator, StopLeavesALinkThatAnotherSimulatorTookOver) {
+    TempDir dir;
+    const std::string shared = dir.file("generator");
+    sim::Generator first({kModel1, false, {}});
+    sim::Generator second({kModel1, false, {}});
+    ASSERT_TRUE(first.start() && second.start());
+    ASSERT_EQ(first.link(shared), Linked::made);
+    ASSERT_EQ(second.link(shared, true), Linked::made);
+    first.stop();
+    EXPECT_EQ(linkTarget(shared), second.path());
+    second.stop();
+    EXPECT_EQ(linkTarget(shared), "");
 }
 
 // ---- The generator failing ------------------------------------------------------------------
@@ -556,20 +621,10 @@ Parsed parse(std::vector<std::string> arguments) {
     return result;
 }
 
-const char* const kEveryOption[] = {"--model",
-                                    "--crystal",
-                                    "--clock",
-                                    "--silent",
-                                    "--reply",
-                                    "--reply-delay",
-                                    "--reply-gap",
-                                    "--paced",
-                                    "--link",
-                                    "--raw",
-                                    "--stop-reading-after",
-                                    "--hangup-after",
-                                    "--help",
-                                    "--version"};
+const char* const kEveryOption[] = {
+    "--model",        "--crystal", "--clock",  "--silent", "--reply", "--reply-delay",
+    "--reply-gap",    "--paced",   "--link",   "--force",  "--raw",   "--stop-reading-after",
+    "--hangup-after", "--help",    "--version"};
 
 }  // namespace
 
@@ -627,6 +682,7 @@ TEST(ZeltSimOptions, BadCommandLinesExitWithTwoAndSayWhy) {
         {{"--stop-reading-after", "inf"}, "bad value 'inf' for --stop-reading-after"},
         {{"--silent=yes"}, "option '--silent' takes no value"},
         {{"stray"}, "unexpected argument 'stray'"},
+        {{"--force"}, "--force goes with --link PATH"},
     };
     for (const Case& c : cases) {
         Parsed result = parse(c.arguments);
@@ -772,6 +828,39 @@ TEST(ZeltSimProgram, IdentifiesWithDevIOAndLogsCommandsThroughItsLink) {
     struct stat info {};
     EXPECT_NE(::lstat(linkPath.c_str(), &info), 0) << "link left behind";
     ::rmdir(dir);
+}
+
+// A second simulator on the first one's link: refused with 2 and why, the first one's link
+// intact; with --force it takes the link over, and the first one leaves it when it ends.
+TEST(ZeltSimProgram, LinkOnAnExistingPathIsRefusedUnlessForced) {
+    TempDir dir;
+    const std::string shared = dir.file("generator");
+    SimProcess first({"--link", shared});
+    ASSERT_TRUE(first.running());
+    ASSERT_NE(first.readUntil("identification answers", 5000).find("link " + shared),
+              std::string::npos);
+    const std::string firstDevice = linkTarget(shared);
+    ASSERT_NE(firstDevice, "");
+
+    SimProcess refused({"--link", shared}, true);
+    ASSERT_TRUE(refused.running());
+    EXPECT_EQ(refused.waitForExit(5000), 2);
+    EXPECT_NE(refused.readUntil("", 0).find("zelt-sim: --link " + shared +
+                                            ": the path exists (another simulator's link?)"),
+              std::string::npos)
+        << refused.readUntil("", 0);
+    EXPECT_EQ(linkTarget(shared), firstDevice);
+
+    SimProcess forced({"--link", shared, "--force"});
+    ASSERT_TRUE(forced.running());
+    ASSERT_NE(forced.readUntil("identification answers", 5000).find("link " + shared),
+              std::string::npos);
+    const std::string forcedDevice = linkTarget(shared);
+    EXPECT_NE(forcedDevice, firstDevice);
+    EXPECT_EQ(first.stop(SIGTERM), 0);
+    EXPECT_EQ(linkTarget(shared), forcedDevice) << "the first simulator removed another's link";
+    EXPECT_EQ(forced.stop(SIGTERM), 0);
+    EXPECT_EQ(linkTarget(shared), "");
 }
 
 TEST(ZeltSimProgram, RejectsBadOptions) {

@@ -255,7 +255,7 @@ TEST_F(CommandTest, PropertiesStoresATypedDevicePathThatOpensAndOffersItNextTime
     startGenerator(true);
     writeSettings({{"port", "COM1"}});
     const wxString typed = dataDir + "/gen";
-    ASSERT_TRUE(generator->link(typed.ToStdString()));
+    ASSERT_EQ(generator->link(typed.ToStdString()), sim::Generator::LinkResult::made);
     openFrame();
     dialogs.answerPort(typed);
     command(ID_Properties);

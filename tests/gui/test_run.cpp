@@ -314,7 +314,7 @@ TEST_F(RunTest, CommandsThatCannotActAreGreyedAndPauseAndHoldShowTheirState) {
 // say why, and Run works again once the generator is back on the same port.
 TEST_F(RunTest, LostGeneratorEndsTheRunWithItsReasonAndRunWorksAgainWhenItIsBack) {
     const std::string port = dataDir.ToStdString() + "/generator";
-    ASSERT_TRUE(generator->link(port)) << generator->error();
+    ASSERT_EQ(generator->link(port), sim::Generator::LinkResult::made) << generator->error();
     writeSettings({{"port", port}});
     startLongRun();
 
@@ -327,7 +327,7 @@ TEST_F(RunTest, LostGeneratorEndsTheRunWithItsReasonAndRunWorksAgainWhenItIsBack
     EXPECT_EQ(peer().notebook()->GetSelection(), DisplayTarget::errorPage);
 
     ASSERT_TRUE(generator->start()) << generator->error();
-    ASSERT_TRUE(generator->link(port)) << generator->error();
+    ASSERT_EQ(generator->link(port), sim::Generator::LinkResult::made) << generator->error();
     generator->clearReceived();  // the old line's last command may have been cut short
     command(ID_Run);
     EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"))

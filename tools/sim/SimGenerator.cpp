@@ -185,30 +185,55 @@ void Generator::stop() {
     if (master >= 0) ::close(master);
     keepSlave = -1;
     master = -1;
-    if (!linkPath.empty()) ::unlink(linkPath.c_str());
+    removeOwnLink();
+}
+
+// A link another simulator has since put at the same path is theirs.
+void Generator::removeOwnLink() {
+    if (linkPath.empty()) return;
+    char target[4096];
+    const ssize_t length = ::readlink(linkPath.c_str(), target, sizeof target - 1);
+    if (length > 0 && std::string(target, static_cast<std::size_t>(length)) == linkTarget)
+        ::unlink(linkPath.c_str());
     linkPath.clear();
+    linkTarget.clear();
 }
 
 std::string Generator::path() const {
     return slavePath;
 }
 
-bool Generator::link(const std::string& newLinkPath) {
+Generator::LinkResult Generator::link(const std::string& newLinkPath, bool replaceLink) {
     if (slavePath.empty()) {
         lastError = "link: the pseudo-terminal is not open";
-        return false;
+        return LinkResult::failed;
     }
-    // A stale link from an earlier run is replaced; any other file is left alone.
+    // Our own link, from before a hang-up and a new start, is ours to replace.
+    if (newLinkPath == linkPath) removeOwnLink();
     struct stat existing {};
-    if (::lstat(newLinkPath.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))
+    if (replaceLink && ::lstat(newLinkPath.c_str(), &existing) == 0) {
+        if (!S_ISLNK(existing.st_mode)) {
+            lastError = "--link " + newLinkPath +
+                        ": the path exists and is not a link; --force replaces only a link";
+            return LinkResult::taken;
+        }
         ::unlink(newLinkPath.c_str());
-    if (::symlink(slavePath.c_str(), newLinkPath.c_str()) != 0) {
-        lastError = systemError("symlink " + newLinkPath);
-        return false;
     }
-    if (!linkPath.empty() && linkPath != newLinkPath) ::unlink(linkPath.c_str());
+    // symlink() never replaces a path, so two simulators cannot both take one.
+    if (::symlink(slavePath.c_str(), newLinkPath.c_str()) != 0) {
+        if (errno == EEXIST) {
+            lastError = "--link " + newLinkPath +
+                        ": the path exists (another simulator's link?); give a free path, or "
+                        "--force to replace a link";
+            return LinkResult::taken;
+        }
+        lastError = systemError("symlink " + newLinkPath);
+        return LinkResult::failed;
+    }
+    removeOwnLink();
     linkPath = newLinkPath;
-    return true;
+    linkTarget = slavePath;
+    return LinkResult::made;
 }
 
 std::string Generator::error() const {

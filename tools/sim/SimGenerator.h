@@ -45,8 +45,11 @@ class Generator {
     void stop();
     // Path of the device the program opens, e.g. /dev/pts/3.
     std::string path() const;
-    // Also makes a symlink at linkPath to the device; false on failure.
-    bool link(const std::string& linkPath);
+    // Also makes a symlink at linkPath to the device, removed again by stop() if it still points
+    // there. A path that exists is refused (taken), unless `replaceLink` and it is a symlink: a
+    // link left behind by a simulator that was killed. `error()` says why on any other result.
+    enum class LinkResult { made, taken, failed };
+    LinkResult link(const std::string& linkPath, bool replaceLink = false);
     std::string error() const;
 
     // Every byte received since start or the last clearReceived.
@@ -72,12 +75,14 @@ class Generator {
                                 double seconds);
     void report(LineEvent event, double seconds);
     void hangUp();
+    void removeOwnLink();
 
     Options options;
     int master = -1;
     int keepSlave = -1;  // our own descriptor on the device keeps it from hanging up between opens
     std::string slavePath;
     std::string linkPath;
+    std::string linkTarget;  // the device linkPath was made to point at
     std::string lastError;
     std::atomic<bool> stopping{false};
     std::atomic<bool> stopReadingAsked{false};

@@ -28,6 +28,7 @@ enum class Id {
     stopReadingAfter,
     hangupAfter,
     link,
+    force,
     raw,
     help,
     version
@@ -54,7 +55,9 @@ const OptionSpec kOptions[] = {
      "stop reading after SEC seconds: the line stalls, writes block"},
     {Id::hangupAfter, "hangup-after", 0, "SEC",
      "close the pseudo-terminal after SEC seconds and end: writes fail"},
-    {Id::link, "link", 'l', "PATH", "also make a symlink PATH to the device (removed on exit)"},
+    {Id::link, "link", 'l', "PATH",
+     "also make a symlink PATH to the device (removed on exit); PATH must not exist"},
+    {Id::force, "force", 'f', nullptr, "with --link: replace a link already at PATH"},
     {Id::raw, "raw", 'r', nullptr, "add a hex dump of each command"},
     {Id::help, "help", 'h', nullptr, "this text"},
     {Id::version, "version", 'V', nullptr, "print the version"},
@@ -177,6 +180,9 @@ bool apply(Id id, const char* value, ProgramSettings* settings) {
             if (value[0] == '\0') return false;
             settings->linkPath = value;
             return true;
+        case Id::force:
+            settings->forceLink = true;
+            return true;
         case Id::raw:
             settings->raw = true;
             return true;
@@ -243,6 +249,8 @@ int parseCommandLine(int argc, char** argv, ProgramSettings* settings, std::FILE
     }
     if (optind < argc)
         return usageError(err, std::string("unexpected argument '") + argv[optind] + "'");
+    if (settings->forceLink && settings->linkPath.empty())
+        return usageError(err, "--force goes with --link PATH");
     if (wantHelp) {
         printUsage(out);
         return 0;

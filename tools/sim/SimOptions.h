@@ -10,6 +10,7 @@ namespace sim {
 struct ProgramSettings {
     Options generator;
     std::string linkPath;
+    bool forceLink = false;  // replace a link left at linkPath
     bool raw = false;
 };
 
@@ -20,7 +21,7 @@ constexpr int kRun = -1;
 
 // Parses argv into `settings`. Returns kRun to go on, 0 after --help (usage to `out`) or
 // --version ("zelt-sim <version>" to `out`), kUsageError after writing a message for a bad
-// option, a missing or bad value or a stray argument to `err`.
+// option, a missing or bad value, --force without --link or a stray argument to `err`.
 int parseCommandLine(int argc, char** argv, ProgramSettings* settings, std::FILE* out,
                      std::FILE* err);
 

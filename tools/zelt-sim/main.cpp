@@ -80,9 +80,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelt-sim: %s\n", generator.error().c_str());
         return 1;
     }
-    if (!settings.linkPath.empty() && !generator.link(settings.linkPath)) {
-        std::fprintf(stderr, "zelt-sim: %s\n", generator.error().c_str());
-        return 1;
+    if (!settings.linkPath.empty()) {
+        const sim::Generator::LinkResult linked =
+            generator.link(settings.linkPath, settings.forceLink);
+        if (linked != sim::Generator::LinkResult::made) {
+            std::fprintf(stderr, "zelt-sim: %s\n", generator.error().c_str());
+            return linked == sim::Generator::LinkResult::taken ? sim::kUsageError : 1;
+        }
     }
     const sim::Model& model = settings.generator.model;
     std::printf("%s\n", generator.path().c_str());
