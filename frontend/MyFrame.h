@@ -18,6 +18,7 @@
 #include "Settings.h"
 #include "StartupOptions.h"
 #include "UI.h"
+#include "WindowCommandLine.h"
 
 class wxNotebook;
 class wxPanel;
@@ -118,7 +119,7 @@ class MyFrame : public wxFrame {
 
     // --- start-up (MyFrameStartup.cpp)
     void readStartupSettings(const StartupOptions& options);
-    void handleRunOption(const wxArrayString& args);
+    bool openProgramArgument(const WindowCommandLine& commandLine);
     void loadRememberedFile();
     void settlePort(Settings& settings);
 

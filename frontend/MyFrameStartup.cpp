@@ -1,3 +1,4 @@
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
@@ -23,6 +24,8 @@ wxString MyFrame::stFindAppPath(const wxString& argv0, const wxString& cwd,
 }
 
 void MyFrame::readStartupSettings(const StartupOptions& options) {
+    const WindowCommandLine commandLine = WindowCommandLine::parse(options.args);
+    dIO.setTraceStream(commandLine.verbose ? stdout : nullptr);
     Settings settings(settingsPath());
     // Shown once the window is up; the start goes on with the defaults.
     if (!settings.readProblem().empty()) wxLogWarning("%s", settings.readProblem());
@@ -31,22 +34,34 @@ void MyFrame::readStartupSettings(const StartupOptions& options) {
     // The history puts each added file first: add the oldest first.
     for (auto path = recent.rbegin(); path != recent.rend(); ++path)
         recentFiles.AddFileToHistory(*path);
-    handleRunOption(options.args);
-    if (!curPath.empty() && !batchMode) loadRememberedFile();
+    if (!openProgramArgument(commandLine) && !curPath.empty()) loadRememberedFile();
     settings.readPort(port);
     settlePort(settings);
 }
 
-void MyFrame::handleRunOption(const wxArrayString& args) {
-    if (args.size() != 3 || args[1] != "-r") return;
-    curPath = args[2];
-    curDir = "./";
-    if (loadProgram(curPath)) {
-        showTitle();
+// "-r PROGRAM" loads the program to run it at once; a lone PROGRAM (a file opened from the
+// desktop) is opened as Open would, without writing the settings. True when the command line
+// named a program, loaded or not: the remembered file then stays unloaded.
+bool MyFrame::openProgramArgument(const WindowCommandLine& commandLine) {
+    if (commandLine.program.empty()) return false;
+    const wxString path = commandLine.runProgram
+                              ? commandLine.program
+                              : wxFileName(commandLine.program).GetAbsolutePath();
+    if (commandLine.runProgram) curDir = "./";
+    if (!loadProgram(path)) {
+        curPath.clear();
+        return true;
+    }
+    curPath = path;
+    if (commandLine.runProgram) {
         batchMode = true;
     } else {
-        curPath.clear();
+        const Dialogs::FileChoice file = fileChoiceFor(path);
+        fileName = file.fileName;
+        curDir = file.directory;
     }
+    showTitle();
+    return true;
 }
 
 // A remembered file that cannot be read is forgotten, so that Save cannot write the empty

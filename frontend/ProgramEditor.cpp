@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "EditorColours.h"
+#include "FileProblem.h"
 #include "ProgramLexer.h"
 
 namespace {
@@ -103,8 +104,13 @@ void ProgramEditor::OnThemeChanged(wxSysColourChangedEvent& event) {
 }
 
 bool ProgramEditor::DoLoadFile(const wxString& file, int fileType) {
-    if (wxStyledTextCtrl::DoLoadFile(file, fileType)) return true;
-    wxLogError(_("File couldn't be loaded."));
+    {
+        // The toolkit's own message would push ours behind the box's Details.
+        wxLogNull toolkitQuiet;
+        if (wxStyledTextCtrl::DoLoadFile(file, fileType)) return true;
+    }
+    wxLogError("%s", fileProblemText(_("File couldn't be loaded."), file,
+                                     readProblem(file, "not readable as text")));
     return false;
 }
 

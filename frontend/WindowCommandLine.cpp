@@ -1,18 +1,38 @@
 #include "WindowCommandLine.h"
 
 const char* const windowUsage =
-    "usage: zelt [-r PROGRAM]\n"
-    "  -r PROGRAM    load a frequency program and run it at once\n"
+    "usage: zelt [--verbose] [PROGRAM | -r PROGRAM]\n"
+    "  PROGRAM       open a frequency program\n"
+    "  -r PROGRAM    open a frequency program and run it at once\n"
+    "  --verbose     print the identification exchange with the generator\n"
     "  --check-help  open the window, load the help book, print its path and quit\n"
     "  --help        print this help and quit\n"
-    "  --version     print the version and quit\n";
+    "  --version     print the version and quit\n"
+    "zelt needs a graphical session; zelt-run plays programs in a terminal.\n";
+
+const char* const noDisplayMessage =
+    "zelt: the window needs a graphical session (no display could be opened); zelt-run plays "
+    "programs in a terminal\n";
 
 WindowCommandLine WindowCommandLine::parse(const wxArrayString& args) {
     WindowCommandLine commandLine;
-    if (args.size() != 2) return commandLine;
-    const wxString& option = args[1];
-    commandLine.version = option == "--version";
-    commandLine.help = option == "--help";
-    commandLine.checkHelp = option == "--check-help";
+    wxArrayString rest;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--verbose")
+            commandLine.verbose = true;
+        else
+            rest.Add(args[i]);
+    }
+    if (rest.size() == 2 && rest[0] == "-r") {
+        commandLine.program = rest[1];
+        commandLine.runProgram = true;
+    }
+    if (rest.size() != 1) return commandLine;
+    const wxString& only = rest[0];
+    commandLine.version = only == "--version";
+    commandLine.help = only == "--help";
+    commandLine.checkHelp = only == "--check-help";
+    // A file whose name starts with '-' is given as ./-name.
+    if (!only.StartsWith("-")) commandLine.program = only;
     return commandLine;
 }

@@ -1,4 +1,6 @@
 #include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
 #include <wx/weakref.h>
 
 #include <cstdio>
@@ -60,6 +62,29 @@ class MyApp : public wxApp {
 
 wxIMPLEMENT_APP_NO_MAIN(MyApp);
 
+namespace {
+
+// What wxEntry does, with one line of our own instead of the toolkit's timestamped complaint
+// when there is no display to open.
+int runWindow(int argc, char** argv) {
+    {
+        wxLogNull toolkitQuiet;
+        if (!wxEntryStart(argc, argv)) {
+            std::fputs(noDisplayMessage, stderr);
+            return 1;
+        }
+    }
+    int status = 1;
+    if (wxTheApp->CallOnInit()) {
+        status = wxTheApp->OnRun();
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    return status;
+}
+
+}  // namespace
+
 // --version and --help need no display, so they are answered before the toolkit starts.
 int main(int argc, char** argv) {
     const WindowCommandLine commandLine =
@@ -72,5 +97,5 @@ int main(int argc, char** argv) {
         std::fputs(windowUsage, stdout);
         return 0;
     }
-    return wxEntry(argc, argv);
+    return runWindow(argc, argv);
 }

@@ -13,8 +13,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BoundedWait.h"
+#include "ChildProcess.h"
 #include "CommandIds.h"
 #include "Desktop.h"
 #include "FrameFixture.h"
@@ -215,4 +217,89 @@ TEST_F(DesktopTest, StartAndHelpPrintNoGtkCriticalWarnings) {
     text << file.rdbuf();
     EXPECT_EQ(text.str().find("CRITICAL"), std::string::npos) << text.str();
     EXPECT_EQ(text.str().find("Gtk-WARNING"), std::string::npos) << text.str();
+}
+
+namespace {
+
+// The real program, copied beside the test's settings, with its standard output and error in
+// files; killed when the test ends.
+class RealProgram : public FrameFixture {
+  protected:
+    void TearDown() override {
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        FrameFixture::TearDown();
+    }
+
+    void start(const std::vector<std::string>& args) {
+        const wxString program = appDir + "/zelt";
+        ASSERT_TRUE(shell(("cp '" + wxString(ZELT_BINARY_DIR) + "/frontend/zelt' '" + program + "'")
+                              .ToStdString()));
+        std::vector<std::string> argv = {"zelt"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv) pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        const std::string exe = program.ToStdString();
+        const std::string out = outFile(), err = (dataDir + "/stderr.txt").ToStdString();
+        child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+                _exit(127);
+            execv(exe.c_str(), pointers.data());
+            _exit(127);
+        }
+    }
+
+    // True once a window of the program has exactly this title.
+    bool windowTitled(const std::string& title) {
+        return searchUntilFound("xdotool search --sync --onlyvisible --pid " +
+                                std::to_string(child) + " --name '^" + title + "$' >/dev/null");
+    }
+
+    std::string outFile() const { return (dataDir + "/stdout.txt").ToStdString(); }
+    std::string output() const {
+        std::ifstream file(outFile());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    pid_t child = -1;
+};
+
+}  // namespace
+
+// What a file manager does with a .frq file: "zelt %f".
+TEST_F(RealProgram, AFileGivenOnTheCommandLineIsOpened) {
+    writeSettings({{"port", "COM1"}});
+    const wxString file = writeFile("desk.frq", "dwell 1\n1000\n");
+    start({file.ToStdString()});
+    EXPECT_TRUE(windowTitled(file.ToStdString() + " - Zelt"));
+}
+
+// The identification's trace goes to the standard output only with --verbose. Each run
+// identifies the generator twice (the window, then the engine), one after the other, so once
+// the simulator has seen the second request the first exchange's lines are out, if any.
+TEST_F(RealProgram, TheIdentificationTraceOnlyWithVerbose) {
+    for (const bool verbose : {false, true}) {
+        startGenerator();
+        const wxString file = writeFile("trace.frq", "dwell 60\n1000\n");
+        std::vector<std::string> args = {"-r", file.ToStdString()};
+        if (verbose) args.push_back("--verbose");
+        start(args);
+        ASSERT_TRUE(pumpUntil([this] { return identificationRequests() >= 2; }, 20000));
+        if (verbose) {
+            EXPECT_TRUE(pumpUntil([this] { return contains(output(), "KMT ok\n"); }, 10000));
+            EXPECT_TRUE(contains(output(), "sent x ok\nread 11 ok\nKMT ok\n")) << output();
+        } else {
+            EXPECT_EQ(output(), "");
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        child = -1;
+    }
 }

@@ -1,6 +1,8 @@
-// Start-up: the settings file beside the executable, the remembered file, the port question
+// Start-up: where the settings file lies, the remembered file, the port question
 // and the batch start with -r.
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
 #include <wx/textctrl.h>
 
 #include "FrameFixture.h"
@@ -40,6 +42,28 @@ TEST_F(StartupTest, WithoutSettingsTheNineComPortsAreOfferedFirstAndTheChoiceSto
     EXPECT_EQ(setting("port"), "COM3");
     EXPECT_FALSE(hasSetting("path"));
     EXPECT_FALSE(hasSetting("filename"));
+    EXPECT_FALSE(wxFileExists(appDir + "/zelt.cfg"))
+        << "the executable's folder is writable here, as /usr/bin is for root; still no file";
+}
+
+// A portable tree: a zelt.cfg put beside the executable on purpose is the one read and written,
+// and the user's own file is left alone.
+TEST_F(StartupTest, ASettingsFileBesideTheExecutableIsTheOneUsed) {
+    const wxString remembered = writeFile("portable.frq", "600\n");
+    writeSettings({{"port", "COM1"}, {"path", dataDir + "/users.frq"}});
+    const wxString beside = appDir + "/zelt.cfg";
+    {
+        wxFileConfig portable("", "", beside, "", wxCONFIG_USE_LOCAL_FILE);
+        portable.Write("path", remembered);
+        portable.Write("port", "CO");
+    }
+    dialogs.answerPort("COM4");
+    openFrame();
+    EXPECT_EQ(peer().editor()->GetValue(), "600\n");
+    ASSERT_EQ(dialogs.portRequests.size(), 1u) << "the portable file's port is too short";
+    wxFileConfig portable("", "", beside, "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(portable.Read("port", wxString()), "COM4");
+    EXPECT_EQ(setting("port"), "COM1");
 }
 
 // At start-up the answer is stored as given, without trying it.
@@ -103,6 +127,71 @@ TEST_F(StartupTest, RememberedFileThatCannotBeReadIsForgotten) {
     EXPECT_TRUE(peer().editor()->IsEmpty());
 }
 
+// The box names the file and the system's reason in its own text: the one message logged, so
+// nothing hides behind its Details.
+TEST_F(StartupTest, AFileThatCannotBeLoadedIsNamedWithTheSystemsReason) {
+    writeFile("plain", "x");
+    wxMkdir(dataDir + "/folder.frq");
+    const struct {
+        wxString path;
+        const char* reason;
+    } cases[] = {
+        {dataDir + "/gone.frq", "No such file or directory"},
+        {dataDir + "/folder.frq", "Is a directory"},
+        {dataDir + "/plain/x.frq", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        writeSettings({{"port", "COM1"}, {"path", c.path}});
+        LogCapture::clear();
+        openFrame();
+        const std::vector<wxString> said = LogCapture::messages();
+        ASSERT_EQ(said.size(), 1u) << c.reason;
+        // After the log's time stamp and level.
+        const wxString expected = "File couldn't be loaded.\n\n" + c.path + ": " + c.reason;
+        EXPECT_TRUE(said[0].EndsWith(expected)) << said[0].utf8_string();
+        closeFrame();
+    }
+}
+
+// A file opened from the desktop (zelt FILE): loaded as Open would, in place of the remembered
+// one, with its own folder for the file dialogs; the settings keep the remembered file.
+TEST_F(StartupTest, AProgramFileArgumentIsOpened) {
+    const wxString remembered = writeFile("remembered.frq", "500\n");
+    writeSettings({{"port", "COM1"}, {"path", remembered}, {"filename", "remembered.frq"}});
+    const wxString given = writeFile("given.frq", "700\n");
+    openFrame({given});
+    EXPECT_EQ(peer().editor()->GetValue(), "700\n");
+    EXPECT_EQ(frame->GetTitle(), given + " - Zelt");
+    EXPECT_EQ(peer().curPath(), given);
+    EXPECT_EQ(peer().curDir(), dataDir);
+    EXPECT_EQ(peer().fileName(), "given.frq");
+    EXPECT_FALSE(peer().batchMode());
+    EXPECT_FALSE(peer().editor()->IsModified());
+    EXPECT_EQ(setting("path"), remembered);
+}
+
+// A relative name is the working directory's file, and the title shows where it lies.
+TEST_F(StartupTest, ARelativeProgramFileArgumentBecomesItsFullPath) {
+    writeSettings({{"port", "COM1"}});
+    const wxString given = writeFile("relative.frq", "800\n");
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(dataDir));
+    openFrame({"relative.frq"});
+    wxSetWorkingDirectory(before);
+    EXPECT_EQ(peer().editor()->GetValue(), "800\n");
+    EXPECT_EQ(peer().curPath(), given);
+}
+
+TEST_F(StartupTest, AProgramFileArgumentThatCannotBeReadLoadsNothing) {
+    const wxString remembered = writeFile("remembered.frq", "500\n");
+    writeSettings({{"port", "COM1"}, {"path", remembered}});
+    openFrame({dataDir + "/missing.frq"});
+    EXPECT_TRUE(LogCapture::contains(dataDir + "/missing.frq: No such file or directory"));
+    EXPECT_TRUE(peer().editor()->IsEmpty());
+    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_EQ(frame->GetTitle(), "Zelt");
+}
+
 TEST_F(StartupTest, RunOptionLoadsAndRunsTheFileAtOnce) {
     startGenerator();
     wxString remembered = writeFile("remembered.frq", "500\n");
@@ -147,7 +236,7 @@ TEST_F(StartupTest, OtherCommandLinesAreIgnored) {
     wxString other = writeFile("other.frq", "700\n");
     writeSettings({{"port", "COM1"}, {"path", remembered}});
     const std::vector<std::vector<wxString>> commandLines = {
-        {"-r"}, {"-r", other, other}, {"-R", other}, {other}};
+        {"-r"}, {"-r", other, other}, {"-R", other}, {other, other}, {"-x"}};
     for (const auto& args : commandLines) {
         StartupOptions options;
         options.executablePath = appDir + "/zelt";

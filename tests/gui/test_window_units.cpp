@@ -1,6 +1,7 @@
 // The window's small units: the port dialog, the help book search and the queued display
 // target.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <wx/bitmap.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -13,7 +14,9 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -278,18 +281,28 @@ TEST_F(WindowTargetTest, WorkQueuedBeforeOrAfterDetachIsDropped) {
 TEST(WindowCommandLineTest, OwnOptionsCountOnlyAsTheOneArgument) {
     struct Case {
         std::vector<const char*> args;
-        bool version, help, checkHelp;
+        bool version, help, checkHelp, verbose;
+        const char* program;
+        bool runProgram;
     };
     const Case cases[] = {
-        {{"zelt"}, false, false, false},
-        {{"zelt", "--version"}, true, false, false},
-        {{"zelt", "--help"}, false, true, false},
-        {{"zelt", "--check-help"}, false, false, true},
-        {{"zelt", "-r", "--version"}, false, false, false},  // a program file of that name
-        {{"zelt", "--version", "--help"}, false, false, false},
-        {{"zelt", "-V"}, false, false, false},
-        {{"zelt", "--VERSION"}, false, false, false},
-        {{"zelt", "-r", "demo.frq"}, false, false, false},
+        {{"zelt"}, false, false, false, false, "", false},
+        {{"zelt", "--version"}, true, false, false, false, "", false},
+        {{"zelt", "--help"}, false, true, false, false, "", false},
+        {{"zelt", "--check-help"}, false, false, true, false, "", false},
+        {{"zelt", "-r", "--version"}, false, false, false, false, "--version", true},
+        {{"zelt", "--version", "--help"}, false, false, false, false, "", false},
+        {{"zelt", "-V"}, false, false, false, false, "", false},
+        {{"zelt", "--VERSION"}, false, false, false, false, "", false},
+        {{"zelt", "-r", "demo.frq"}, false, false, false, false, "demo.frq", true},
+        {{"zelt", "demo.frq"}, false, false, false, false, "demo.frq", false},
+        {{"zelt", "-r"}, false, false, false, false, "", false},
+        {{"zelt", "-R", "demo.frq"}, false, false, false, false, "", false},
+        {{"zelt", "a.frq", "b.frq"}, false, false, false, false, "", false},
+        {{"zelt", "--verbose"}, false, false, false, true, "", false},
+        {{"zelt", "--verbose", "demo.frq"}, false, false, false, true, "demo.frq", false},
+        {{"zelt", "-r", "demo.frq", "--verbose"}, false, false, false, true, "demo.frq", true},
+        {{"zelt", "--check-help", "--verbose"}, false, false, true, true, "", false},
     };
     for (const Case& c : cases) {
         wxArrayString args;
@@ -299,12 +312,34 @@ TEST(WindowCommandLineTest, OwnOptionsCountOnlyAsTheOneArgument) {
         EXPECT_EQ(parsed.version, c.version) << line;
         EXPECT_EQ(parsed.help, c.help) << line;
         EXPECT_EQ(parsed.checkHelp, c.checkHelp) << line;
+        EXPECT_EQ(parsed.verbose, c.verbose) << line;
+        EXPECT_EQ(parsed.program, c.program) << line;
+        EXPECT_EQ(parsed.runProgram, c.runProgram) << line;
     }
 }
 
 TEST(WindowCommandLineTest, UsageNamesEveryOption) {
-    for (const char* option : {"-r PROGRAM", "--check-help", "--help", "--version"})
+    for (const char* option :
+         {"PROGRAM", "-r PROGRAM", "--verbose", "--check-help", "--help", "--version", "zelt-run"})
         EXPECT_NE(std::string(windowUsage).find(option), std::string::npos) << option;
+}
+
+// The real program without a display: one line of its own, no toolkit complaint, status 1.
+TEST(WindowCommandLineTest, WithoutADisplayZeltSaysSoInOneLineAndEndsWithOne) {
+    const std::string program = ZELT_BINARY_DIR "/frontend/zelt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string said;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) said += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_EQ(said, noDisplayMessage);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("graphical session"), std::string::npos);
+    EXPECT_NE(said.find("zelt-run plays programs in a terminal"), std::string::npos);
 }
 
 // The window's icon is drawn from the installed SVG: every size, the picture's colours in it.
