@@ -3,12 +3,14 @@ set(CPACK_PACKAGE_NAME zelt)
 set(CPACK_PACKAGE_VENDOR "The Zelt developers")
 set(CPACK_PACKAGE_CONTACT "The Zelt developers <zelt@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Zelt drives a two-channel programmable frequency generator attached to a serial port. \
-Frequency programs are plain-text scripts of frequencies, dwell times, duty cycles, wave shapes, \
-offsets, sweeps, repeated blocks and jumps. The window checks a program, plays it and shows both \
-channels while it runs; zelt-run does the same from a terminal, and zelt-sim is a simulated \
-generator for use without hardware.")
+# Lines of at most 80 characters, as Debian's tools show them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Zelt drives a two-channel programmable frequency generator attached to a\n"
+    "serial port. Frequency programs are plain-text scripts of frequencies, dwell\n"
+    "times, duty cycles, wave shapes, offsets, sweeps, repeated blocks and jumps.\n"
+    "The window checks a program, plays it and shows both channels while it runs;\n"
+    "zelt-run does the same from a terminal, and zelt-sim is a simulated generator\n"
+    "for use without hardware.")
 # The package installs where the build was configured to look for its data.
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libncurses-dev libgtest-dev googletest
           libbenchmark-dev xvfb xauth libpalm-perl
-          librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db clang
+          librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db clang lintian
+          shared-mime-info
           libclang-rt-14-dev
           openbox xdotool x11-utils)
 
