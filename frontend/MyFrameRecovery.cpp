@@ -1,9 +1,9 @@
-#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <cstdio>
 
+#include "ModalDialogs.h"
 #include "MyFrame.h"
 #include "RecoveryFile.h"
 
@@ -15,10 +15,7 @@ void MyFrame::endWithoutAsking() {
     endingWithoutAsking = true;
     runControls.stop();
     keepUnsavedEdits();
-    // A dialog of the toolkit's own loop ends as if cancelled; its command then unwinds.
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
+    endModalDialogs();
     CallAfter([this] { Close(true); });
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CommandIds.h"
+#include "ModalDialogs.h"
 #include "MyFrame.h"
 #include "WindowCommandLine.h"
 #include "WindowSignals.h"
@@ -21,9 +22,17 @@ class MyApp : public wxApp {
         signals = std::make_unique<WindowSignals>([this](int signal) {
             // The first signal decides the status; the window ends once, whatever follows.
             if (endedBy == 0) endedBy = signal;
-            if (frame) frame->endWithoutAsking();
+            if (frame)
+                frame->endWithoutAsking();
+            else
+                endModalDialogs();  // a question asked while the window is being made
         });
         frame = new MyFrame("Zelt", wxPoint(50, 50), wxSize(640, 480));
+        // The program ends with its window, whatever else is still open (the help book).
+        frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == frame.get()) ExitMainLoop();
+            event.Skip();
+        });
         frame->Show(true);
         if (endedBy != 0) frame->endWithoutAsking();
         if (WindowCommandLine::parse(argv.GetArguments()).checkHelp)

@@ -302,4 +302,35 @@ TEST_F(RealProgram, TheIdentificationTraceOnlyWithVerbose) {
         waitpid(child, nullptr, 0);
         child = -1;
     }
+
+// A signal while the window is still being made, here at the first start's port question:
+// the question ends as if cancelled and the program ends with 128 + the signal's number.
+TEST_F(DesktopTest, SignalDuringThePortQuestionAtStartEndsTheProgram) {
+    const wxString program = appDir + "/zelt";
+    ASSERT_TRUE(shell(
+        ("cp '" + wxString(ZELT_BINARY_DIR) + "/frontend/zelt' '" + program + "'").ToStdString()));
+    writeSettings({{"filename", ""}});  // no port stored: the start asks for one
+
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        execl(program.mb_str(), "zelt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool asked =
+        searchUntilFound("xdotool search --sync --onlyvisible --pid " + std::to_string(child) +
+                         " --name '^Select Serial Port$' >/dev/null");
+    kill(child, SIGTERM);
+    int status = 0;
+    const bool ended =
+        waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
+                  std::chrono::seconds(30), sleepStep(std::chrono::milliseconds(50)));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 }
