@@ -302,6 +302,7 @@ TEST_F(RealProgram, TheIdentificationTraceOnlyWithVerbose) {
         waitpid(child, nullptr, 0);
         child = -1;
     }
+}
 
 // A signal while the window is still being made, here at the first start's port question:
 // the question ends as if cancelled and the program ends with 128 + the signal's number.
