@@ -111,9 +111,10 @@ int DevIO::writeDevice(u8* buf, int bufLen) {
 }
 
 int DevIO::readDevice(u8* rsp, int len, unsigned delay) {
+    readInterrupted = false;
     if (!open || rsp == nullptr || len <= 0) return 0;
-    return static_cast<int>(
-        serial::readTimed(hCom, rsp, static_cast<std::size_t>(len), delay, delay));
+    return static_cast<int>(serial::readTimed(hCom, rsp, static_cast<std::size_t>(len), delay,
+                                              delay, interruptFd, &readInterrupted));
 }
 
 void DevIO::close() {
@@ -149,6 +150,11 @@ bool DevIO::readID() {
     traceLine("sent x ok");
     u8 reply[255] = {};
     int got = readDevice(reply, kReplySize, kReplyDelayMs);
+    if (got < kReplySize && readInterrupted) {
+        fail(Failure::interrupted, 0);
+        close();
+        return false;
+    }
     if (got < kReplySize) {
         fail(Failure::noAnswer, got, replyText(reply, got));
         close();
@@ -205,6 +211,8 @@ std::string DevIO::failureText() const {
                    " ms";
         case Failure::hungUp:
             return head + "the line hung up (the generator was disconnected)";
+        case Failure::interrupted:
+            return head + "the identification was interrupted";
     }
     return head + "unknown failure";
 }

@@ -32,7 +32,8 @@ struct termios;
 // Blocking, at most: openPort and close never wait for modem lines or the peer; writeDevice and
 // reset about kStallMs (0.5 s) on a stalled line, else the pacing wait (a few ms) and the
 // write; close the time the last command needs to leave the line; readDevice `delay` ms (two
-// `delay`s when bytes trickle in); readID about 100 ms when nobody answers.
+// `delay`s when bytes trickle in); readID about 100 ms when nobody answers (less when the
+// interrupt descriptor becomes readable first, see setInterruptFd).
 // Every call retries EINTR. Not thread-safe: one thread at a time (see the run controls).
 //
 // Subclasses (e.g. a link that records) may override the virtual calls. reset and readID send
@@ -49,6 +50,7 @@ class DevIO {
         writeFailed,   // a write failed or stopped part way (the line was lost)
         writeStalled,  // the line took no bytes for kStallMs
         hungUp,        // the device hung up or went away while the link was open
+        interrupted,   // the identification's wait was cut short (see setInterruptFd)
     };
     // How long a write may wait for the line to take its bytes before it counts as stalled.
     static constexpr int kStallMs = 500;
@@ -88,7 +90,8 @@ class DevIO {
     // Identification exchange: closes, reopens, sends the reset frame and 'x', reads 11 bytes
     // within 100 ms. True for a well-formed reply with `version`, `X`, `x`, `device`, `devName`
     // set, the link open and no failure; false with `X` 2, `x` 2, `device` 4, "no device", the
-    // link closed and failure() saying why (openFailed, noAnswer, wrongReply, or a failed write).
+    // link closed and failure() saying why (openFailed, noAnswer, wrongReply, interrupted, or a
+    // failed write).
     virtual bool readID();
     // Whether an open line is still there: false when the device hung up or went away (a USB
     // adapter pulled, the far end of a pseudo-terminal closed). The link is then closed and
@@ -107,6 +110,10 @@ class DevIO {
 
     // Where the three identification trace lines go; null for nowhere. Default stdout.
     void setTraceStream(std::FILE* stream) { trace = stream; }
+    // A descriptor (a signal's pipe) whose becoming readable ends readDevice's wait at once,
+    // and with it readID (false, failure interrupted); it is left unread. -1, the default, for
+    // none.
+    void setInterruptFd(int fd) { interruptFd = fd; }
     // The device path a port name stands for.
     static std::string devicePath(const char* portName);
     // The system's text for an error code (strerror).
@@ -130,6 +137,8 @@ class DevIO {
     void fail(Failure kind, int code, const std::string& detail = {});
 
     std::FILE* trace = stdout;
+    int interruptFd = -1;
+    bool readInterrupted = false;          // the last readDevice was cut short by interruptFd
     std::unique_ptr<termios> savedLine;    // the line's settings before our open
     SteadyClock::time_point lineFreeAt{};  // when the bytes written so far will have left the line
     Failure lastFailure = Failure::none;

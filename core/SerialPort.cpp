@@ -122,6 +122,23 @@ bool waitFor(int fd, short events, int timeoutMs) {
     }
 }
 
+enum class Ready { line, interrupted, none };
+
+// Waits for input on `fd` or on `interruptFd` (-1 for none), whichever comes first; the
+// interrupt wins when both are ready.
+Ready waitForInput(int fd, int interruptFd, int timeoutMs) {
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pollfd waiters[2] = {{fd, POLLIN, 0}, {interruptFd, POLLIN, 0}};
+        const int ready = ::poll(waiters, interruptFd >= 0 ? 2 : 1, millisLeft(deadline));
+        if (ready > 0) {
+            if (interruptFd >= 0 && (waiters[1].revents & POLLIN) != 0) return Ready::interrupted;
+            return (waiters[0].revents & POLLIN) != 0 ? Ready::line : Ready::none;
+        }
+        if (ready == 0 || errno != EINTR) return Ready::none;
+    }
+}
+
 }  // namespace
 
 Clock::duration byteTime(unsigned baud) {
@@ -204,12 +221,16 @@ int writeAll(int fd, const std::uint8_t* data, std::size_t size, Clock::time_poi
 }
 
 std::size_t readTimed(int fd, std::uint8_t* data, std::size_t size, unsigned totalMs,
-                      unsigned gapMs) {
+                      unsigned gapMs, int interruptFd, bool* interrupted) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(totalMs);
     Clock::time_point gapDeadline = deadline;
     std::size_t got = 0;
+    bool cut = false;
     while (got < size) {
-        if (!waitFor(fd, POLLIN, millisLeft(std::min(deadline, gapDeadline)))) break;
+        const Ready ready =
+            waitForInput(fd, interruptFd, millisLeft(std::min(deadline, gapDeadline)));
+        cut = ready == Ready::interrupted;
+        if (ready != Ready::line) break;
         ssize_t n = ::read(fd, data + got, size - got);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
@@ -220,6 +241,7 @@ std::size_t readTimed(int fd, std::uint8_t* data, std::size_t size, unsigned tot
             break;  // hang-up or error
         }
     }
+    if (interrupted != nullptr) *interrupted = cut;
     return got;
 }
 

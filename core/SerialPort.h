@@ -43,9 +43,11 @@ int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline);
 int writeAll(int fd, const std::uint8_t* data, std::size_t size, Clock::time_point deadline,
              std::size_t* sent);
 
-// Reads up to `size` bytes. Returns when `size` arrived, `totalMs` passed since the call, or
-// more than `gapMs` passed between two bytes; the count read (0 on a silent line or an error).
+// Reads up to `size` bytes. Returns when `size` arrived, `totalMs` passed since the call, more
+// than `gapMs` passed between two bytes, or `interruptFd` (when not -1) became readable, which
+// is left unread; the count read (0 on a silent line or an error). *interrupted, when given,
+// tells whether `interruptFd` ended it.
 std::size_t readTimed(int fd, std::uint8_t* data, std::size_t size, unsigned totalMs,
-                      unsigned gapMs);
+                      unsigned gapMs, int interruptFd = -1, bool* interrupted = nullptr);
 
 }  // namespace serial

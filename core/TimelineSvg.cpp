@@ -1,6 +1,7 @@
 #include "TimelineSvg.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -139,4 +140,16 @@ bool writeTimelineSvg(const TimelinePlot& p, std::FILE* out) {
     writeLegend(p, out);
     std::fprintf(out, "</svg>\n");
     return std::ferror(out) == 0;
+}
+
+bool timelineSvgText(const TimelinePlot& plot, std::string& svg) {
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* memory = open_memstream(&text, &length);
+    if (memory == nullptr) return false;
+    const bool written = writeTimelineSvg(plot, memory);
+    const bool closed = std::fclose(memory) == 0;
+    if (written && closed) svg.assign(text, length);
+    std::free(text);
+    return written && closed;
 }

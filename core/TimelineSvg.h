@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "TimelinePlot.h"
 
@@ -7,3 +8,6 @@
 // belongs to its window library, which zelt-run does not link; the window writes the same
 // file. False when a write failed.
 bool writeTimelineSvg(const TimelinePlot& plot, std::FILE* out);
+// The same document as one text, for a file that is to be replaced whole (AtomicFile.h). False
+// when there was no memory for it.
+bool timelineSvgText(const TimelinePlot& plot, std::string& svg);

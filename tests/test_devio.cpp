@@ -791,6 +791,49 @@ INSTANTIATE_TEST_SUITE_P(Replies, DevIOReplyTiming,
                              return std::string(info.param.name);
                          });
 
+// A signal's pipe given as the interrupt descriptor ends the wait for the reply at once: with a
+// byte in it, even a reply well inside the window is not waited for, and the byte is left for
+// its owner. Without one, the identification is as before.
+TEST_F(DevIOWithSim, ReadablePipeInterruptsTheIdentification) {
+    struct Case {
+        const char* name;
+        bool silent;
+        bool signalled;
+        DevIO::Failure failure;
+    };
+    const Case cases[] = {
+        {"late reply, signal waiting", false, true, DevIO::Failure::interrupted},
+        {"silent, signal waiting", true, true, DevIO::Failure::interrupted},
+        {"late reply, no signal", false, false, DevIO::Failure::none},
+        {"silent, no signal", true, false, DevIO::Failure::noAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Options options{sim::Model{2, 1, 0}, c.silent, {}};
+        options.replyDelayMs = 25;
+        startGenerator(options);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        if (c.signalled) {
+            ASSERT_EQ(write(ends[1], "\x02", 1), 1);
+        }
+        link.setInterruptFd(ends[0]);
+        EXPECT_EQ(link.readID(), c.failure == DevIO::Failure::none);
+        EXPECT_EQ(link.failure(), c.failure) << link.failureText();
+        if (c.signalled) {
+            EXPECT_EQ(link.failureText(),
+                      generator->path() + ": the identification was interrupted");
+            EXPECT_FALSE(link.open);
+            char left = 0;
+            EXPECT_EQ(read(ends[0], &left, 1), 1) << "the byte is its owner's";
+        }
+        link.setInterruptFd(-1);
+        link.close();
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+}
+
 // ---- Pacing ----------------------------------------------------------------------------------
 
 // The generator's side depends on how soon its thread and the pseudo-terminal's kernel worker

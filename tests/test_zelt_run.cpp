@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -22,6 +23,7 @@
 
 #include "BoundedWait.h"
 #include "ChildProcess.h"
+#include "FileSizeLimit.h"
 #include "ScopedEnv.h"
 #include "SimGenerator.h"
 
@@ -711,6 +713,29 @@ TEST_F(ZeltRun, PlotShadesThePauses) {
     ASSERT_NE(pauses, std::string::npos);
     EXPECT_EQ(text.compare(text.find('>', pauses) + 2, 5, "<rect"), 0) << "a shaded pause";
     EXPECT_TRUE(contains(text, "exact time: endless"));
+}
+
+// A plot is replaced whole or not at all: past a file size limit (as on a full disk) an
+// earlier plot stays as it was, and no half-written file is left beside it.
+TEST_F(ZeltRun, PlotThatDoesNotFitLeavesTheOldPlotWhole) {
+    const std::string svg = dir.write("plot.svg", "<svg>the old plot</svg>\n");
+    const std::string program = examplesDir + "gating.frq";
+    Outcome result;
+    {
+        FileSizeLimit limit(1024);  // the new plot is larger; zelt-run inherits the limit
+        result = run({"--plot", svg, program});
+    }
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "zelt-run: cannot write '" + svg + "': File too large\n");
+    EXPECT_EQ(readFile(svg), "<svg>the old plot</svg>\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "plot.svg" || name.find("plot.svg") == std::string::npos)
+            << "a temporary file was left behind: " << name;
+    }
+    // Without the limit the same call replaces it.
+    ASSERT_EQ(run({"--plot", svg, program}).status, 0);
+    EXPECT_TRUE(contains(readFile(svg), "exact time 0h2m40s (160000 ms)"));
 }
 
 TEST_F(ZeltRun, PlotThatCannotBeWrittenSaysWhy) {

@@ -3,6 +3,7 @@
 // background job; and what a user hands it (a file with a byte order mark) is read as meant.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,189 @@ TEST_F(ZeltRunEndings, BackgroundJobPlaysLeavesTheTerminalAloneAndEndsBySignal) 
     EXPECT_EQ(after.c_lflag, before.c_lflag) << "the terminal's modes were changed";
     close(master);
     close(slave);
+}
+
+// A shell in miniature on a pseudo-terminal: it leads the terminal's session, runs zelt-run as
+// a foreground job in a process group of its own, takes the terminal back when the job stops
+// (telling the test "s") and gives it back on the test's "f" (fg), then tells the job's exit
+// status. Only calls that are safe after fork in a threaded process.
+class JobShell {
+  public:
+    JobShell(const std::string& binary, const std::vector<std::string>& args) {
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+        ArgumentVector argv(binary, args);
+        int toShell[2], fromShell[2];
+        if (pipe(toShell) != 0 || pipe(fromShell) != 0) return;
+        shell = fork();
+        if (shell == 0) {
+            close(master);
+            close(toShell[1]);
+            close(fromShell[0]);
+            run(argv, toShell[0], fromShell[1]);
+        }
+        close(toShell[0]);
+        close(fromShell[1]);
+        commands = toShell[1];
+        reports = fromShell[0];
+        // The job's process id comes first on the report pipe.
+        pollfd watched{reports, POLLIN, 0};
+        if (shell > 0 && poll(&watched, 1, generousMs) > 0 &&
+            read(reports, &job, sizeof job) != static_cast<ssize_t>(sizeof job))
+            job = -1;
+    }
+    ~JobShell() {
+        if (job > 0) kill(-job, SIGKILL);
+        if (shell > 0) {
+            kill(shell, SIGKILL);
+            waitpid(shell, nullptr, 0);
+        }
+        for (int fd : {master, slave, commands, reports})
+            if (fd >= 0) close(fd);
+    }
+
+    bool started() const { return shell > 0 && job > 0; }
+    void press(char key) { ASSERT_EQ(write(master, &key, 1), 1); }
+    void foreground() { ASSERT_EQ(write(commands, "f", 1), 1); }
+    termios modes() const {
+        termios now{};
+        tcgetattr(slave, &now);
+        return now;
+    }
+
+    // Reads the terminal and the shell's reports until `reached` holds; false after the bound.
+    bool until(const std::function<bool()>& reached, int boundMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+        while (!reached()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            pollfd watched[2] = {{master, POLLIN, 0}, {reports, POLLIN, 0}};
+            if (poll(watched, 2, 20) <= 0) continue;
+            char bytes[1024];
+            if (watched[0].revents & POLLIN) {
+                const ssize_t got = read(master, bytes, sizeof bytes);
+                if (got > 0) screen.append(bytes, static_cast<std::size_t>(got));
+            }
+            if (watched[1].revents & (POLLIN | POLLHUP)) {
+                const ssize_t got = read(reports, bytes, sizeof bytes);
+                if (got > 0) told.append(bytes, static_cast<std::size_t>(got));
+            }
+        }
+        return true;
+    }
+
+    std::string screen;  // everything the job wrote to the terminal
+    std::string told;    // the shell's reports: "s" for each stop, then "x" and the status byte
+
+  private:
+    [[noreturn]] void run(ArgumentVector& argv, int commandsIn, int reportsOut) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGTTOU, &ignore, nullptr);  // a shell gives the terminal away from behind
+        const pid_t child = fork();
+        if (child == 0) {
+            setpgid(0, 0);
+            tcsetpgrp(slave, getpid());
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            sigaction(SIGTTOU, &standard, nullptr);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            close(slave);
+            close(commandsIn);
+            close(reportsOut);
+            argv.exec();
+        }
+        setpgid(child, child);
+        tcsetpgrp(slave, child);
+        [[maybe_unused]] ssize_t io = write(reportsOut, &child, sizeof child);
+        for (;;) {
+            int status = 0;
+            if (waitpid(child, &status, WUNTRACED) != child) _exit(1);
+            if (!WIFSTOPPED(status)) {
+                const char exited[2] = {'x', static_cast<char>(statusOf(status))};
+                io = write(reportsOut, exited, 2);
+                _exit(0);
+            }
+            tcsetpgrp(slave, getpgrp());
+            io = write(reportsOut, "s", 1);
+            char command = 0;
+            if (read(commandsIn, &command, 1) != 1) _exit(1);
+            tcsetpgrp(slave, child);
+            kill(-child, SIGCONT);
+        }
+    }
+
+    int master = -1;
+    int slave = -1;
+    pid_t shell = -1;
+    pid_t job = -1;
+    int commands = -1;
+    int reports = -1;
+};
+
+// The xterm cursor's last word on the screen is "shown".
+bool cursorShown(const std::string& screen) {
+    const std::size_t shown = screen.rfind("\x1b[?25h");
+    const std::size_t hidden = screen.rfind("\x1b[?25l");
+    return shown != std::string::npos && (hidden == std::string::npos || shown > hidden);
+}
+
+// Ctrl-Z during the live display, then fg, twice: while stopped the terminal has its line
+// modes and its cursor back; after fg the keys are single keys again (q without Enter, no
+// echo), the cursor is hidden again and the display is drawn afresh; q ends the run at rest.
+TEST_F(ZeltRunEndings, CtrlZThenForegroundGivesKeysAndDisplayBack) {
+    setenv("TERM", "xterm", 1);  // the live display's capabilities; CI may have no TERM at all
+    JobShell shell(runnerBinary, args(longProgram));
+    ASSERT_TRUE(shell.started());
+    const auto singleKeys = [&] {
+        const termios now = shell.modes();
+        return (now.c_lflag & (ICANON | ECHO)) == 0;
+    };
+    const auto lineModes = [&] {
+        const termios now = shell.modes();
+        return (now.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+    };
+    ASSERT_TRUE(
+        shell.until([&] { return contains(shell.screen, "channel A  1000.00 HZ"); }, generousMs))
+        << shell.screen;
+    EXPECT_TRUE(singleKeys());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        shell.press('\x1a');  // Ctrl-Z: the terminal's own SIGTSTP to the foreground job
+        ASSERT_TRUE(shell.until(
+            [&] { return shell.told.size() == static_cast<std::size_t>(round); }, generousMs))
+            << "the job did not stop\n"
+            << shell.screen;
+        EXPECT_EQ(shell.told.back(), 's');
+        EXPECT_TRUE(lineModes()) << "line modes while stopped";
+        // The cursor's return was written before the stop.
+        EXPECT_TRUE(shell.until([&] { return cursorShown(shell.screen); }, generousMs))
+            << "the cursor stays hidden while stopped";
+        const std::size_t stoppedAt = shell.screen.size();
+
+        shell.foreground();
+        EXPECT_TRUE(shell.until(singleKeys, generousMs)) << "keys need Enter after fg";
+        EXPECT_TRUE(shell.until(
+            [&] {
+                const std::size_t hidden = shell.screen.find("\x1b[?25l", stoppedAt);
+                return hidden != std::string::npos &&
+                       shell.screen.find("channel A  1000.00 HZ", hidden) != std::string::npos;
+            },
+            generousMs))
+            << "no fresh frame after fg:\n"
+            << shell.screen.substr(stoppedAt);
+    }
+    const std::size_t beforeQ = shell.screen.size();
+    shell.press('q');
+    ASSERT_TRUE(shell.until([&] { return shell.told.size() == 4; }, generousMs))
+        << "q without Enter did not end the run\n"
+        << shell.screen.substr(beforeQ);
+    EXPECT_EQ(shell.told.substr(2), std::string("x") + '\0');
+    EXPECT_TRUE(restingArrives());
+    EXPECT_TRUE(lineModes()) << "line modes at the end";
+    EXPECT_TRUE(shell.until([&] { return cursorShown(shell.screen); }, generousMs));
 }
 
 }  // namespace

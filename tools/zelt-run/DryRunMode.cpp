@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "AtomicFile.h"
 #include "CheckMode.h"
 #include "DryRun.h"
 #include "ExitStatus.h"
@@ -12,19 +13,14 @@
 
 namespace {
 
+// Replaced whole or not at all: a full disk or a size limit leaves an earlier plot as it was.
 // False with the reason on `err`.
 bool writePlot(const DryRunResult& result, const std::string& path, std::FILE* err) {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    bool written = file != nullptr && writeTimelineSvg(plotTimeline(result), file);
-    int reason = errno;
-    if (file != nullptr && std::fclose(file) != 0 && written) {
-        written = false;
-        reason = errno;
-    }
-    if (!written) {
-        std::fprintf(err, "zelt-run: cannot write '%s': %s\n", path.c_str(), std::strerror(reason));
-    }
-    return written;
+    std::string svg;
+    std::string reason = "no memory for the picture";
+    if (timelineSvgText(plotTimeline(result), svg) && replaceFile(path, svg, reason)) return true;
+    std::fprintf(err, "zelt-run: cannot write '%s': %s\n", path.c_str(), reason.c_str());
+    return false;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "InterruptSignals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,4 +85,15 @@ void InterruptSignals::stopProcess() {
     raise(SIGTSTP);
     // Continued: SIGCONT has been delivered (to the handler, which wrote its byte).
     sigaction(SIGTSTP, &ours, nullptr);
+}
+
+InterruptSignals::KeptFromNewThreads::KeptFromNewThreads(const InterruptSignals& signals) {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const Handled& entry : signals.handled) sigaddset(&blocked, entry.number);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+}
+
+InterruptSignals::KeptFromNewThreads::~KeptFromNewThreads() {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -29,6 +29,21 @@ class InterruptSignals {
     // Stops the process as SIGTSTP would have (Ctrl-Z), and returns once it is continued.
     void stopProcess();
 
+    // While it lives, the calling thread blocks the handled signals, so that the threads it
+    // starts meanwhile never take one: every signal then reaches the thread that watches the
+    // pipe, one at a time and in the order the kernel delivers them (SIGINT before a SIGALRM
+    // pending with it). Its own mask comes back when it goes.
+    class KeptFromNewThreads {
+      public:
+        explicit KeptFromNewThreads(const InterruptSignals& signals);
+        ~KeptFromNewThreads();
+        KeptFromNewThreads(const KeptFromNewThreads&) = delete;
+        KeptFromNewThreads& operator=(const KeptFromNewThreads&) = delete;
+
+      private:
+        sigset_t previous;
+    };
+
   private:
     struct Handled {
         int number;

@@ -102,9 +102,21 @@ void LiveDisplay::finish() {
     draw(true);
 }
 
+void LiveDisplay::holdDrawing() {
+    std::lock_guard<std::mutex> frame(drawing);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        held = true;
+    }
+    // The shell's prompt needs its cursor while this process is stopped.
+    if (cursorHidden) out.line(terminal.showCursor, OutputPump::noKind);
+    cursorHidden = false;
+}
+
 void LiveDisplay::drawAfresh() {
     {
         std::lock_guard<std::mutex> guard(lock);
+        held = false;
         linesDrawn = 0;
         dirty = true;
     }
@@ -114,8 +126,9 @@ void LiveDisplay::drawAfresh() {
 void LiveDisplay::redrawLoop() {
     std::unique_lock<std::mutex> guard(lock);
     while (!stopping) {
-        changed.wait_for(guard, redrawPeriod, [this] { return stopping || linesDrawn == 0; });
-        if (stopping || !dirty) continue;
+        changed.wait_for(guard, redrawPeriod,
+                         [this] { return stopping || (linesDrawn == 0 && !held); });
+        if (stopping || !dirty || held) continue;
         guard.unlock();
         draw(false);
         guard.lock();
@@ -123,11 +136,13 @@ void LiveDisplay::redrawLoop() {
 }
 
 void LiveDisplay::draw(bool final) {
+    std::lock_guard<std::mutex> drawingFrame(drawing);
     LiveState shown;
     std::string report;
     int previous = 0;
     {
         std::lock_guard<std::mutex> guard(lock);
+        if (held && !final) return;
         state.ended = final;
         state.elapsedMs = static_cast<long>(played.elapsedMs(nowMs()));
         shown = state;
@@ -138,12 +153,20 @@ void LiveDisplay::draw(bool final) {
     const std::vector<std::string> lines = renderFrame(shown, terminalWidth(terminalFd) - 1);
     std::string frame = "\r";
     for (int i = 0; i < previous; ++i) frame += terminal.up;
-    if (previous == 0) frame += terminal.hideCursor;
+    // Hidden only while the terminal is ours: a job in the background leaves it to the shell.
+    if (previous == 0 && !final && !terminal.hideCursor.empty() &&
+        inTerminalForeground(terminalFd)) {
+        frame += terminal.hideCursor;
+        cursorHidden = true;
+    }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         frame += lines[i] + terminal.eraseLine;
         if (i + 1 < lines.size()) frame += "\n";
     }
-    if (final) frame += terminal.showCursor;
+    if (final) {
+        frame += terminal.showCursor;
+        cursorHidden = false;
+    }
     // Later frames share one kind, so a terminal that falls behind gets only the newest; the first
     // is never dropped, since the others move the cursor up over it.
     out.line(frame, previous == 0 ? OutputPump::noKind : 0);

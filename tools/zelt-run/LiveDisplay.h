@@ -33,6 +33,7 @@ class LiveDisplay : public RunnerTarget {
     // Draws the final frame, shows the cursor again and stops the thread. Idempotent.
     void finish() override;
     bool sawErrorReport() const override;
+    void holdDrawing() override;
     void drawAfresh() override;
 
   private:
@@ -52,8 +53,12 @@ class LiveDisplay : public RunnerTarget {
     std::string errorReport;
     bool dirty = true;
     bool stopping = false;
+    bool held = false;  // between Ctrl-Z and the next drawAfresh
     int linesDrawn = 0;
-    RunStopwatch played;  // on the steady clock's milliseconds
+    // One frame at a time, so that a frame and the cursor's return never cross.
+    std::mutex drawing;
+    bool cursorHidden = false;  // under `drawing`
+    RunStopwatch played;        // on the steady clock's milliseconds
     std::thread redrawer;
     std::thread exactTotal;
 };

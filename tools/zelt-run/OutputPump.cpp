@@ -60,12 +60,17 @@ void OutputPump::mergeBacklog() {
     entries.swap(kept);
 }
 
+bool OutputPump::drain(int boundMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    std::unique_lock<std::mutex> guard(lock);
+    return queued.wait_until(guard, deadline, [this] { return allOut(); }) && !readerGone.load();
+}
+
 bool OutputPump::finish(int boundMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     {
         std::unique_lock<std::mutex> guard(lock);
-        queued.wait_until(guard, deadline,
-                          [this] { return (entries.empty() && !writing) || readerGone.load(); });
+        queued.wait_until(guard, deadline, [this] { return allOut(); });
         stopping = true;
     }
     queued.notify_all();

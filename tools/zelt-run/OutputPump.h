@@ -26,6 +26,9 @@ class OutputPump {
     void line(const std::string& text, int kind = noKind);
     // Writes what is queued for at most `boundMs`, then stops the thread. True when all got out.
     bool finish(int boundMs);
+    // Waits at most `boundMs` for what is queued to get out, and goes on pumping. True when it
+    // did.
+    bool drain(int boundMs);
     // The reader went away (EPIPE or another write error); what is queued is dropped.
     bool closed() const { return readerGone.load(); }
     // Why the output failed once closed(): EPIPE when the reader went away, else the write's
@@ -45,6 +48,7 @@ class OutputPump {
     void mergeBacklog();
     bool writeOut(const std::string& bytes);
     void noteReaderGone(int error);
+    bool allOut() const { return (entries.empty() && !writing) || readerGone.load(); }
 
     int fd;
     std::size_t backlog;

@@ -2,19 +2,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "TerminalCapabilities.h"
 
 RawTerminal::RawTerminal(int inFd) : fd(inFd) {
     terminal = fd >= 0 && isatty(fd);
     takeIfForeground();
 }
 
-// A terminal that is not our controlling one has no foreground for us: job control cannot stop
-// us for using it.
 bool RawTerminal::inForeground() const {
-    if (!terminal) return false;
-    const pid_t foreground = tcgetpgrp(fd);
-    return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+    return terminal && inTerminalForeground(fd);
 }
 
 bool RawTerminal::takeIfForeground() {

@@ -29,6 +29,9 @@ namespace {
 constexpr int outputDrainMs = 1000;
 // The loop sleeps in poll until something happens; this only bounds a missed wake-up.
 constexpr int superviseSliceMs = 1000;
+// At Ctrl-Z, how long the cursor's return may take to reach the terminal before the process
+// stops anyway (a terminal held with Ctrl-S takes nothing).
+constexpr int cursorBeforeStopMs = 250;
 
 // Lets the engine's thread wake the main loop when the run has ended.
 class WakePipe {
@@ -93,6 +96,8 @@ struct Supervised {
     RawTerminal& terminal;
     RunnerTarget& target;
     bool quiet;
+    // The SIGCONT that ended our own stop is still to come through the pipe.
+    bool ownContinuePending = false;
 };
 
 // Continued: the keys are taken again in the foreground, and the display starts afresh below
@@ -102,16 +107,36 @@ void resume(Supervised& run) {
     run.target.drawAfresh();
 }
 
-// Ctrl-Z: the terminal gets its modes back before the process stops. Its SIGCONT (fg or bg)
-// comes through the pipe like any other and resumes it.
+// Ctrl-Z: the terminal gets its modes and its cursor back before the process stops, and both
+// are taken again as soon as it goes on: after fg or bg, or at once when the stop was refused
+// (a process group that no shell watches is never stopped by Ctrl-Z).
 void suspend(Supervised& run) {
     run.terminal.restore();
+    run.target.holdDrawing();
+    run.out.drain(cursorBeforeStopMs);
     run.signals.stopProcess();
+    resume(run);
+    run.ownContinuePending = true;
+}
+
+void obeyJobControl(Supervised& run, const std::vector<int>& arrived) {
+    bool stopped = false;
+    for (int number : arrived) {
+        if (number == SIGTSTP && !stopped) {
+            suspend(run);
+            stopped = true;  // Ctrl-Z pressed again before the stop is one stop
+        } else if (number == SIGCONT) {
+            if (run.ownContinuePending)
+                run.ownContinuePending = false;
+            else
+                resume(run);  // after a SIGSTOP, which no handler sees
+        }
+    }
 }
 
 // Until the engine ends: signals, keys and a closed output become the window's controls. Never
 // writes to an output stream itself. Returns the signal that stopped the run, or 0.
-int superviseRun(Supervised run) {
+int superviseRun(Supervised& run) {
     int stoppedBy = 0;
     bool watchKeys = run.terminal.usable();
     for (;;) {
@@ -134,12 +159,7 @@ int superviseRun(Supervised run) {
                 }
                 run.controls.stop();
             } else if (stoppedBy == 0) {
-                for (int number : arrived) {
-                    if (number == SIGTSTP)
-                        suspend(run);
-                    else if (number == SIGCONT)
-                        resume(run);
-                }
+                obeyJobControl(run, arrived);
             }
         }
         if (watched[2].revents & POLLIN && stoppedBy == 0) {
@@ -191,7 +211,11 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     link.setPort(port.c_str());
     // Standard output carries the display alone; the identification trace stays apart.
     link.setTraceStream(request.verbose ? err : nullptr);
+    // A signal ends the wait for a reply at once, rather than after the reply's time-out.
+    link.setInterruptFd(signals.fd());
     const bool identified = link.readID();
+    // The engine's thread identifies again: its signals reach it as a stop, between commands.
+    link.setInterruptFd(-1);
     // A signal during the identification wins over its outcome: nothing has played yet.
     if (const int signal = InterruptSignals::firstEnding(signals.take()); signal != 0)
         return exit_status::bySignal(signal);
@@ -208,6 +232,8 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     std::fflush(err);
 
     int stoppedBy = 0;
+    // The threads started from here on (output, display, engine) leave the signals to this one.
+    auto keptFromThreads = std::make_unique<InterruptSignals::KeptFromNewThreads>(signals);
     RunControls controls;
     WakePipe ended;
     controls.setEndNotice([&ended] { ended.notify(); });
@@ -226,8 +252,10 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
             errPump.finish(outputDrainMs);
             return exit_status::programError;
         }
-        stoppedBy = superviseRun(
-            {controls, display, signals, outPump, errPump, ended, terminal, *target, quiet});
+        keptFromThreads.reset();
+        Supervised run{controls, display,  signals, outPump, errPump,
+                       ended,    terminal, *target, quiet};
+        stoppedBy = superviseRun(run);
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
     }

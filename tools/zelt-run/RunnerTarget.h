@@ -8,6 +8,9 @@ class RunnerTarget : public DisplayTarget {
     virtual bool sawErrorReport() const = 0;
     // The run has ended: what is left to show goes out now.
     virtual void finish() {}
+    // Ctrl-Z: the process is about to stop and hand the terminal to the shell. Nothing is drawn
+    // until drawAfresh, and the cursor is shown again (queued: drain the output to see it out).
+    virtual void holdDrawing() {}
     // The terminal was given back (fg after Ctrl-Z): the next frame starts afresh where the
     // cursor is, below what the shell printed meanwhile.
     virtual void drawAfresh() {}

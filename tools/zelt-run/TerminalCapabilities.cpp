@@ -3,7 +3,9 @@
 #include <curses.h>
 #include <sys/ioctl.h>
 #include <term.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 
 namespace {
@@ -36,4 +38,10 @@ int terminalWidth(int fd) {
     winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
+}
+
+bool inTerminalForeground(int fd) {
+    if (fd < 0 || !isatty(fd)) return false;
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
 }

@@ -16,3 +16,8 @@ struct TerminalCapabilities {
 
 // Columns of the terminal on fd; 80 when unknown.
 int terminalWidth(int fd);
+
+// Whether this process may use the terminal on fd as its own: it is in the terminal's
+// foreground, or the terminal is not its controlling one (then job control never stops it).
+// False for a descriptor that is no terminal.
+bool inTerminalForeground(int fd);
