@@ -38,8 +38,8 @@ struct DryRunLimits {
     // steps, or jumped more times in a row without time, than these: the bounds of the check's
     // own search (LoopWithoutTime.h), so that every check gives the same verdict. Met later,
     // it counts as endless.
-    std::uint64_t loopSearchRows = 100000;
-    std::uint64_t loopSearchIdleJumps = 1000000;
+    std::uint64_t loopSearchRows = 20000;
+    std::uint64_t loopSearchIdleJumps = 200000;
 };
 
 struct DryRunResult {

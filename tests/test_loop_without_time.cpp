@@ -127,9 +127,14 @@ TEST(LoopWithoutTimeCheck, AnEarlierFaultIsReportedInstead) {
 // A loop met only after the bounds of the search is not refused, by any check: the run keeps
 // it light on the processor instead, and Stop ends it (test_statements_control).
 TEST(LoopWithoutTimeCheck, ALoopBeyondTheSearchIsNotRefusedByAnyCheck) {
-    const std::string afterIdleJumps = "repeat 1000001\nend repeat\nlabel a\ngoto a\n";
-    const std::string afterSteps = "dwell 0.001\nsweep 1 100001 1\nlabel a\ngoto a\n";
-    const std::string justWithin = "dwell 0.001\nsweep 1 100000 1\nlabel a\ngoto a\n";
+    const DryRunLimits bounds;
+    const auto sweepOf = [](std::uint64_t steps) {
+        return "dwell 0.001\nsweep 1 " + std::to_string(steps) + " 1\nlabel a\ngoto a\n";
+    };
+    const std::string afterIdleJumps = "repeat " + std::to_string(bounds.loopSearchIdleJumps + 1) +
+                                       "\nend repeat\nlabel a\ngoto a\n";
+    const std::string afterSteps = sweepOf(bounds.loopSearchRows + 1);
+    const std::string justWithin = sweepOf(bounds.loopSearchRows);
     ensureToolkit();
     for (const std::string& program : {afterIdleJumps, afterSteps, justWithin}) {
         const bool refused = program == justWithin;
