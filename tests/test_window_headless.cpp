@@ -7,10 +7,12 @@
 #include <wx/evtloop.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "RecoveryFile.h"
 #include "ToolkitInit.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr auto generous = std::chrono::seconds(30);
+constexpr std::chrono::milliseconds generous{30000};
 
 // A console event loop made active for the test, as the window's loop is for the bridge.
 class LoopFixture : public ::testing::Test {
@@ -26,14 +28,8 @@ class LoopFixture : public ::testing::Test {
     void SetUp() override { ensureToolkit(); }
 
     // Dispatches the loop's events until `done` holds; false after a generous bound.
-    template <typename Done>
-    bool dispatchUntil(Done done) {
-        const auto deadline = std::chrono::steady_clock::now() + generous;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            loop.DispatchTimeout(50);
-        }
-        return true;
+    bool dispatchUntil(const std::function<bool()>& done) {
+        return waitUntil(done, generous, [this] { loop.DispatchTimeout(50); });
     }
 
     wxConsoleEventLoop loop;

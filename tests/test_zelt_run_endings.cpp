@@ -260,28 +260,28 @@ class JobShell {
 
     // Reads the terminal and the shell's reports until `reached` holds; false after the bound.
     bool until(const std::function<bool()>& reached, int boundMs) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-        while (!reached()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            pollfd watched[2] = {{master, POLLIN, 0}, {reports, POLLIN, 0}};
-            if (poll(watched, 2, 20) <= 0) continue;
-            char bytes[1024];
-            if (watched[0].revents & POLLIN) {
-                const ssize_t got = read(master, bytes, sizeof bytes);
-                if (got > 0) screen.append(bytes, static_cast<std::size_t>(got));
-            }
-            if (watched[1].revents & (POLLIN | POLLHUP)) {
-                const ssize_t got = read(reports, bytes, sizeof bytes);
-                if (got > 0) told.append(bytes, static_cast<std::size_t>(got));
-            }
-        }
-        return true;
+        return waitUntil(reached, std::chrono::milliseconds(boundMs), [this] { readSome(); });
     }
 
     std::string screen;  // everything the job wrote to the terminal
     std::string told;    // the shell's reports: "s" for each stop, then "x" and the status byte
 
   private:
+    // Takes what the terminal and the shell have written, waiting 20 ms at most.
+    void readSome() {
+        pollfd watched[2] = {{master, POLLIN, 0}, {reports, POLLIN, 0}};
+        if (poll(watched, 2, 20) <= 0) return;
+        char bytes[1024];
+        if (watched[0].revents & POLLIN) {
+            const ssize_t got = read(master, bytes, sizeof bytes);
+            if (got > 0) screen.append(bytes, static_cast<std::size_t>(got));
+        }
+        if (watched[1].revents & (POLLIN | POLLHUP)) {
+            const ssize_t got = read(reports, bytes, sizeof bytes);
+            if (got > 0) told.append(bytes, static_cast<std::size_t>(got));
+        }
+    }
+
     [[noreturn]] void run(ArgumentVector& argv, int commandsIn, int reportsOut) {
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
