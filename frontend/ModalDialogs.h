@@ -1,5 +1,6 @@
 #pragma once
 
 // Ends every modal dialog of the toolkit's own loop as if cancelled, so that the command that
-// opened it unwinds. A native message box has a loop of its own and stays until answered.
+// opened it unwinds. The window's message boxes are the toolkit's own (EndableMessageBox.h), so
+// this ends them too.
 void endModalDialogs();

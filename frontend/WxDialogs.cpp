@@ -1,9 +1,9 @@
 #include "WxDialogs.h"
 
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/numdlg.h>
 
+#include "EndableMessageBox.h"
 #include "PortDialog.h"
 
 bool WxDialogs::askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) {
@@ -23,12 +23,13 @@ bool WxDialogs::choosePort(wxWindow* parent, const PortRequest& request, wxStrin
 
 void WxDialogs::showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                             long style) {
-    wxMessageBox(text, caption, style, parent);
+    EndableMessageBox box(parent, text, caption, style);
+    box.ShowModal();
 }
 
 Dialogs::UnsavedAnswer WxDialogs::askSaveChanges(wxWindow* parent, const wxString& programName) {
-    wxMessageDialog question(parent, DialogRequests::saveChangesText(programName), "Zelt",
-                             wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    EndableMessageBox question(parent, DialogRequests::saveChangesText(programName), "Zelt",
+                               wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
     question.SetYesNoCancelLabels("&Save", "&Discard", "&Cancel");
     switch (question.ShowModal()) {
         case wxID_YES:
@@ -41,20 +42,20 @@ Dialogs::UnsavedAnswer WxDialogs::askSaveChanges(wxWindow* parent, const wxStrin
 }
 
 bool WxDialogs::confirmReplace(wxWindow* parent, const wxString& path, const wxString& caption) {
-    wxMessageDialog question(parent, DialogRequests::replaceFileText(path), caption,
-                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    EndableMessageBox question(parent, DialogRequests::replaceFileText(path), caption,
+                               wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     question.SetYesNoLabels("&Replace", "&Cancel");
     return question.ShowModal() == wxID_YES;
 }
 
 bool WxDialogs::askYesNo(wxWindow* parent, const wxString& question, const wxString& caption) {
-    wxMessageDialog dialog(parent, question, caption, wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
+    EndableMessageBox dialog(parent, question, caption, wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
     return dialog.ShowModal() == wxID_YES;
 }
 
 bool WxDialogs::confirmStopRun(wxWindow* parent) {
-    wxMessageDialog question(parent, DialogRequests::stopRunText, "Zelt",
-                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    EndableMessageBox question(parent, DialogRequests::stopRunText, "Zelt",
+                               wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     question.SetYesNoLabels("&Stop and Quit", "&Cancel");
     return question.ShowModal() == wxID_YES;
 }

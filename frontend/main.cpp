@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CommandIds.h"
+#include "EndableMessageBox.h"
 #include "ModalDialogs.h"
 #include "MyFrame.h"
 #include "WindowCommandLine.h"
@@ -18,6 +19,7 @@ class MyApp : public wxApp {
     ~MyApp() override = default;
     // The window does the rest; a batch run (-r) starts before it is first shown.
     bool OnInit() override {
+        delete wxLog::SetActiveTarget(new EndableLogGui);
         // Before the window: its construction may ask for a port or start a batch run.
         signals = std::make_unique<WindowSignals>([this](int signal) {
             // The first signal decides the status; the window ends once, whatever follows.

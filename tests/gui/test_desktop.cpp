@@ -61,6 +61,18 @@ bool searchUntilFound(const std::string& command, int timeoutMs = 20000) {
                      sleepStep(std::chrono::milliseconds(100)));
 }
 
+// Waits for the child to end, with a bound; one that is still there is killed, so a hang fails
+// the test instead of blocking the suite.
+bool endsWithin(pid_t child, int& status, std::chrono::seconds bound = std::chrono::seconds(30)) {
+    const bool ended = waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, bound,
+                                 sleepStep(std::chrono::milliseconds(50)));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    return ended;
+}
+
 }  // namespace
 
 TEST_F(DesktopTest, AltHHoldsAndReleasesDuringARunWithoutOpeningTheHelpMenu) {
@@ -195,7 +207,8 @@ TEST_F(DesktopTest, StartAndHelpPrintNoGtkCriticalWarnings) {
     pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        if (!freopen(errors.c_str(), "w", stderr)) _exit(127);
+        // The help book of the source tree, which the program finds from its working folder.
+        if (chdir(ZELT_SOURCE_DIR) != 0 || !freopen(errors.c_str(), "w", stderr)) _exit(127);
         execl(program.mb_str(), "zelt", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -208,7 +221,7 @@ TEST_F(DesktopTest, StartAndHelpPrintNoGtkCriticalWarnings) {
         searchUntilFound("xdotool search --sync" + ofChild + " --name 'Zelt Help' >/dev/null");
     kill(child, SIGTERM);
     int status = 0;
-    waitpid(child, &status, 0);
+    EXPECT_TRUE(endsWithin(child, status));
     EXPECT_TRUE(started);
     EXPECT_TRUE(helpShown);
 
@@ -323,15 +336,26 @@ TEST_F(DesktopTest, SignalDuringThePortQuestionAtStartEndsTheProgram) {
                          " --name '^Select Serial Port$' >/dev/null");
     kill(child, SIGTERM);
     int status = 0;
-    const bool ended =
-        waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
-                  std::chrono::seconds(30), sleepStep(std::chrono::milliseconds(50)));
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    const bool ended = endsWithin(child, status);
     EXPECT_TRUE(asked);
     ASSERT_TRUE(ended);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
+// A signal while a message box waits for its answer, here the toolkit's error box for a file
+// that cannot be loaded: the box ends as if cancelled and the program ends with 128 + the
+// signal's number, without anyone pressing OK.
+TEST_F(RealProgram, ASignalEndsTheProgramUnderAnOpenMessageBox) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        writeSettings({{"port", "COM1"}});
+        start({(dataDir + "/no such program.frq").ToStdString()});
+        ASSERT_TRUE(windowTitled("Zelt Error")) << signal;
+        kill(child, signal);
+        int status = 0;
+        ASSERT_TRUE(endsWithin(child, status)) << signal;
+        child = -1;
+        ASSERT_TRUE(WIFEXITED(status)) << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    }
 }
