@@ -7,7 +7,8 @@
 
 #include "Clock.h"
 #include "DevIO.h"
-#include "FGen.h"
+#include "Engine.h"
+#include "LinkPort.h"
 #include "UI.h"
 
 namespace {
@@ -34,11 +35,11 @@ double runProgram(const std::string& program) {
     DiscardingTarget target;
     UI display;
     display.setTarget(&target);
-    auto* engine = new FGen(&link, program.c_str(), &display, &SystemClock::instance());
+    LinkPort port(link);
+    Engine engine(port, program, display);
     const auto begin = std::chrono::steady_clock::now();
-    engine->myRun();
+    engine.run();
     const auto end = std::chrono::steady_clock::now();
-    delete engine;
     return std::chrono::duration<double>(end - begin).count();
 }
 

@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "DevIO.h"
-#include "FGen.h"
+#include "Engine.h"
+#include "LinkPort.h"
 #include "RunControls.h"
 #include "SimGenerator.h"
 #include "UI.h"
@@ -43,7 +44,9 @@ void timeControl(benchmark::State& state, const sim::Bytes& arrives, Act act) {
     for (auto _ : state) {
         RunControls controls;
         generator.clearReceived();
-        controls.launch(new FGen(&link, std::string(fastSweep), &ui));
+        auto port = std::make_unique<LinkPort>(link);
+        auto engine = std::make_unique<Engine>(*port, std::string(fastSweep), ui);
+        controls.launch(std::move(port), std::move(engine));
         // Well into the sweep: identification, start state and some hundred steps.
         if (!generator.waitForBytes(2000, 20000))
             return state.SkipWithError("the run did not start");

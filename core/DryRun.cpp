@@ -1,24 +1,22 @@
 #include "DryRun.h"
 
-#include <memory>
-
-#include "FGen.h"
-#include "RunObserver.h"
-#include "UI.h"
+#include "Engine.h"
+#include "ErrorReport.h"
+#include "GeneratorProtocol.h"
+#include "LoopWithoutTime.h"
+#include "RecordingPort.h"
 #include "VirtualClock.h"
 
 namespace {
 
-// Channel A held high on model 4: duty byte 0 with the fixed word 0.3 of the full scale.
-constexpr std::uint32_t kModelDHighWord = 0x4CCCCCCD;
-// The engine rests once for this many jumps in a row without a wait.
+// The player rests once for this many jumps in a row without a wait.
 constexpr std::uint64_t kJumpsPerRest = 1000;
 
-// Builds the result from what the engine tells and what its link records.
-class Recorder : public RunObserver {
+// Builds the result from the run's events and what its generator records.
+class Recorder : public RunEvents {
   public:
-    Recorder(FGen& engine, RecordingLink& link, VirtualClock& clock, DryRunResult& result)
-        : engine(engine), link(link), clock(clock), result(result), limits(result.limits) {
+    Recorder(RecordingPort& port, VirtualClock& clock, DryRunResult& result)
+        : port(port), clock(clock), result(result), limits(result.limits) {
         clock.onAdvance([this](std::int64_t) { noteSettings(); });
         clock.onRest([this](long rests) {
             const std::uint64_t idleJumps = static_cast<std::uint64_t>(rests) * kJumpsPerRest;
@@ -27,47 +25,59 @@ class Recorder : public RunObserver {
         });
     }
 
-    void runPassBegins() override {
+    void playing(PlayControls& runControls) { controls = &runControls; }
+
+    void passBegins(const Program& played) override {
+        program = &played;
         ranPass = true;
         inPass = true;
         passStartUs = clock.nowUs();
-        link.startLog(limits.keptCommands);
+        port.startLog(limits.keptCommands);
     }
 
-    void runPassEnds() override {
+    void passEnds() override {
         closeRow();
-        link.stopLog();
+        port.stopLog();
         inPass = false;
     }
 
-    void stepBegins(std::uint32_t line, int channel, double freq, bool played) override {
+    // A row begins where its step's commands begin to go out; they take no time.
+    void stepCommandsBegin() override {
         if (!inPass) return;  // the start state's moment at 0 Hz
-        closeRow();
-        if (engine.done || !countRow()) return;  // the run was cut or found endless
-        openRow(played ? TimelineRow::Kind::step : TimelineRow::Kind::skipped, line, channel);
-        open.requestedHz = freq;
-        if (!played) closeRow();
+        stepRowOpen = beginRow(TimelineRow::Kind::step, 0, 0);
     }
 
-    void pauseBegins(std::uint32_t line, int channel) override {
+    void stepBegan(const StepBegan& step) override {
+        if (!inPass || !stepRowOpen) return;
+        stepRowOpen = false;
+        open.line = step.statementLine;
+        open.channel = step.channel;
+        open.requestedHz = step.hz;
+    }
+
+    void stepPassedOver(const StepPassedOver& step) override {
         if (!inPass) return;
+        if (!beginRow(TimelineRow::Kind::skipped, step.line, step.channel)) return;
+        open.requestedHz = step.hz;
         closeRow();
-        if (!engine.done && countRow()) openRow(TimelineRow::Kind::pause, line, channel);
     }
 
-    void jumped(const FlowState& state) override {
+    void pauseBegan(const PauseBegan& pause) override {
+        if (inPass) beginRow(TimelineRow::Kind::pause, pause.line, pause.channel);
+    }
+
+    void jumped(const JumpState& state) override {
         // Brent's cycle search: one saved state, moved ahead at every power of two. The jumps
         // that repeat a state repeat the whole run from there, and every round takes the time
         // of the first: the statements that decide whether a step waits set the same values
         // in each round.
         if (haveSaved && state == saved) {
             if (clock.nowUs() == savedUs && !pastLoopSearch) {
-                result.loopWithoutTimeLine = state.line + 1;
-                engine.refuseLoopWithoutTime(state.line);
+                refuse(state.line);
             } else {
                 endless = true;
             }
-            engine.done = true;
+            controls->stop();
             return;
         }
         if (!haveSaved || ++sinceSaved == power) {
@@ -79,8 +89,8 @@ class Recorder : public RunObserver {
         }
     }
 
-    void faultReported(const char* report) override {
-        result.report = report;
+    void fault(const RunFault& fault) override {
+        result.report = fault.report;
         if (inPass) faultInPass = true;
     }
 
@@ -94,10 +104,25 @@ class Recorder : public RunObserver {
         } else {
             result.ending = DryRunResult::Ending::finished;
         }
-        result.commands = link.log();
+        result.commands = port.log();
     }
 
   private:
+    // Closes the row before and opens one; false when the run was cut or found endless.
+    bool beginRow(TimelineRow::Kind kind, std::uint32_t line, int channel) {
+        closeRow();
+        if (controls->stopped() || !countRow()) return false;
+        open = TimelineRow();
+        open.kind = kind;
+        open.line = line;
+        open.channel = channel;
+        openUs = clock.nowUs();
+        open.startMs = (openUs - passStartUs) / 1000;
+        rowOpen = true;
+        settingsNoted = false;
+        return true;
+    }
+
     // False when the row would pass the limit: the run is cut instead.
     bool countRow() {
         if (result.rowCount >= limits.loopSearchRows) pastLoopSearch = true;
@@ -109,21 +134,10 @@ class Recorder : public RunObserver {
         return true;
     }
 
-    void openRow(TimelineRow::Kind kind, std::uint32_t line, int channel) {
-        open = TimelineRow();
-        open.kind = kind;
-        open.line = line;
-        open.channel = channel;
-        openUs = clock.nowUs();
-        open.startMs = (openUs - passStartUs) / 1000;
-        rowOpen = true;
-        settingsNoted = false;
-    }
-
     // The settings in force when the row's wait begins, before later statements change them.
     void noteSettings() {
         if (!rowOpen || settingsNoted) return;
-        open.settings = link.settings();
+        open.settings = port.settings();
         settingsNoted = true;
     }
 
@@ -137,16 +151,23 @@ class Recorder : public RunObserver {
         if (result.totalMs > limits.maxMs) cut(DryRunResult::Limit::time);
     }
 
-    void cut(DryRunResult::Limit why) {
-        if (result.cutBy == DryRunResult::Limit::none) result.cutBy = why;
-        engine.done = true;
+    // A loop closed by the goto on `line` (0-based) in which no time passes: a fault there.
+    void refuse(std::uint32_t line) {
+        result.loopWithoutTimeLine = line + 1;
+        result.report = errorReport(loopWithoutTimeFault, line, *program);
+        faultInPass = true;
     }
 
-    FGen& engine;
-    RecordingLink& link;
+    void cut(DryRunResult::Limit why) {
+        if (result.cutBy == DryRunResult::Limit::none) result.cutBy = why;
+        controls->stop();
+    }
+
+    RecordingPort& port;
     VirtualClock& clock;
     DryRunResult& result;
     const DryRunLimits& limits;
+    PlayControls* controls = nullptr;
 
     bool ranPass = false;
     bool inPass = false;
@@ -156,19 +177,21 @@ class Recorder : public RunObserver {
     TimelineRow open;
     bool rowOpen = false;
     bool settingsNoted = false;
+    bool stepRowOpen = false;
     std::int64_t openUs = 0;
 
     bool endless = false;
     bool haveSaved = false;
-    FlowState saved;
+    JumpState saved;
     std::int64_t savedUs = 0;
     bool pastLoopSearch = false;  // beyond the bounds in which a loop without time is a fault
+    const Program* program = nullptr;
     std::uint64_t power = 1;
     std::uint64_t sinceSaved = 0;
 };
 
-bool heldHighA(const RecordingLink::Settings& s, const GeneratorModel& model) {
-    return model.wideWordA() && s.dutyA == 0 && s.wordA == kModelDHighWord;
+bool heldHighA(const GeneratorSettings& s, const GeneratorModel& model) {
+    return model.wideWordA() && s.dutyA == 0 && s.wordA == protocol::heldHighWordA;
 }
 
 double channelHz(const TimelineRow& row, int channel, const GeneratorModel& model) {
@@ -192,16 +215,15 @@ DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
     result.rows.reserve(std::min<std::size_t>(limits.keptRows, 4096));
 
     VirtualClock clock;
-    RecordingLink link(model, clock);
-    UI display;  // without a target: every display call returns at once
-    auto engine = std::make_unique<FGen>(&link, program, &display, &clock);
-    engine->setLoopSearch(false);  // the recorder finds such loops as the program plays
-    Recorder recorder(*engine, link, clock, result);
-    engine->setObserver(&recorder);
-    engine->myRun();
+    RecordingPort port(model, clock);
+    Recorder recorder(port, clock, result);
+    Engine engine(port, program, recorder, clock);
+    engine.setLoopSearch(false);  // the recorder finds such loops as the program plays
+    recorder.playing(engine.controls());
+    engine.run();
     recorder.finish();
-    result.estimateMs = engine->estimatedTime();
-    result.hasEstimate = engine->hasEstimate();
+    result.estimateMs = engine.estimateMs();
+    result.hasEstimate = engine.hasEstimate();
     return result;
 }
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "GeneratorModel.h"
-#include "RecordingLink.h"
+#include "GeneratorSettings.h"
 
 // The dry run: a program played by the engine exactly as in a real run, but against a
-// generator that only records (RecordingLink) and on a clock whose waits pass at once
+// generator that only records (RecordingPort) and on a clock whose waits pass at once
 // (VirtualClock). Nothing waits and no port is opened. It yields the run pass as a list of
 // steps with their times, and the exact length of the run pass.
 
@@ -25,7 +25,7 @@ struct TimelineRow {
     int channel = 0;         // the program channel: 0 A, 1 B
     double requestedHz = 0;  // the engine's frequency of a step (what a skipped step asked for)
     // What the generator had been told when the row's time began to run.
-    RecordingLink::Settings settings;
+    GeneratorSettings settings;
 };
 
 struct DryRunLimits {
@@ -67,15 +67,15 @@ struct DryRunResult {
     std::uint64_t rowCount = 0;     // rows played, kept or not
     std::vector<TimelineRow> rows;  // the first limits.keptRows of them
     // The run pass's commands with their times (the first limits.keptCommands).
-    std::vector<RecordingLink::Command> commands;
+    std::vector<RecordedCommand> commands;
 
     // Rows played beyond those kept, and their time together.
     std::uint64_t droppedRows() const { return rowCount - rows.size(); }
     std::int64_t droppedMs() const;
 };
 
-// Plays `program` on a generator of the given model. Needs the toolkit's base library to be
-// initialised (the engine is a thread object). Never waits; memory stays within the limits.
+// Plays `program` on a generator of the given model. Never waits; memory stays within the
+// limits.
 DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
                     const DryRunLimits& limits = DryRunLimits());
 

@@ -1,6 +1,7 @@
 #include "LoopWithoutTime.h"
 
 #include "DryRun.h"
+#include "ErrorReport.h"
 
 const char* const loopWithoutTimeFault = "goto:endless loop without a wait";
 
@@ -14,4 +15,19 @@ std::uint32_t findLoopWithoutTime(const std::string& program, const GeneratorMod
     limits.maxRows = limits.loopSearchRows;
     limits.maxIdleJumps = limits.loopSearchIdleJumps;
     return dryRun(program, model, limits).loopWithoutTimeLine;
+}
+
+CheckResult checkBeforeRun(const Program& program, const std::string& text,
+                           const GeneratorModel& model, RunEvents* events) {
+    CheckResult result = checkProgram(program, model, events);
+    if (!result.passed || !hasGoto(program)) return result;
+    const std::uint32_t line = findLoopWithoutTime(text, model);
+    if (line == 0) return result;
+    result.passed = false;
+    result.fault.line = line;
+    result.fault.column = 0;
+    result.fault.text = loopWithoutTimeFault;
+    result.fault.report = errorReport(result.fault.text, line - 1, program);
+    if (events != nullptr) events->fault(result.fault);
+    return result;
 }

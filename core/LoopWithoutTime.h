@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "Check.h"
 #include "GeneratorModel.h"
+#include "Program.h"
+#include "RunEvents.h"
 
 // A program that jumps round a loop for ever with no time passing in it (`label a` / `goto a`,
 // a loop of `print`, of empty repeat blocks, of pauses of 0 s, or of frequencies that are all
@@ -19,3 +22,9 @@ extern const char* const loopWithoutTimeFault;
 // shares); a loop that lies beyond them is not refused (the run then keeps it light on the
 // processor, as it does any stretch without waits).
 std::uint32_t findLoopWithoutTime(const std::string& program, const GeneratorModel& model);
+
+// The whole check a run makes before it sends anything: the check pass over `program` (read
+// from `text`), then, for a program that passed and has a goto, the search above. A loop found
+// is the check's fault, told to `events` like any other.
+CheckResult checkBeforeRun(const Program& program, const std::string& text,
+                           const GeneratorModel& model, RunEvents* events = nullptr);

@@ -3,9 +3,6 @@
 #include <chrono>
 #include <system_error>
 
-#include "FGen.h"
-#include "UI.h"
-
 namespace {
 
 // What an engine does after clearing `running` never waits, so this bound is generous.
@@ -18,7 +15,6 @@ RunControls::~RunControls() {
     // The engine's waits are bounded and a stopped engine only sends the resting sequence, so
     // this ends; the join is what keeps the engine from outliving what it borrows.
     if (thread.joinable()) thread.join();
-    delete fGen;
 }
 
 void RunControls::setEndNotice(EndNotice notice) {
@@ -26,32 +22,27 @@ void RunControls::setEndNotice(EndNotice notice) {
     endNotice = std::move(notice);
 }
 
-bool RunControls::launch(FGen* engine) {
-    if (engine == nullptr) return false;
-    if (runFlag.running.load()) {
-        // One engine at a time: a second one would share the link and the display.
-        delete engine;
-        return false;
-    }
+bool RunControls::launch(std::unique_ptr<GeneratorPort> port, std::unique_ptr<Engine> next) {
+    if (!port || !next) return false;
+    // One engine at a time: a second one would share the link and the display.
+    if (runFlag.running.load()) return false;
     // The previous engine cleared `running` before its last display work; let it finish.
-    if (!waitForEnd(previousRunEndMs)) {
-        delete engine;
-        return false;
-    }
+    if (!waitForEnd(previousRunEndMs)) return false;
     {
         std::lock_guard<std::mutex> guard(runFlag.lock);
         runFlag.running = true;
         runFlag.engineActive = true;
-        fGen = engine;
+        runPort = std::move(port);
+        engine = std::move(next);
         lastGeneratorFailed = false;
     }
     engine->setRunning(&runFlag);
     try {
-        thread = std::thread(&RunControls::engineThread, this, engine);
+        thread = std::thread(&RunControls::engineThread, this);
     } catch (const std::system_error&) {
         std::lock_guard<std::mutex> guard(runFlag.lock);
-        delete engine;
-        fGen = nullptr;
+        engine.reset();
+        runPort.reset();
         runFlag.running = false;
         runFlag.engineActive = false;
         return false;
@@ -59,8 +50,8 @@ bool RunControls::launch(FGen* engine) {
     return true;
 }
 
-void RunControls::engineThread(FGen* engine) {
-    engine->myRun();
+void RunControls::engineThread() {
+    engine->run();
     lastGeneratorFailed = engine->generatorFailed();
     EndNotice notice;
     {
@@ -89,65 +80,62 @@ bool RunControls::waitForEnd(int timeoutMs) {
 void RunControls::joinFinished() {
     if (thread.joinable()) thread.join();
     std::lock_guard<std::mutex> guard(runFlag.lock);
-    delete fGen;
-    fGen = nullptr;
+    engine.reset();
+    runPort.reset();
+}
+
+PlayControls* RunControls::activeControls() {
+    if (!runFlag.running.load() || !engine) return nullptr;
+    return &engine->controls();
 }
 
 RunControls::State RunControls::state() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
     State now;
-    now.running = runFlag.running.load() && fGen != nullptr;
-    if (now.running) {
-        now.paused = fGen->pause.load();
-        now.held = fGen->hold.load();
+    if (const PlayControls* controls = activeControls()) {
+        now.running = true;
+        now.paused = controls->pausing();
+        now.held = controls->holding();
     }
     return now;
 }
 
 bool RunControls::resume() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
-    if (!runFlag.running.load() || fGen == nullptr) return false;
-    fGen->pause = false;
-    fGen->wake();
+    PlayControls* controls = activeControls();
+    if (controls == nullptr) return false;
+    controls->setPause(false);
     return true;
 }
 
-void RunControls::stop() {
+void RunControls::stop(EndReason why) {
     std::lock_guard<std::mutex> guard(runFlag.lock);
-    if (!runFlag.running.load() || fGen == nullptr) return;
-    fGen->done = true;
-    fGen->wake();
+    if (PlayControls* controls = activeControls()) controls->stop(why);
 }
 
 void RunControls::togglePause() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
-    if (!runFlag.running.load() || fGen == nullptr || fGen->hold.load()) return;
-    fGen->pause = !fGen->pause.load();
-    fGen->wake();
+    PlayControls* controls = activeControls();
+    if (controls == nullptr || controls->holding()) return;
+    controls->setPause(!controls->pausing());
 }
 
-void RunControls::toggleHold(UI& ui) {
+void RunControls::toggleHold() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
-    if (!runFlag.running.load() || fGen == nullptr || fGen->pause.load()) return;
-    if (fGen->hold.load()) {
-        ui.showStatus("Running");
-        fGen->hold = false;
-    } else {
-        ui.showStatus("Hold");
-        fGen->hold = true;
-    }
-    fGen->wake();
+    PlayControls* controls = activeControls();
+    if (controls == nullptr || controls->pausing()) return;
+    controls->setHold(!controls->holding());
 }
 
 void RunControls::skip() {
     std::lock_guard<std::mutex> guard(runFlag.lock);
-    if (!runFlag.running.load() || fGen == nullptr) return;
-    if (fGen->skip.load()) {
-        fGen->skip = false;
+    PlayControls* controls = activeControls();
+    if (controls == nullptr) return;
+    if (controls->skipping()) {
+        controls->setSkip(false);
         return;
     }
-    fGen->pause = false;
-    fGen->hold = false;
-    fGen->skip = true;
-    fGen->wake();
+    controls->setPause(false);
+    controls->setHold(false);
+    controls->setSkip(true);
 }

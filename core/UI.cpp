@@ -1,6 +1,10 @@
 #include "UI.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include "Convert.h"
 
 namespace {
 
@@ -46,6 +50,24 @@ char channelLetter(int channel) {
 
 bool isChannel(int channel) {
     return channel == 0 || channel == 1;
+}
+
+// Dwell times below this are fast stepping: no frequency text, no line marked.
+constexpr int fastStepMs = 300;
+
+// "1h2m5s" of a count of seconds.
+std::string hourText(int seconds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%dh%dm%ds", seconds / 3600, (seconds % 3600) / 60,
+                  seconds % 60);
+    return text;
+}
+
+// Seconds left of the estimate, rounded, never negative.
+int remainingSeconds(int totalMs, std::int64_t doneMs) {
+    const double seconds = (totalMs - doneMs) / 1000.0 + 0.5;
+    if (seconds < 0.0) return 0;
+    return seconds >= 2147483647.0 ? 2147483647 : static_cast<int>(seconds);
 }
 
 }  // namespace
@@ -187,4 +209,51 @@ void UI::syntaxErrorLocked(const char* err) {
     putValue(syntaxErr, err, syntaxErrMaxLength - 1);
     target->setLabel(DisplayTarget::Label::errorText, syntaxErr);
     target->selectPage(DisplayTarget::errorPage);
+}
+
+void UI::generatorAtRest() {
+    showFreq(0, "", nullptr);
+    showFreq(1, "", nullptr);
+    showStatus("stopped");
+}
+
+void UI::generatorFault(bool lost) {
+    showStatus(lost ? "stopped: generator lost" : "stopped: no generator");
+}
+
+void UI::frequencySet(int channel, double hz) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%.2f HZ", std::trunc(hz * 100.0) / 100.0);
+    showFreq(channel, text, nullptr);
+}
+
+void UI::dutyShown(int channel, std::optional<double> percent) {
+    if (!percent) {
+        showDuty(channel, " ");
+        return;
+    }
+    char text[80];
+    Convert().dbl2str(*percent, text, 1);
+    showDuty(channel, text);
+}
+
+void UI::waveShown(int wave) {
+    showAWave(wave == 1 ? "square" : wave == 0 ? "sine" : " ");
+}
+
+void UI::estimateShown(int totalMs, std::int64_t elapsedMs) {
+    showTime(hourText(totalMs / 1000).c_str(),
+             hourText(remainingSeconds(totalMs, elapsedMs)).c_str());
+}
+
+void UI::stepBegan(const StepBegan& step) {
+    if (step.dwellMs < fastStepMs) {
+        highLite(step.markFrom, step.markFrom);
+        showFastFreq(step.channel);
+        return;
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, "%.2f HZ", step.hz);
+    showFreq(step.channel, text, nullptr);
+    highLite(step.markFrom, step.markTo);
 }

@@ -2,12 +2,13 @@
 #include <mutex>
 
 #include "DisplayTarget.h"
+#include "RunEvents.h"
 
 // The engine's only way into the window. Composes each label text in a fixed buffer
 // (an 18-character caption, then the value cut to a fixed length) and hands the finished
 // text to its target. One lock over all operations; callable from any thread.
-class UI {
-public:
+class UI : public RunEvents {
+  public:
     UI();
     // Stands in for the window's setRunDlg: the target wraps the labels, notebook and editor.
     // Fills the composition buffers with their captions. Call once before any display call.
@@ -25,7 +26,29 @@ public:
     void doneRun();
     void errMsg(const char* m1);  // accepted, shown nowhere
 
-private:
+    // The run's events, composed into the same texts.
+    void displayCleared() override { clear(); }
+    void generatorStarted() override { showStatus("running"); }
+    void generatorAtRest() override;
+    void printed(const std::string& text) override { showStatus(text.c_str()); }
+    void generatorFault(bool lost) override;
+    void channelBlanked(int channel) override { showFreq(channel, "", nullptr); }
+    void walkEnded(int channel) override { showFreq(channel, " ", " "); }
+    void frequencySet(int channel, double hz) override;
+    void dutyShown(int channel, std::optional<double> percent) override;
+    void waveShown(int wave) override;
+    void estimateShown(int totalMs, std::int64_t elapsedMs) override;
+    void stepBegan(const StepBegan& step) override;
+    void pauseBegan(const PauseBegan& pause) override { highLite(pause.markFrom, pause.markTo); }
+    void pauseEnded() override { showStatus("running"); }
+    void paused(std::int64_t) override { showStatus("Paused"); }
+    void resumed(std::int64_t) override { showStatus("Running"); }
+    void held(std::int64_t) override { showStatus("Hold"); }
+    void released(std::int64_t) override { showStatus("Running"); }
+    void fault(const RunFault& fault) override { syntaxError(fault.report.c_str()); }
+    void ended(const RunEnd&) override { doneRun(); }
+
+  private:
     void showFreqLocked(int channel, const char* f1);
     void showDutyLocked(int channel, const char* duty);
     void showAWaveLocked(const char* w);

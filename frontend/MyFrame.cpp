@@ -70,6 +70,7 @@ MyFrame::~MyFrame() {
     // A window deleted without closing: the engine must not outlive the objects it borrows. Its
     // waits and writes are bounded, so the join ends.
     runControls.setEndNotice(nullptr);
+    joinIdentification();
     runControls.stop();
     runControls.waitForEnd(-1);
     if (target) target->detach();
@@ -127,8 +128,7 @@ void MyFrame::styleOutputLabels() {
 
 void MyFrame::createEditorLayout(const wxSize& size) {
     m_pTextCtrl = new ProgramEditor(this);
-    typingCheck =
-        std::make_unique<TypingCheck>(*m_pTextCtrl, [this] { return runControls.isRunning(); });
+    typingCheck = std::make_unique<TypingCheck>(*m_pTextCtrl, [this] { return runActive(); });
     typingCheck->onChecked([this](const ProgramCheckResult& result) { onProgramChecked(result); });
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(m_pTextCtrl, 1, wxEXPAND | wxALL, frameBorder);
@@ -145,6 +145,9 @@ void MyFrame::wireDisplay() {
         m_pTextCtrl};
     target = std::make_unique<WindowTarget>(this, controls);
     ui.setTarget(target.get());
+    // The position first: by the time a status text shows, it has moved.
+    faultMarks = target->faultMarks();
+    runEvents = EventFanOut({&runPosition, &ui, faultMarks.get()});
 }
 
 // Exit closes as the close box does, with the same questions.
@@ -173,7 +176,7 @@ void MyFrame::OnClose(wxCloseEvent& event) {
 }
 
 bool MyFrame::userLetsWindowGo() {
-    if (runControls.isRunning() && !dialogs->confirmStopRun(this)) return false;
+    if (runActive() && !dialogs->confirmStopRun(this)) return false;
     return mayReplaceProgram();
 }
 
@@ -182,6 +185,9 @@ void MyFrame::OnCloseRetry(wxTimerEvent&) {
 }
 
 bool MyFrame::endRun(int timeoutMs) {
+    // A run still being identified does not start any more.
+    runCancelled = true;
+    joinIdentification();
     runControls.stop();
     return runControls.waitForEnd(timeoutMs);
 }

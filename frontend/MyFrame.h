@@ -5,16 +5,20 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "DevIO.h"
 #include "Dialogs.h"
+#include "EventFanOut.h"
 #include "FileIO.h"
 #include "HelpController.h"
 #include "ProgramEditor.h"
 #include "RunControls.h"
+#include "RunPosition.h"
 #include "Settings.h"
 #include "StartupOptions.h"
 #include "UI.h"
@@ -156,6 +160,13 @@ class MyFrame : public wxFrame {
     // --- run (MyFrameRun.cpp)
     void settlePreviousRun();
     void onRunEnded();
+    // The generator answered, or not, to the identification of a run, made off the window's
+    // thread; the run starts now (after the box that says it did not answer).
+    void onIdentified(bool answered);
+    void joinIdentification();
+    // A run is active, or being started (its identification is under way); the link is the
+    // run's then.
+    bool runActive() const { return runControls.isRunning() || identifying.load(); }
 
     // Fields of the window. The run state (`running`, the
     // engine of the current run) lives in runControls, which guards it against the engine.
@@ -186,7 +197,14 @@ class MyFrame : public wxFrame {
     FileIO fIO;
 
     RunControls runControls;
-    wxString runDevName;  // the model identified at the start of the current run
+    RunPosition runPosition;  // where the run stands, for the Timeline page and the status bar
+    std::unique_ptr<RunEvents> faultMarks;  // the window target's marks of a faulty line
+    EventFanOut runEvents;   // what a run tells: the display adapter, the position, the marks
+    std::string runProgram;  // the program whose identification is under way
+    std::thread identification;
+    std::atomic<bool> identifying{false};
+    bool runCancelled = false;  // the window is closing: no run starts any more
+    wxString runDevName;        // the model identified at the start of the current run
     std::unique_ptr<WindowTarget> target;
     std::unique_ptr<TypingCheck> typingCheck;
     std::unique_ptr<Dialogs> ownDialogs;

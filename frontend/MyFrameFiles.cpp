@@ -9,7 +9,7 @@
 
 // New, Open and the recent files are greyed during a run, but their keys may still come.
 void MyFrame::OnNew(wxCommandEvent&) {
-    if (runControls.isRunning() || !mayReplaceProgram()) return;
+    if (runActive() || !mayReplaceProgram()) return;
     m_pTextCtrl->Clear();
     m_pTextCtrl->startDocument();
     fileName.clear();
@@ -18,7 +18,7 @@ void MyFrame::OnNew(wxCommandEvent&) {
 }
 
 void MyFrame::OnOpen(wxCommandEvent&) {
-    if (runControls.isRunning() || !mayReplaceProgram()) return;
+    if (runActive() || !mayReplaceProgram()) return;
     Dialogs::FileChoice choice;
     if (!dialogs->askFile(this, DialogRequests::openProgram(curDir), choice)) return;
     // A file that could not be read must not become the current one: a Save would write the
@@ -40,7 +40,7 @@ void MyFrame::OnSaveAs(wxCommandEvent&) {
 void MyFrame::OnRecentFile(wxCommandEvent& event) {
     // Read before the question: a save through the dialog reorders the list.
     const wxString path = recentFiles.GetHistoryFile(event.GetId() - wxID_FILE1);
-    if (runControls.isRunning() || !mayReplaceProgram()) return;
+    if (runActive() || !mayReplaceProgram()) return;
     if (!loadProgram(path)) {
         forgetRecentFile(path);
         return;

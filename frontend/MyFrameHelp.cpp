@@ -15,7 +15,7 @@ void MyFrame::OnHelp(wxCommandEvent&) {
 
 void MyFrame::OnAbout(wxCommandEvent&) {
     wxString model;
-    if (runControls.isRunning()) {
+    if (runActive()) {
         // Identifying now would close and reopen the port under the running program.
         model = runDevName;
     } else {

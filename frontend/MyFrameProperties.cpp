@@ -4,7 +4,7 @@
 
 void MyFrame::OnProperties(wxCommandEvent&) {
     // The port belongs to the run while one is active.
-    if (runControls.isRunning()) return;
+    if (runActive()) return;
     Settings settings(settingsPath());
     wxString chosen;
     if (!dialogs->choosePort(this, DialogRequests::propertiesPort(offeredSerialPorts(port), port),

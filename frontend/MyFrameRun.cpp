@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "FGen.h"
+#include "Engine.h"
 #include "GeneratorMessages.h"
+#include "LinkPort.h"
 #include "MyFrame.h"
 #include "TimelinePage.h"
 #include "WindowTarget.h"
@@ -22,26 +23,48 @@ void MyFrame::OnRun(wxCommandEvent&) {
 }
 
 void MyFrame::myRun() {
-    // Run during a run resumes a paused run and does nothing else.
-    if (runControls.resume()) return;
+    // Run during a run resumes a paused run and does nothing else; a run being started is one.
+    if (runControls.resume() || identifying) return;
     settlePreviousRun();
     m_pTextCtrl->SetEditable(false);
     m_pTextCtrl->SetFocus();
     // With its length: a NUL byte in the text is the program's fault, not its end.
     const wxString value = m_pTextCtrl->GetValue();
     const wxScopedCharBuffer text = value.utf8_str();  // may point into `value`
-    std::string program(text.data(), text.length());
-    target->setProgramText(program);
-    const bool answered = dIO.readID();
+    runProgram.assign(text.data(), text.length());
+    target->setProgramText(runProgram);
+    // A silent generator takes the reply's whole time-out: never on the window's thread.
+    joinIdentification();
+    identifying = true;
+    identification = std::thread([this] {
+        const bool answered = dIO.readID();
+        CallAfter([this, answered] { onIdentified(answered); });
+    });
+}
+
+void MyFrame::joinIdentification() {
+    if (identification.joinable()) identification.join();
+}
+
+void MyFrame::onIdentified(bool answered) {
+    joinIdentification();
+    // The run counts as active until it is launched, also while the box below is open.
+    struct Identified {
+        std::atomic<bool>& flag;
+        ~Identified() { flag = false; }
+    } identified{identifying};
+    if (runCancelled) return;
     if (!answered)
         dialogs->showMessage(this, communicationErrorText, communicationErrorCaption,
                              wxOK | wxICON_INFORMATION);
     identifiedGenerator(answered);
-    timelinePage->showProgram(program);
-    auto* fGen = new FGen(&dIO, program, &ui);
+    timelinePage->showProgram(runProgram);
+    auto port = std::make_unique<LinkPort>(dIO);
+    auto engine = std::make_unique<Engine>(*port, runProgram, runEvents);
     runDevName = dIO.devName;
     consoleTab->SetSelection(0);
-    if (runControls.launch(fGen))
+    runPosition.reset();
+    if (runControls.launch(std::move(port), std::move(engine)))
         followRunOnTimeline();
     else
         m_pTextCtrl->SetEditable(true);
@@ -68,7 +91,7 @@ void MyFrame::OnPause(wxCommandEvent&) {
 }
 
 void MyFrame::OnHold(wxCommandEvent&) {
-    runControls.toggleHold(ui);
+    runControls.toggleHold();
 }
 
 void MyFrame::OnSkip(wxCommandEvent&) {

@@ -7,12 +7,6 @@
 #include "TimelinePage.h"
 #include "TypingCheck.h"
 
-namespace {
-
-constexpr std::size_t statusCaptionLength = 18;  // "Status          : "
-
-}  // namespace
-
 void MyFrame::createTimelinePage() {
     timelinePage = new TimelinePage(consoleTab, *dialogs, [this] { return curDir; });
     timelinePage->onSummary([this](const wxString& line) {
@@ -42,18 +36,12 @@ void MyFrame::identifiedGenerator(bool answered) {
 }
 
 void MyFrame::followRunOnTimeline() {
-    timelinePage->followRun({[this] { return runControls.isRunning(); },
-                             [this] {
-                                 std::string value(status->GetLabelText().utf8_str());
-                                 value.erase(0, std::min(value.size(), statusCaptionLength));
-                                 value.erase(value.find_last_not_of(' ') + 1);
-                                 return value;
-                             }});
+    timelinePage->followRun({[this] { return runControls.isRunning(); }, &runPosition});
 }
 
 // The editor's cursor goes to a step's line; during a run the line being played keeps it.
 void MyFrame::showProgramLine(unsigned line, const std::string& program) {
-    if (runControls.isRunning()) return;
+    if (runActive()) return;
     const long offset = static_cast<long>(engineLineOffset(program, line));
     m_pTextCtrl->showLine(m_pTextCtrl->LineFromPosition(static_cast<int>(offset)));
     m_pTextCtrl->SetFocus();

@@ -19,7 +19,7 @@ bool PendingDisplay::addStep(const Step& step) {
     std::lock_guard<std::mutex> guard(lock);
     // A page switch or a selection right after one of its kind leaves only itself visible.
     const bool replacesLast = !pending.steps.empty() && pending.steps.back().kind == step.kind &&
-                              step.kind != Step::Kind::editable;
+                              step.kind != Step::Kind::editable && step.kind != Step::Kind::fault;
     if (replacesLast)
         pending.steps.back() = step;
     else

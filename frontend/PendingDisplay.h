@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The display work waiting for the window, merged: the latest text of each label, and the page
@@ -15,10 +16,13 @@ class PendingDisplay {
     static constexpr std::size_t labelCount = 9;
 
     struct Step {
-        enum class Kind { page, selection, editable };
+        enum class Kind { page, selection, editable, fault };
+        Step(Kind kind, long first = 0, long second = 0, std::string text = {})
+            : kind(kind), first(first), second(second), text(std::move(text)) {}
         Kind kind;
-        long first = 0;   // page, selection start, or editable (0 or 1)
-        long second = 0;  // selection end
+        long first = 0;    // page, selection start, editable (0 or 1), or the faulty line (0: none)
+        long second = 0;   // selection end
+        std::string text;  // the fault
     };
 
     struct Batch {

@@ -1,17 +1,13 @@
 #include "ProgramCheck.h"
 
-#include "DevIO.h"
-#include "FGen.h"
-#include "UI.h"
+#include "LoopWithoutTime.h"
+#include "Parse.h"
 
 ProgramCheckResult checkProgramText(const std::string& utf8) {
-    // A link without a port: the engine's identification fails at once and nothing is sent.
-    DevIO noPort;
-    noPort.setTraceStream(nullptr);
-    UI nowhere;  // without a target the adapter shows nothing
-    FGen engine(&noPort, utf8.c_str(), &nowhere);
+    // The limits a run assumes when no generator answers: the widest.
+    const CheckResult check = checkBeforeRun(parseProgram(utf8), utf8, GeneratorModel::widest());
     ProgramCheckResult result;
-    result.ok = engine.checkProgram(&result.report, nullptr, nullptr);
-    if (!result.ok) result.fault = parseFaultReport(result.report);
+    result.ok = check.passed;
+    result.fault = check.fault;
     return result;
 }

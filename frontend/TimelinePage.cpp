@@ -24,12 +24,6 @@ bool sameModel(const GeneratorModel& a, const GeneratorModel& b) {
     return a.model == b.model && a.crystal == b.crystal && a.clock == b.clock;
 }
 
-std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 DryRunResult faultResult() {
     DryRunResult result;
     result.ending = DryRunResult::Ending::fault;
@@ -117,8 +111,7 @@ void TimelinePage::accept(const DryRunWorker::Outcome& outcome) {
 
 void TimelinePage::followRun(RunView view) {
     run = std::move(view);
-    runStopwatch.reset();
-    plotCanvas->setCursor(std::nullopt);
+    drawCursor(std::nullopt);
     followTimer.Start(followMs);
 }
 
@@ -127,15 +120,24 @@ void TimelinePage::OnFollow(wxTimerEvent&) {
         stopFollowing();
         return;
     }
-    runStopwatch.statusShown(run.status(), nowMs());
-    if (runStopwatch.started()) plotCanvas->setCursor(runStopwatch.elapsedMs(nowMs()));
+    if (const std::optional<std::int64_t> ms = programMs()) drawCursor(ms);
     showTexts();
+}
+
+void TimelinePage::drawCursor(std::optional<std::int64_t> ms) {
+    cursorMs = ms;
+    plotCanvas->setCursor(ms);
+}
+
+std::optional<std::int64_t> TimelinePage::programMs() const {
+    if (run.position == nullptr) return std::nullopt;
+    return run.position->programMs();
 }
 
 void TimelinePage::stopFollowing() {
     followTimer.Stop();
-    runStopwatch.reset();
-    plotCanvas->setCursor(std::nullopt);
+    run = RunView();
+    drawCursor(std::nullopt);
     showTexts();
 }
 
@@ -146,8 +148,9 @@ wxString TimelinePage::totalText() const {
 }
 
 wxString TimelinePage::timeLeftText() const {
-    if (!following() || !runStopwatch.started() || faulty || !shown) return wxString();
-    return wxString::FromUTF8(timeLeftLine(*shown, runStopwatch.elapsedMs(nowMs())));
+    const std::optional<std::int64_t> ms = programMs();
+    if (!following() || !ms || faulty || !shown) return wxString();
+    return wxString::FromUTF8(timeLeftLine(*shown, *ms));
 }
 
 wxString TimelinePage::summary() const {

@@ -10,7 +10,7 @@
 #include "DryRun.h"
 #include "DryRunWorker.h"
 #include "GeneratorModel.h"
-#include "RunStopwatch.h"
+#include "RunPosition.h"
 
 class Dialogs;
 class TimelineCanvas;
@@ -24,8 +24,8 @@ class wxStaticText;
 class TimelinePage : public wxPanel {
   public:
     struct RunView {
-        std::function<bool()> active;         // a run is active
-        std::function<std::string()> status;  // the status value the window shows
+        std::function<bool()> active;           // a run is active
+        const RunPosition* position = nullptr;  // where the run stands, from its events
     };
     using TextListener = std::function<void(const wxString&)>;
     using LineListener = std::function<void(unsigned line, const std::string& program)>;
@@ -56,7 +56,11 @@ class TimelinePage : public wxPanel {
     wxString timeLeftText() const;
     wxString summary() const;
     bool following() const { return followTimer.IsRunning(); }
-    const RunStopwatch& stopwatch() const { return runStopwatch; }
+    // The cursor moves with the run's program time.
+    bool cursorMoving() const { return run.position != nullptr && run.position->moving(); }
+    // The program time the cursor was last drawn at, and where the run stands now.
+    std::optional<std::int64_t> cursorAtMs() const { return cursorMs; }
+    std::optional<std::int64_t> programMs() const;
     TimelineCanvas& canvas() const { return *plotCanvas; }
     // The result shown, null before the first.
     const DryRunResult* shownResult() const { return shown.get(); }
@@ -69,6 +73,7 @@ class TimelinePage : public wxPanel {
     void OnFollow(wxTimerEvent& event);
     void OnExport(wxCommandEvent& event);
     void stopFollowing();
+    void drawCursor(std::optional<std::int64_t> ms);
     void showTexts();
     void clicked(std::int64_t ms);
 
@@ -88,7 +93,7 @@ class TimelinePage : public wxPanel {
     bool faulty = false;
 
     RunView run;
-    RunStopwatch runStopwatch;
+    std::optional<std::int64_t> cursorMs;
     wxTimer followTimer;
     TextListener summaryListener;
     LineListener lineListener;

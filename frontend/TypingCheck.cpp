@@ -1,5 +1,6 @@
 #include "TypingCheck.h"
 
+#include "FaultReport.h"
 #include "ProgramEditor.h"
 
 TypingCheck::TypingCheck(ProgramEditor& editor, std::function<bool()> runActive, int pauseMs)
@@ -28,10 +29,10 @@ void TypingCheck::OnPauseEnded(wxTimerEvent&) {
     if (runActive()) return;
     const std::string text(editor.GetValue().utf8_str());
     const ProgramCheckResult result = checkProgramText(text);
-    if (result.fault) {
-        const long offset = static_cast<long>(engineLineOffset(text, result.fault->line));
+    if (!result.ok) {
+        const long offset = static_cast<long>(engineLineOffset(text, result.fault.line));
         editor.markFault(editor.LineFromPosition(static_cast<int>(offset)),
-                         wxString::FromUTF8(result.fault->fault));
+                         wxString::FromUTF8(result.fault.text));
     } else {
         editor.clearFault();
     }

@@ -16,8 +16,6 @@ wxString fromEngine(const std::string& text) {
     return converted;
 }
 
-constexpr std::size_t errorLabel = static_cast<std::size_t>(DisplayTarget::Label::errorText);
-
 }  // namespace
 
 // The window's side: lives on the window's thread, applies batches to the controls.
@@ -38,19 +36,17 @@ struct WindowTarget::Window {
     void applyLabel(std::size_t index, const std::string& text) {
         // SetLabelText: an ampersand in a program line is text, not a mnemonic.
         controls.labels[index]->SetLabelText(fromEngine(text));
-        if (index == errorLabel) markFault(text);
     }
 
-    // The error label holds the run's error report, or a blank at the start of a run.
-    void markFault(const std::string& report) {
-        const std::optional<FaultReport> fault = parseFaultReport(report);
-        if (!fault) {
+    // A fault of the program on its 1-based line, or none (0).
+    void markFault(unsigned programLine, const std::string& fault) {
+        if (programLine == 0) {
             controls.editor->clearFault();
             return;
         }
-        const long offset = static_cast<long>(engineLineOffset(program, fault->line));
+        const long offset = static_cast<long>(engineLineOffset(program, programLine));
         const int line = controls.editor->LineFromPosition(static_cast<int>(offset));
-        controls.editor->markFault(line, wxString::FromUTF8(fault->fault));
+        controls.editor->markFault(line, wxString::FromUTF8(fault));
         controls.editor->showLine(line);
     }
 
@@ -64,6 +60,9 @@ struct WindowTarget::Window {
                 // The engine counts bytes of the UTF-8 text, and so does the control.
                 editor.SetSelection(step.first, step.second);
                 editor.markPlayedLine(step.first != step.second ? step.first : -1);
+                break;
+            case PendingDisplay::Step::Kind::fault:
+                markFault(static_cast<unsigned>(step.first), step.text);
                 break;
             case PendingDisplay::Step::Kind::editable:
                 editor.SetEditable(step.first != 0);
@@ -109,12 +108,37 @@ void WindowTarget::postFlush() {
     });
 }
 
+// The run's faults of the program mark their line; each cleared display clears the mark, as
+// a blank error page shows no fault.
+class WindowTarget::FaultMarks : public RunEvents {
+  public:
+    explicit FaultMarks(WindowTarget& target) : target(target) {}
+    void displayCleared() override { target.addStep({PendingDisplay::Step::Kind::fault}); }
+    void fault(const RunFault& fault) override {
+        // A generator's fault names no line of the program.
+        if (fault.generator) return;
+        target.addStep(
+            {PendingDisplay::Step::Kind::fault, static_cast<long>(fault.line), 0, fault.text});
+    }
+
+  private:
+    WindowTarget& target;
+};
+
+std::unique_ptr<RunEvents> WindowTarget::faultMarks() {
+    return std::make_unique<FaultMarks>(*this);
+}
+
+void WindowTarget::addStep(const PendingDisplay::Step& step) {
+    if (pending.addStep(step)) postFlush();
+}
+
 void WindowTarget::setLabel(Label which, const std::string& text) {
     if (pending.setLabel(static_cast<std::size_t>(which), text)) postFlush();
 }
 
 void WindowTarget::selectPage(int page) {
-    if (pending.addStep({PendingDisplay::Step::Kind::page, page, 0})) postFlush();
+    if (pending.addStep({PendingDisplay::Step::Kind::page, page})) postFlush();
 }
 
 void WindowTarget::setSelection(long from, long to) {
@@ -122,5 +146,5 @@ void WindowTarget::setSelection(long from, long to) {
 }
 
 void WindowTarget::setEditable(bool editable) {
-    if (pending.addStep({PendingDisplay::Step::Kind::editable, editable ? 1 : 0, 0})) postFlush();
+    if (pending.addStep({PendingDisplay::Step::Kind::editable, editable ? 1 : 0})) postFlush();
 }

@@ -6,6 +6,7 @@
 
 #include "DisplayTarget.h"
 #include "PendingDisplay.h"
+#include "RunEvents.h"
 
 class ProgramEditor;
 class wxEvtHandler;
@@ -36,6 +37,9 @@ class WindowTarget : public DisplayTarget {
     void setProgramText(const std::string& utf8);
     // Window's thread: from now on nothing reaches the controls.
     void detach();
+    // A subscriber of the run's events that marks a faulty line in the editor (and clears the
+    // mark whenever the display is cleared). Lives no longer than this target.
+    std::unique_ptr<RunEvents> faultMarks();
 
     void setLabel(Label which, const std::string& text) override;
     void selectPage(int page) override;
@@ -44,7 +48,9 @@ class WindowTarget : public DisplayTarget {
 
   private:
     struct Window;
+    class FaultMarks;
     void postFlush();
+    void addStep(const PendingDisplay::Step& step);
 
     std::mutex lock;
     wxEvtHandler* handler;

@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "Check.h"
 #include "EngineHarness.h"
-#include "OfflineEngine.h"
+#include "Parse.h"
 #include "SimProtocol.h"
 
 namespace kit {
@@ -165,9 +166,9 @@ inline PlayedRun playOnChannelA(EngineHarness& harness, const std::string& progr
     StampingTarget stamper(harness.target());
     harness.ui().setTarget(&stamper);
     PlayedRun played;
-    played.result = harness.run(program, [&](FGen& engine, FakeClock& clock) {
+    played.result = harness.run(program, [&](PlayControls& controls, FakeClock& clock) {
         stamper.clock = &clock;
-        if (setup) setup(engine, clock);
+        if (setup) setup(controls, clock);
     });
     harness.ui().setTarget(&harness.target());
     played.labels = stamper.stamps;
@@ -244,19 +245,19 @@ inline bool reportedNoFault(const RunResult& result) {
     return result.errorText.find("ERROR") == std::string::npos;
 }
 
-// The check pass alone, on an engine without a generator (channel A up to 72 MHz,
-// channel B up to 50 kHz).
+// The check pass alone, with the limits assumed without a generator (channel A up to
+// 72 MHz, channel B up to 50 kHz).
 struct CheckPass {
-    explicit CheckPass(const std::string& program) : rig(program) {
-        FGenTestPeer::progChan(rig.engine()) = 0;
-        FGenTestPeer::prepareText(rig.engine());
-        FGenTestPeer::labels(rig.engine()) = new HashTable(50);
-        passed = FGenTestPeer::parseProg(rig.engine(), true);
-    }
-    FGen& engine() { return rig.engine(); }
-    std::string errorText() const { return rig.errorText(); }
+    explicit CheckPass(const std::string& text)
+        : program(parseProgram(text)),
+          result(checkProgram(program, GeneratorModel::widest())),
+          passed(result.passed) {}
+    std::string errorText() const { return result.fault.report; }
+    // What the check leaves for the run pass.
+    const PlayState& state() const { return result.carried; }
 
-    OfflineEngine rig;
+    Program program;
+    CheckResult result;
     bool passed = false;
 };
 

@@ -37,7 +37,7 @@ DryRunResult play(const std::string& program, const GeneratorModel& model = Gene
 }
 
 // What the real engine says it does, with the fake clock's time of each event.
-class EventLog : public RunObserver {
+class EventLog : public RunEvents {
   public:
     struct Event {
         TimelineRow::Kind kind;
@@ -48,18 +48,20 @@ class EventLog : public RunObserver {
     };
 
     explicit EventLog(FakeClock& clock) : clock(clock) {}
-    void runPassBegins() override { beganUs = clock.nowUs(); }
-    void runPassEnds() override { endedUs = clock.nowUs(); }
-    void stepBegins(std::uint32_t line, int channel, double freq, bool played) override {
+    void passBegins(const Program&) override { beganUs = clock.nowUs(); }
+    void passEnds() override { endedUs = clock.nowUs(); }
+    void stepBegan(const StepBegan& step) override {
         if (beganUs < 0) return;  // the start state
-        const auto kind = played ? TimelineRow::Kind::step : TimelineRow::Kind::skipped;
-        events.push_back({kind, line, channel, freq, clock.nowUs()});
+        events.push_back(
+            {TimelineRow::Kind::step, step.statementLine, step.channel, step.hz, clock.nowUs()});
     }
-    void pauseBegins(std::uint32_t line, int channel) override {
-        events.push_back({TimelineRow::Kind::pause, line, channel, 0, clock.nowUs()});
+    void stepPassedOver(const StepPassedOver& step) override {
+        events.push_back(
+            {TimelineRow::Kind::skipped, step.line, step.channel, step.hz, clock.nowUs()});
     }
-    void jumped(const FlowState&) override {}
-    void faultReported(const char*) override {}
+    void pauseBegan(const PauseBegan& pause) override {
+        events.push_back({TimelineRow::Kind::pause, pause.line, pause.channel, 0, clock.nowUs()});
+    }
 
     FakeClock& clock;
     std::vector<Event> events;
@@ -79,11 +81,14 @@ RealRun playForReal(EngineHarness& harness, const std::string& program, const si
                     std::int64_t stopMs) {
     RealRun real;
     std::unique_ptr<EventLog> log;
-    real.result = harness.run(program, [&](FGen& engine, FakeClock& clock) {
+    EventFanOut follower;
+    harness.follow(&follower);
+    real.result = harness.run(program, [&](PlayControls& engine, FakeClock& clock) {
         log = std::make_unique<EventLog>(clock);
-        engine.setObserver(log.get());
-        clock.at(stopMs, [&engine] { engine.done = true; });
+        follower.add(log.get());
+        clock.at(stopMs, [&engine] { engine.stop(); });
     });
+    harness.follow(nullptr);
     real.commands = sim::decodeAll(kit::programPart(real.result.sent, m), m);
     real.events = log->events;
     real.passEndUs = log->endedUs - log->beganUs;

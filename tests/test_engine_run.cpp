@@ -119,9 +119,10 @@ TEST_F(RunTest, ExitEndsTheRunPass) {
 }
 
 TEST_F(RunTest, StopEndsTheWaitAndStillSendsTheRestingState) {
-    const RunResult result = harness.run(
-        "dwell 60\n1000\n2000",
-        [](FGen& engine, FakeClock& clock) { clock.at(1000, [&engine] { engine.done = true; }); });
+    const RunResult result =
+        harness.run("dwell 60\n1000\n2000", [](PlayControls& engine, FakeClock& clock) {
+            clock.at(1000, [&engine] { engine.stop(); });
+        });
     EXPECT_EQ(programPart(result), "4E 00 29 F1");
     EXPECT_LE(result.virtualMs, 1005);
     EXPECT_EQ(harness.target().lastValue(Label::status), "stopped");
@@ -195,8 +196,8 @@ TEST_F(RunTest, HighlightsThePlayedLine) {
 
 TEST(RunWithoutWindowFlag, NullRunFlagIsAccepted) {
     OfflineEngine rig("dwell 1\n1000");
-    rig.engine().myRun();
-    EXPECT_TRUE(rig.engine().done);
+    rig.engine().run();
+    EXPECT_TRUE(rig.engine().controls().stopped());
     EXPECT_EQ(rig.target().lastEditable(), 1);
 }
 
@@ -217,8 +218,7 @@ TEST(RealClock, StopDuringALongDwellEndsTheThreadPromptly) {
     EngineHarness harness(sim::Model{1, 1, 0});
     ASSERT_TRUE(harness.started()) << harness.startError();
     RunControls controls;
-    ASSERT_TRUE(controls.launch(
-        new FGen(&harness.link(), "dwell 60\n1000", &harness.ui(), &SystemClock::instance())));
+    ASSERT_TRUE(launchOn(controls, harness.link(), "dwell 60\n1000", harness.ui()));
 
     // Wait for the tone of the program, then press Stop as the window would.
     ASSERT_TRUE(harness.generator().waitForBytes(40, 5000));

@@ -4,23 +4,13 @@
 #include <vector>
 
 #include "EngineHarness.h"
-#include "OfflineEngine.h"
+#include "StatementTestKit.h"
 
 namespace {
 
 using Label = DisplayTarget::Label;
 
-// The check pass over `program` on an engine without a generator (channel A up to 72 MHz,
-// channel B up to 50 kHz).
-struct Check {
-    explicit Check(const std::string& program) : rig(program) {
-        FGenTestPeer::prepareText(rig.engine());
-        passed = FGenTestPeer::parseProg(rig.engine(), true);
-    }
-    FGen& engine() { return rig.engine(); }
-    OfflineEngine rig;
-    bool passed = false;
-};
+using Check = kit::CheckPass;
 
 struct FaultCase {
     const char* program;
@@ -32,7 +22,7 @@ class FaultReports : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(FaultReports, CheckPassFailsWithTheReport) {
     Check check(GetParam().program);
     EXPECT_FALSE(check.passed);
-    EXPECT_EQ(check.rig.errorText(), GetParam().report);
+    EXPECT_EQ(check.errorText(), GetParam().report);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,8 +70,8 @@ class DwellGrammar : public ::testing::TestWithParam<DwellCase> {};
 
 TEST_P(DwellGrammar, SetsTheDwellInMilliseconds) {
     Check check(GetParam().program);
-    ASSERT_TRUE(check.passed) << check.rig.errorText();
-    EXPECT_EQ(FGenTestPeer::dwell(check.engine()), GetParam().dwellMs);
+    ASSERT_TRUE(check.passed) << check.errorText();
+    EXPECT_EQ(check.state().dwell, GetParam().dwellMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,30 +88,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CheckPass, SumsDwellsOfEveryFrequency) {
     Check check("dwell 2\n1000,2000 , 3000\ndwell 1m 440");
     ASSERT_TRUE(check.passed);
-    EXPECT_EQ(FGenTestPeer::totalTime(check.engine()), 66000);
-    EXPECT_TRUE(FGenTestPeer::estimateTime(check.engine()));
+    EXPECT_EQ(check.result.estimateMs, 66000);
+    EXPECT_TRUE(check.result.hasEstimate);
 }
 
 TEST(CheckPass, CycleDwellEndsTheEstimate) {
     Check check("dwell 1\n1000\ncdwell 100\n2000");
     ASSERT_TRUE(check.passed);
-    EXPECT_EQ(FGenTestPeer::totalTime(check.engine()), 1000);
-    EXPECT_FALSE(FGenTestPeer::estimateTime(check.engine()));
+    EXPECT_EQ(check.result.estimateMs, 1000);
+    EXPECT_FALSE(check.result.hasEstimate);
 }
 
 TEST(CheckPass, ProgramChannelLimitsFollowTheLines) {
     EXPECT_TRUE(Check("program b\n50000\nprogram a\n72000000").passed);
     Check check("program b\nprogram a\nprogram b");
     ASSERT_TRUE(check.passed);
-    EXPECT_EQ(FGenTestPeer::progChan(check.engine()), 1);
+    EXPECT_EQ(check.state().progChan, 1);
 }
 
 TEST(CheckPass, ProgramBlanksThePreviousChannelsFrequency) {
-    Check check("program b\nprogram a");
-    ASSERT_TRUE(check.passed);
+    RecordingTarget target;
+    UI display;
+    display.setTarget(&target);
+    ASSERT_TRUE(
+        checkProgram(parseProgram("program b\nprogram a"), GeneratorModel(), &display).passed);
     // Before the pass's final clear (" "), each channel was blanked once by `program`.
     for (Label channel : {Label::chAFreq, Label::chBFreq}) {
-        const std::vector<std::string> values = check.rig.target().allValues(channel);
+        const std::vector<std::string> values = target.allValues(channel);
         ASSERT_FALSE(values.empty());
         EXPECT_EQ(values.front(), "");
     }
@@ -130,15 +123,7 @@ TEST(CheckPass, ProgramBlanksThePreviousChannelsFrequency) {
 TEST(CheckPass, SetsTheWaveInBothPasses) {
     Check check("wave a sine");
     ASSERT_TRUE(check.passed);
-    EXPECT_EQ(FGenTestPeer::wave(check.engine()), 0);
-}
-
-TEST(CheckPass, StopFlagEndsThePassWithoutReport) {
-    OfflineEngine rig("bogus");
-    FGenTestPeer::prepareText(rig.engine());
-    rig.engine().done = true;
-    EXPECT_TRUE(FGenTestPeer::parseProg(rig.engine(), true));
-    EXPECT_EQ(rig.errorText(), "");
+    EXPECT_EQ(check.state().wave, 0);
 }
 
 TEST(CheckPass, FaultInALongLineReportsTheLinesOwnText) {
@@ -146,7 +131,7 @@ TEST(CheckPass, FaultInALongLineReportsTheLinesOwnText) {
     Check check(line);
     EXPECT_FALSE(check.passed);
     const std::string head = "ERROR: bogus\nnear line 1:\n   ";
-    EXPECT_EQ(check.rig.errorText(), head + line.substr(0, 254 - head.size()));
+    EXPECT_EQ(check.errorText(), head + line.substr(0, 254 - head.size()));
 }
 
 TEST(CheckPass, ReadsOnly499CharactersOfALine) {

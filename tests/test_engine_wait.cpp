@@ -5,8 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "EngineHarness.h"
-#include "OfflineEngine.h"
+#include "PlayerRig.h"
 
 namespace {
 
@@ -25,31 +24,6 @@ std::vector<std::string> remainingShown(RecordingTarget& target) {
         remaining.push_back(text.substr(text.find("remaining: ") + 11));
     }
     return remaining;
-}
-
-TEST(Msleep, WaitsItsLengthAndCountsIt) {
-    OfflineEngine rig;
-    FGen& g = rig.engine();
-    FGenTestPeer::msleep(g, 100);
-    EXPECT_EQ(rig.clock().nowMs(), 100);
-    EXPECT_EQ(FGenTestPeer::elapsedTime(g), 100);
-}
-
-TEST(Msleep, ZeroReturnsAtOnceAndShowsADueDisplay) {
-    OfflineEngine rig;
-    FGen& g = rig.engine();
-    FGenTestPeer::msleep(g, 0);
-    EXPECT_EQ(rig.clock().nowUs(), 0);
-    EXPECT_EQ(FGenTestPeer::elapsedTime(g), 0);
-    EXPECT_EQ(rig.target().lastLabel(Label::timeDisplay), timeLabel("0h0m0s", "0h0m0s"));
-}
-
-TEST(Msleep, LongWaitWakesRarelyButForItsTimeDisplays) {
-    OfflineEngine rig;
-    FGenTestPeer::msleep(rig.engine(), 60000);
-    // One wake-up per 100 ms slice at most, plus one per 5-second display.
-    EXPECT_LE(rig.clock().sleepCount(), 60000 / 100 + 60000 / 5000 + 2);
-    EXPECT_EQ(rig.clock().sleptUs(), 60000 * 1000);
 }
 
 TEST(Wakeup, NotifyEndsAWaitFromAnotherThread) {
@@ -74,180 +48,113 @@ TEST(Wakeup, NoticeGivenBeforeTheWaitIsNotLost) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
 }
 
-TEST(Msleep, StopAndSkipEndTheWaitWithinAFewMilliseconds) {
-    for (bool stop : {true, false}) {
-        OfflineEngine rig;
-        FGen& g = rig.engine();
-        rig.clock().at(1000, [&] { (stop ? g.done : g.skip) = true; });
-        FGenTestPeer::msleep(g, 60000);
-        EXPECT_GE(rig.clock().nowMs(), 1000);
-        EXPECT_LE(rig.clock().nowMs(), 1005) << (stop ? "stop" : "skip");
-        EXPECT_EQ(FGenTestPeer::elapsedTime(g), 60000);
-        EXPECT_FALSE(g.skip);
-    }
+// The program's waits: their length, the time display every 5 s of program time, Stop, Pause,
+// Hold and Skip, and the program clock kept over consecutive waits.
+
+TEST(Wait, AStepWaitsItsDwellOnTheClock) {
+    PlayerRig rig;
+    rig.run("dwell 0.1\n1000\n2000\n");
+    EXPECT_EQ(rig.nowMs(), 201);  // the start sequence's 1 ms, then two steps
 }
 
-TEST(Msleep, HoldKeepsTheWaitGoingAndSuspendsTheTimeDisplay) {
-    OfflineEngine rig;
-    FGen& g = rig.engine();
-    FGenTestPeer::totalTime(g) = 60000;
-    rig.clock().at(1000, [&] { g.hold = true; });
-    rig.clock().at(30000, [&] { g.hold = false; });
-    FGenTestPeer::msleep(g, 20000);
-    EXPECT_GE(rig.clock().nowMs(), 30000);
-    EXPECT_LE(rig.clock().nowMs(), 30005);
-    // One display at the start and one at the end; none while held.
-    EXPECT_EQ(remainingShown(rig.target()), (std::vector<std::string>{"0h1m0s", "0h0m40s"}));
+TEST(Wait, TheTimeDisplayComesEveryFiveSecondsOfProgramTime) {
+    PlayerRig rig;
+    rig.run("dwell 12\n1000\n");
+    EXPECT_EQ(remainingShown(rig.target),
+              (std::vector<std::string>{" ", " ", "0h0m12s", "0h0m7s", "0h0m2s", " "}));
+    // Blanked before the run and after the check pass, then every 5 s, blanked at the end.
+    EXPECT_EQ(rig.target.allLabels(Label::timeDisplay)[2], timeLabel("0h0m12s", "0h0m12s"));
 }
 
-TEST(Msleep, SkipEndsAHold) {
-    OfflineEngine rig;
-    FGen& g = rig.engine();
-    g.hold = true;
-    rig.clock().at(5000, [&] { g.skip = true; });
-    FGenTestPeer::msleep(g, 1000);
-    EXPECT_LE(rig.clock().nowMs(), 5005);
-    EXPECT_FALSE(g.skip);
-}
-
-TEST(Msleep, TimeDisplayEveryFiveSecondsOfProgramTime) {
-    OfflineEngine rig;
-    FGen& g = rig.engine();
-    FGenTestPeer::totalTime(g) = 12000;
-    FGenTestPeer::msleep(g, 12000);
-    EXPECT_EQ(remainingShown(rig.target()),
-              (std::vector<std::string>{"0h0m12s", "0h0m7s", "0h0m2s"}));
-    EXPECT_EQ(FGenTestPeer::nextTime(g), 15000);
-}
-
-TEST(Msleep, FirstDisplayShowsTotalAndRemaining) {
-    OfflineEngine rig;
-    FGenTestPeer::totalTime(rig.engine()) = 125000;
-    FGenTestPeer::msleep(rig.engine(), 10);
-    EXPECT_EQ(rig.target().allLabels(Label::timeDisplay).front(), timeLabel("0h2m5s", "0h2m5s"));
-}
-
-TEST(Msleep, RemainingTimeNeverGoesNegative) {
-    OfflineEngine rig;
-    FGenTestPeer::totalTime(rig.engine()) = 1000;
-    FGenTestPeer::elapsedTime(rig.engine()) = 9000;
-    FGenTestPeer::msleep(rig.engine(), 10);
-    EXPECT_EQ(remainingShown(rig.target()).front(), "0h0m0s");
-}
-
-TEST(Msleep, NoDisplayWithoutEstimate) {
-    OfflineEngine rig;
-    FGenTestPeer::estimateTime(rig.engine()) = false;
-    FGenTestPeer::totalTime(rig.engine()) = 60000;
-    FGenTestPeer::msleep(rig.engine(), 20000);
-    EXPECT_TRUE(rig.target().allLabels(Label::timeDisplay).empty());
-}
-
-TEST(Msleep, HourText) {
-    OfflineEngine rig;
-    EXPECT_EQ(FGenTestPeer::millis2HourStr(rig.engine(), 3725), "1h2m5s");
-    EXPECT_EQ(FGenTestPeer::millis2HourStr(rig.engine(), 125), "0h2m5s");
-    EXPECT_EQ(FGenTestPeer::millis2HourStr(rig.engine(), 0), "0h0m0s");
-}
-
-TEST(Msleep, ConsecutiveWaitsKeepToTheProgramClock) {
-    OfflineEngine rig;
-    for (int step = 0; step < 2000; ++step) {
-        FGenTestPeer::msleep(rig.engine(), 1);
-        rig.clock().advanceUs(300);  // commands and display between two waits
-    }
-    EXPECT_LE(rig.clock().nowMs(), 2001);
-    EXPECT_EQ(FGenTestPeer::elapsedTime(rig.engine()), 2000);
-}
-
-TEST(Msleep, ALongGapOrASkipRestartsFromNow) {
-    OfflineEngine rig;
-    FGen& g = rig.engine();
-    FGenTestPeer::msleep(g, 100);
-    rig.clock().advanceUs(200000);
-    FGenTestPeer::msleep(g, 100);
-    EXPECT_EQ(rig.clock().nowMs(), 400);
-
-    rig.clock().at(450, [&] { g.skip = true; });
-    FGenTestPeer::msleep(g, 100);
-    const std::int64_t skippedAt = rig.clock().nowMs();
-    rig.clock().advanceUs(1000);
-    FGenTestPeer::msleep(g, 100);
-    EXPECT_EQ(rig.clock().nowMs(), skippedAt + 1 + 100);
-}
-
-// Pause acts on the generator: these run against the simulated one.
-struct PausedWait : ::testing::Test {
-    void SetUp() override {
-        ASSERT_TRUE(harness.started()) << harness.startError();
-        engine = harness.makeEngine();
-    }
-    std::string sent() { return sim::hex(harness.drain()); }
-
-    EngineHarness harness{sim::Model{1, 1, 0}};
-    std::unique_ptr<FGen> engine;
-};
-
-TEST_F(PausedWait, SilencesChannelBOnceAndRestoresIt) {
-    FGen& g = *engine;
-    FGenTestPeer::constFreq(g, 1, 440, 50);
-    harness.clearReceived();
-    harness.target().clear();
-    FakeClock& clock = harness.clock();
-    const std::int64_t start = clock.nowMs();
-    clock.at(start + 400, [&] { g.pause = true; });
-    clock.at(start + 5400, [&] { g.pause = false; });
-    FGenTestPeer::msleep(g, 1000);
-    EXPECT_EQ(sent(), "63 00 6E 00 00 00 6E 00 24 0B 63 80");
-    EXPECT_EQ(harness.target().allValues(Label::status),
-              (std::vector<std::string>{"Paused", "Running"}));
-    // Pause and release are each noticed within a slice: a few milliseconds either way.
-    EXPECT_GE(clock.nowMs() - start, 5995);
-    EXPECT_LE(clock.nowMs() - start, 6005);
-    EXPECT_FALSE(FGenTestPeer::paused(g));
-}
-
-TEST_F(PausedWait, ChannelBWithoutFrequencyComesBackHeldHigh) {
-    FGen& g = *engine;
-    harness.clearReceived();
-    g.pause = true;
-    harness.clock().at(harness.clock().nowMs() + 100, [&] { g.pause = false; });
-    FGenTestPeer::msleep(g, 10);
-    EXPECT_EQ(sent(), "63 00 6E 00 00 00 63 01 6E 00 00 00");
-}
-
-TEST_F(PausedWait, AWaitThatBeginsPausedStandsStillUntilReleased) {
-    FGen& g = *engine;
-    FakeClock& clock = harness.clock();
-    // The first wait is paused, then stopped by a skip that leaves the pause on.
-    g.pause = true;
-    clock.at(clock.nowMs() + 100, [&] { g.skip = true; });
-    FGenTestPeer::msleep(g, 1000);
-    ASSERT_TRUE(FGenTestPeer::paused(g));
-    harness.clearReceived();
-
-    const std::int64_t start = clock.nowMs();
-    clock.at(start + 5000, [&] { g.pause = false; });
-    FGenTestPeer::msleep(g, 1000);
-    EXPECT_GE(clock.nowMs() - start, 6000);
-    EXPECT_LE(clock.nowMs() - start, 6005);
-    EXPECT_EQ(sent(), "63 01 6E 00 00 00");  // restored once, no second silencing
-    EXPECT_FALSE(FGenTestPeer::paused(g));
-}
-
-TEST_F(PausedWait, APauseReleasedBetweenWaitsIsUndoneAtTheNextWait) {
-    FGen& g = *engine;
-    g.pause = true;
-    harness.clock().at(harness.clock().nowMs() + 100, [&] {
-        g.pause = false;  // the window's Skip clears pause and sets skip together
-        g.skip = true;
+TEST(Wait, TheRemainingTimeNeverGoesNegative) {
+    PlayerRig rig;
+    // The estimate leaves out the sweep's steps beyond the limit; the run does not.
+    rig.run("dwell 6\nsweep 1 1 1\n1000\n", [](PlayControls& controls, FakeClock& clock) {
+        clock.at(11000, [&controls] { controls.setHold(true); });
+        clock.at(30000, [&controls] { controls.setHold(false); });
     });
-    FGenTestPeer::msleep(g, 1000);
-    ASSERT_TRUE(FGenTestPeer::paused(g));
-    harness.clearReceived();
-    FGenTestPeer::msleep(g, 0);
-    EXPECT_EQ(sent(), "63 01 6E 00 00 00");
-    EXPECT_FALSE(FGenTestPeer::paused(g));
+    for (const std::string& left : remainingShown(rig.target)) EXPECT_NE(left[0], '-') << left;
+}
+
+TEST(Wait, NoTimeDisplayWithoutAnEstimate) {
+    PlayerRig rig;
+    rig.run("cdwell 1000\n1\n");
+    EXPECT_EQ(remainingShown(rig.target), (std::vector<std::string>{" ", " ", " "}));
+}
+
+TEST(Wait, HoldKeepsTheStepOnWithoutTimeDisplaysAndSkipEndsIt) {
+    PlayerRig rig;
+    rig.run("dwell 6\n1000\n2000\n", [](PlayControls& controls, FakeClock& clock) {
+        clock.at(2000, [&controls] { controls.setHold(true); });
+        clock.at(40000, [&controls] {
+            controls.setHold(false);
+            controls.setSkip(true);
+        });
+    });
+    EXPECT_TRUE(rig.log.has("held at 1999"));
+    EXPECT_TRUE(rig.log.has("skipped at 6000"));
+    EXPECT_TRUE(rig.log.has("step line 3 A 2000 Hz 6000 ms at 6000"));
+    // Held from 2 s to 40 s: no display in between; the second step's come after.
+    EXPECT_EQ(remainingShown(rig.target),
+              (std::vector<std::string>{" ", " ", "0h0m12s", "0h0m6s", "0h0m1s", " "}));
+    EXPECT_EQ(rig.nowMs(), 46000);
+    const std::vector<std::string> status = rig.target.allValues(Label::status);
+    EXPECT_NE(std::find(status.begin(), status.end(), "Hold"), status.end());
+}
+
+TEST(Wait, StopEndsTheWaitAtOnce) {
+    PlayerRig rig;
+    rig.run("dwell 60\n1000\n", [](PlayControls& controls, FakeClock& clock) {
+        clock.at(3000, [&controls] { controls.stop(); });
+    });
+    EXPECT_EQ(rig.nowMs(), 3000);
+    EXPECT_EQ(rig.log.of("end"), std::vector<std::string>{"end stopped at 2999"});
+}
+
+TEST(Wait, PauseSilencesChannelBOnceStandsStillAndBringsItBack) {
+    PlayerRig rig(GeneratorModel{1, 1, 0});
+    rig.run("pulse 100 50\ndwell 10\n1000\n", [](PlayControls& controls, FakeClock& clock) {
+        clock.at(2000, [&controls] { controls.setPause(true); });
+        clock.at(2500, [&controls] { controls.setPause(true); });  // no second silence
+        clock.at(7000, [&controls] { controls.setPause(false); });
+    });
+    std::string letters;
+    for (const RecordedCommand& c : rig.programCommands()) letters += c.letter;
+    // B's frequency and duty, A's step, B low while paused, B back, then the resting sequence.
+    EXPECT_EQ(letters, "ncNcnncRcnO");
+    EXPECT_EQ(rig.nowMs(), 15001);
+    const std::vector<std::string> status = rig.target.allValues(Label::status);
+    EXPECT_EQ(std::count(status.begin(), status.end(), "Paused"), 1);
+    EXPECT_EQ(std::count(status.begin(), status.end(), "Running"), 1);
+}
+
+// A pause that begins before a wait holds it from its start; released between waits, it is
+// undone at the next wait's start.
+TEST(Wait, APauseBeforeAWaitHoldsItFromItsStart) {
+    PlayerRig rig;
+    rig.run("dwell 1\n1000\n", [](PlayControls& controls, FakeClock& clock) {
+        controls.setPause(true);
+        clock.at(5000, [&controls] { controls.setPause(false); });
+    });
+    // The start sequence's 1 ms waits too, from 0 to 5 s.
+    EXPECT_EQ(rig.nowMs(), 6001);
+    EXPECT_TRUE(rig.log.has("paused at 0"));
+}
+
+// Commands between waits take time on the line; a wait that starts within 50 ms of the previous
+// one's end counts from that end, so the program keeps its clock.
+TEST(Wait, ConsecutiveWaitsKeepToTheProgramClock) {
+    PlayerRig fast;
+    fast.commandUs = 10000;
+    fast.run("dwell 0.1\n1\n2\n3\n4\n");
+    PlayerRig slow;
+    slow.commandUs = 60000;  // later than 50 ms: the next wait starts from now
+    slow.run("dwell 0.1\n1\n2\n3\n4\n");
+    // Start sequence: 3 commands, 1 ms at 0 Hz, 5 commands; 4 steps of one command and 100 ms;
+    // the resting sequence, 4 commands. The first step's command comes 50 ms after the 1 ms
+    // wait and so counts; the later ones fall within the steps' own time.
+    EXPECT_EQ(fast.nowMs(), 30 + 1 + 50 + 10 + 4 * 100 + 40);
+    EXPECT_EQ(slow.nowMs(), 180 + 1 + 300 + 4 * (60 + 100) + 240);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ std::string readExample(const std::string& name) {
 }
 
 RunResult play(EngineHarness& harness, const std::string& name, std::int64_t stopMs = kStopMs) {
-    return harness.run(readExample(name), [stopMs](FGen& engine, FakeClock& clock) {
-        clock.at(stopMs, [&engine] { engine.done = true; });
+    return harness.run(readExample(name), [stopMs](PlayControls& engine, FakeClock& clock) {
+        clock.at(stopMs, [&engine] { engine.stop(); });
     });
 }
 

@@ -61,6 +61,20 @@ TEST(LiveFrame, TheExactTotalAndThePlayedTimeWinOverTheEstimate) {
     EXPECT_EQ(renderFrame(state, 79)[4], progress);
 }
 
+// examples/sweeps.frq lasts 1031.5 s: at the start the time left is the total, not a second more.
+TEST(LiveFrame, TheTimeLeftNeverExceedsTheTotal) {
+    LiveState state = playing();
+    state.totalMs = 1031500;
+    for (long elapsed : {0L, 400L, 600L, 1031000L}) {
+        state.elapsedMs = elapsed;
+        const std::string progress = renderFrame(state, 79)[4];
+        const std::size_t left = progress.find(" left of 0h17m11s");
+        ASSERT_NE(left, std::string::npos) << progress;
+        const std::size_t from = progress.rfind(' ', left - 1) + 1;
+        EXPECT_LE(secondsOf(progress.substr(from, left - from)), 1031) << progress;
+    }
+}
+
 TEST(LiveFrame, WithoutAnEstimateThereIsNoBar) {
     LiveState state = playing();
     state.values[static_cast<std::size_t>(Label::timeDisplay)] = "";

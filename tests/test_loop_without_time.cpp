@@ -6,7 +6,7 @@
 
 #include "DryRun.h"
 #include "LoopWithoutTime.h"
-#include "OfflineEngine.h"
+#include "Parse.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
 
@@ -104,13 +104,12 @@ INSTANTIATE_TEST_SUITE_P(Programs, LoopWithoutTimeCases, ::testing::ValuesIn(loo
 TEST(LoopWithoutTimeCheck, IsTheCheckPassesVerdict) {
     for (const LoopCase& c : loopCases) {
         if (c.model.model != 4) continue;
-        OfflineEngine rig(c.program);
-        std::string report;
-        const bool passed = rig.engine().checkProgram(&report, nullptr, nullptr);
-        EXPECT_EQ(passed, c.line == 0) << c.name;
+        const CheckResult check =
+            checkBeforeRun(parseProgram(c.program), c.program, GeneratorModel::widest());
+        EXPECT_EQ(check.passed, c.line == 0) << c.name;
         if (c.line != 0) {
-            EXPECT_EQ(report, kit::report("goto:endless loop without a wait",
-                                          static_cast<int>(c.line), c.lineText))
+            EXPECT_EQ(check.fault.report, kit::report("goto:endless loop without a wait",
+                                                      static_cast<int>(c.line), c.lineText))
                 << c.name;
         }
     }
@@ -118,10 +117,11 @@ TEST(LoopWithoutTimeCheck, IsTheCheckPassesVerdict) {
 
 // The check pass's own faults come first: a loop is searched only in a program that passed.
 TEST(LoopWithoutTimeCheck, AnEarlierFaultIsReportedInstead) {
-    OfflineEngine rig("label a\ngoto a\nwave b sine\n");
-    std::string report;
-    EXPECT_FALSE(rig.engine().checkProgram(&report, nullptr, nullptr));
-    EXPECT_EQ(report, kit::report("wave:invalid channel", 3, "wave b sine"));
+    const std::string program = "label a\ngoto a\nwave b sine\n";
+    const CheckResult check =
+        checkBeforeRun(parseProgram(program), program, GeneratorModel::widest());
+    EXPECT_FALSE(check.passed);
+    EXPECT_EQ(check.fault.report, kit::report("wave:invalid channel", 3, "wave b sine"));
 }
 
 // A loop met only after the bounds of the search is not refused, by any check: the run keeps
@@ -142,8 +142,8 @@ TEST(LoopWithoutTimeCheck, ALoopBeyondTheSearchIsNotRefusedByAnyCheck) {
         const DryRunResult dry = dryRun(program, modelOf(modelD));
         EXPECT_EQ(dry.ending, refused ? DryRunResult::Ending::fault : DryRunResult::Ending::endless)
             << program;
-        OfflineEngine rig(program);
-        EXPECT_EQ(rig.engine().checkProgram(nullptr, nullptr, nullptr), !refused) << program;
+        EXPECT_EQ(checkBeforeRun(parseProgram(program), program, modelOf(modelD)).passed, !refused)
+            << program;
     }
 }
 

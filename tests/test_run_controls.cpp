@@ -10,7 +10,8 @@
 #include "BoundedWait.h"
 #include "Clock.h"
 #include "DevIO.h"
-#include "FGen.h"
+#include "Engine.h"
+#include "LinkPort.h"
 #include "RecordingTarget.h"
 #include "RunControls.h"
 #include "SimGenerator.h"
@@ -25,18 +26,11 @@ constexpr int generousMs = 10000;
 const char* const longProgram = "dwell 60\n1000\n2000\n";
 
 // Records like RecordingTarget. With the gate closed, the engine stops inside its
-// "running" status call, so its flags hold still for the test to look at them.
-// Also notes the engine's hold flag at the moment each "Hold"/"Running" status arrives.
+// "running" status call, so its run controls hold still for the test to look at them.
 class GatedTarget : public RecordingTarget {
   public:
     void setLabel(Label which, const std::string& text) override {
-        if (which == Label::status) {
-            const std::string value = valueOf(text);
-            if (FGen* watched = engine.load(); (value == "Hold" || value == "Running") && watched) {
-                holdWhenShown = watched->hold.load() ? 1 : 0;
-            }
-            if (value == "running") waitAtGate();
-        }
+        if (which == Label::status && valueOf(text) == "running") waitAtGate();
         RecordingTarget::setLabel(which, text);
     }
 
@@ -51,9 +45,6 @@ class GatedTarget : public RecordingTarget {
         return gateChanged.wait_for(guard, std::chrono::milliseconds(generousMs),
                                     [this] { return engineWaiting; });
     }
-
-    std::atomic<FGen*> engine{nullptr};
-    std::atomic<int> holdWhenShown{-1};
 
   private:
     void waitAtGate() {
@@ -116,17 +107,19 @@ class RunControlsTest : public ::testing::Test {
         generator.stop();
     }
 
-    FGen* launch(const char* program) {
-        auto* engine = new FGen(&link, program, &ui);
-        target.engine = engine;
-        if (!controls.launch(engine)) return nullptr;
-        return engine;
+    // The run's controls as the engine reads them; null when the launch was refused.
+    PlayControls* launch(const char* program, Clock& clock = SystemClock::instance()) {
+        auto port = std::make_unique<LinkPort>(link);
+        auto engine = std::make_unique<Engine>(*port, program, ui, clock);
+        PlayControls* engineControls = &engine->controls();
+        if (!controls.launch(std::move(port), std::move(engine))) return nullptr;
+        return engineControls;
     }
 
     // Launches and waits until the engine sits in its "running" status call.
-    FGen* launchHeldAtGate(const char* program) {
+    PlayControls* launchHeldAtGate(const char* program) {
         target.closeGate();
-        FGen* engine = launch(program);
+        PlayControls* engine = launch(program);
         if (engine != nullptr && !target.waitUntilEngineAtGate()) return nullptr;
         return engine;
     }
@@ -178,7 +171,7 @@ TEST_F(RunControlsTest, ControlsAfterTheEndDoNothing) {
     // The engine deleted itself; none of these may reach it.
     controls.stop();
     controls.togglePause();
-    controls.toggleHold(ui);
+    controls.toggleHold();
     controls.skip();
     EXPECT_FALSE(controls.resume());
     EXPECT_EQ(target.calls().size(), callsAtEnd) << "Hold must not show a status without a run";
@@ -189,48 +182,50 @@ TEST_F(RunControlsTest, SecondLaunchDuringARunIsRefused) {
     DevIO noPort;
     noPort.setTraceStream(nullptr);
     UI otherDisplay;
-    EXPECT_FALSE(controls.launch(new FGen(&noPort, "", &otherDisplay)));
+    auto port = std::make_unique<LinkPort>(noPort);
+    auto engine = std::make_unique<Engine>(*port, "", otherDisplay);
+    EXPECT_FALSE(controls.launch(std::move(port), std::move(engine)));
     EXPECT_TRUE(controls.isRunning());
 }
 
 TEST_F(RunControlsTest, SkipClearsPauseAndHoldAndASecondSkipWithdrawsIt) {
-    FGen* engine = launchHeldAtGate(longProgram);
+    PlayControls* engine = launchHeldAtGate(longProgram);
     ASSERT_NE(engine, nullptr);
 
     controls.togglePause();
-    ASSERT_TRUE(engine->pause.load());
+    ASSERT_TRUE(engine->pausing());
     controls.skip();
-    EXPECT_TRUE(engine->skip.load());
-    EXPECT_FALSE(engine->pause.load());
+    EXPECT_TRUE(engine->skipping());
+    EXPECT_FALSE(engine->pausing());
 
     controls.skip();
-    EXPECT_FALSE(engine->skip.load()) << "a second Skip withdraws the first";
-    EXPECT_FALSE(engine->pause.load()) << "withdrawing does not bring the pause back";
+    EXPECT_FALSE(engine->skipping()) << "a second Skip withdraws the first";
+    EXPECT_FALSE(engine->pausing()) << "withdrawing does not bring the pause back";
 
-    engine->hold = true;  // as after Hold; Hold itself would show a status through the gate
+    engine->setHold(true);  // as after Hold; Hold itself would show a status through the gate
     controls.skip();
-    EXPECT_TRUE(engine->skip.load());
-    EXPECT_FALSE(engine->hold.load());
+    EXPECT_TRUE(engine->skipping());
+    EXPECT_FALSE(engine->holding());
 }
 
 TEST_F(RunControlsTest, PauseIsRefusedWhileHeldAndHoldWhilePaused) {
-    FGen* engine = launchHeldAtGate(longProgram);
+    PlayControls* engine = launchHeldAtGate(longProgram);
     ASSERT_NE(engine, nullptr);
 
-    engine->hold = true;
+    engine->setHold(true);
     controls.togglePause();
-    EXPECT_FALSE(engine->pause.load());
+    EXPECT_FALSE(engine->pausing());
 
-    engine->hold = false;
+    engine->setHold(false);
     controls.togglePause();
-    ASSERT_TRUE(engine->pause.load());
+    ASSERT_TRUE(engine->pausing());
     const std::size_t callsBefore = target.calls().size();
-    controls.toggleHold(ui);
-    EXPECT_FALSE(engine->hold.load());
+    controls.toggleHold();
+    EXPECT_FALSE(engine->holding());
     EXPECT_EQ(target.calls().size(), callsBefore) << "a refused Hold shows nothing";
 
     controls.togglePause();
-    EXPECT_FALSE(engine->pause.load()) << "Pause toggles";
+    EXPECT_FALSE(engine->pausing()) << "Pause toggles";
 }
 
 TEST_F(RunControlsTest, StateFollowsTheRunItsPauseAndItsHold) {
@@ -240,13 +235,13 @@ TEST_F(RunControlsTest, StateFollowsTheRunItsPauseAndItsHold) {
                (now.held ? "H" : "-");
     };
     EXPECT_EQ(seen(), "---");
-    FGen* engine = launchHeldAtGate(longProgram);
+    PlayControls* engine = launchHeldAtGate(longProgram);
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(seen(), "R--");
     controls.togglePause();
     EXPECT_EQ(seen(), "RP-");
     controls.togglePause();
-    engine->hold = true;  // as after Hold, which would show a status through the gate
+    engine->setHold(true);  // as after Hold
     EXPECT_EQ(seen(), "R-H");
     target.openGate();
     controls.stop();
@@ -255,7 +250,7 @@ TEST_F(RunControlsTest, StateFollowsTheRunItsPauseAndItsHold) {
 }
 
 TEST_F(RunControlsTest, RunDuringAPausedRunResumesIt) {
-    FGen* engine = launch(longProgram);
+    PlayControls* engine = launch(longProgram);
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(waitForStatus("running"));
 
@@ -266,33 +261,31 @@ TEST_F(RunControlsTest, RunDuringAPausedRunResumesIt) {
     EXPECT_TRUE(controls.isRunning());
 }
 
-TEST_F(RunControlsTest, HoldShowsItsStatusBeforeTheFlagChanges) {
-    FGen* engine = launch(longProgram);
+// The engine tells the hold as soon as its wait sees it; the status shows it.
+TEST_F(RunControlsTest, HoldAndReleaseShowTheirStatus) {
+    PlayControls* engine = launch(longProgram);
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(waitForStatus("running"));
+    ASSERT_TRUE(waitForValue(Label::chAFreq, "1000.00 HZ"));
 
-    controls.toggleHold(ui);
-    EXPECT_EQ(target.lastValue(Label::status), "Hold");
-    EXPECT_EQ(target.holdWhenShown.load(), 0);
-    EXPECT_TRUE(engine->hold.load());
+    controls.toggleHold();
+    EXPECT_TRUE(engine->holding());
+    EXPECT_TRUE(waitForStatus("Hold"));
 
-    controls.toggleHold(ui);
-    EXPECT_EQ(target.lastValue(Label::status), "Running");
-    EXPECT_EQ(target.holdWhenShown.load(), 1);
-    EXPECT_FALSE(engine->hold.load());
+    controls.toggleHold();
+    EXPECT_FALSE(engine->holding());
+    EXPECT_TRUE(waitForStatus("Running"));
 }
 
 TEST_F(RunControlsTest, SkipWhileHeldEndsTheHoldAndTheWait) {
     WatchedClock clock;
-    auto* engine = new FGen(&link, "dwell 60\n1000\ndwell 0.2\n1500\n", &ui, &clock);
-    target.engine = engine;
-    ASSERT_TRUE(controls.launch(engine));
+    ASSERT_NE(launch("dwell 60\n1000\ndwell 0.2\n1500\n", clock), nullptr);
     // A wait clears any earlier Skip as it begins: act only once the minute's wait, which
     // follows the display of its frequency, sleeps.
     ASSERT_TRUE(waitForValue(Label::chAFreq, "1000.00 HZ"));
     ASSERT_TRUE(clock.waitForWaitsAbove(clock.waitCount()));
 
-    controls.toggleHold(ui);
+    controls.toggleHold();
     controls.skip();
     // The minute-long first wait ends at once, the short second one by itself.
     EXPECT_TRUE(controls.waitForEnd(generousMs));

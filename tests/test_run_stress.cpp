@@ -12,7 +12,6 @@
 
 #include "BoundedWait.h"
 #include "DevIO.h"
-#include "FGen.h"
 #include "RunControls.h"
 #include "SimGenerator.h"
 #include "StatementTestKit.h"
@@ -65,7 +64,7 @@ TEST(RunControlsStress, RandomControlsAlwaysEndWithTheRestingSequence) {
     for (int run = 0; run < runs; ++run) {
         generator.clearReceived();
         const char* program = fastPrograms[run % std::size(fastPrograms)];
-        ASSERT_TRUE(controls.launch(new FGen(&link, program, &ui))) << "run " << run;
+        ASSERT_TRUE(launchOn(controls, link, program, ui)) << "run " << run;
 
         const int count = std::uniform_int_distribution<int>(5, 40)(random);
         for (int i = 0; i < count && controls.isRunning(); ++i, ++actions) {
@@ -74,7 +73,7 @@ TEST(RunControlsStress, RandomControlsAlwaysEndWithTheRestingSequence) {
                     controls.togglePause();
                     break;
                 case 1:
-                    controls.toggleHold(ui);
+                    controls.toggleHold();
                     break;
                 case 2:
                     controls.skip();

@@ -99,20 +99,20 @@ INSTANTIATE_TEST_SUITE_P(Edges, ChannelStatementsAccepted,
 TEST(ChannelStatementFields, CheckPassSetsGateAndOffsetButNotTheDutyLine) {
     kit::CheckPass check("vgate 2 10 30\noffset 25\nvduty 100 10 200 20\nduty 40");
     ASSERT_TRUE(check.passed) << check.errorText();
-    FGen& engine = check.engine();
-    EXPECT_EQ(FGenTestPeer::vGateM(engine), 2);
-    EXPECT_EQ(FGenTestPeer::vGateB(engine), 10);
-    EXPECT_EQ(FGenTestPeer::vGateDuty(engine), 30);
-    EXPECT_EQ(FGenTestPeer::offset(engine), 25);
-    EXPECT_EQ(FGenTestPeer::vDutyM(engine), 0);
-    EXPECT_EQ(FGenTestPeer::vDutyB(engine), 50);
+    const PlayState& engine = check.state();
+    EXPECT_EQ(engine.vGateM, 2);
+    EXPECT_EQ(engine.vGateB, 10);
+    EXPECT_EQ(engine.vGateDuty, 30);
+    EXPECT_EQ(engine.offset, 25);
+    EXPECT_EQ(engine.vDutyM, 0);
+    EXPECT_EQ(engine.vDutyB, 50);
 }
 
 TEST(ChannelStatementFields, RawOffsetSignsAreRawValues) {
     kit::CheckPass minus("__offset -");
-    EXPECT_EQ(FGenTestPeer::offset(minus.engine()), 100);
+    EXPECT_EQ(minus.state().offset, 100);
     kit::CheckPass plus("offset 30\n__offset +");
-    EXPECT_EQ(FGenTestPeer::offset(plus.engine()), 0);
+    EXPECT_EQ(plus.state().offset, 0);
 }
 
 // What the generator receives between the start and resting sequences, on model code 1

@@ -62,7 +62,7 @@ class ControlEstimate : public ::testing::TestWithParam<EstimateCase> {};
 TEST_P(ControlEstimate, LoopsAndJumpsLeaveNoEstimate) {
     kit::CheckPass check(GetParam().program);
     ASSERT_TRUE(check.passed) << check.errorText();
-    EXPECT_EQ(FGenTestPeer::estimateTime(check.engine()), GetParam().estimate);
+    EXPECT_EQ(check.result.hasEstimate, GetParam().estimate);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ControlEstimate,
@@ -74,9 +74,8 @@ INSTANTIATE_TEST_SUITE_P(All, ControlEstimate,
 TEST(ControlCheckPass, LeavesUnclosedRepeatsAndTheLastLabelBehind) {
     kit::CheckPass check("repeat 2\nlabel Top\nrepeat 3\nrepeat 4\nend repeat\nlabel top");
     ASSERT_TRUE(check.passed) << check.errorText();
-    EXPECT_EQ(FGenTestPeer::repeatStkPtr(check.engine()), 1);
-    char top[] = "top";
-    EXPECT_EQ(FGenTestPeer::labels(check.engine())->lookup(top), 5);
+    EXPECT_EQ(check.state().repeats.size(), 2u);
+    EXPECT_EQ(check.program.labelLine("top"), 5);
 }
 
 // Model code 1 with the 50 MHz crystal.
@@ -135,7 +134,9 @@ TEST(ControlFlowRun, EndlessLoopPlaysUntilStop) {
     ASSERT_TRUE(harness.started()) << harness.startError();
     const kit::PlayedRun played = kit::playOnChannelA(
         harness, "dwell 5s\nlabel top\nrepeat 2\n1000\nend repeat 2000\ngoto top", kModel,
-        [](FGen& engine, FakeClock& clock) { clock.at(27500, [&engine] { engine.done = true; }); });
+        [](PlayControls& engine, FakeClock& clock) {
+            clock.at(27500, [&engine] { engine.stop(); });
+        });
     ASSERT_EQ(played.steps.size(), 6u);
     kit::expectSteps({played.steps.begin(), played.steps.begin() + 5},
                      {{1000, 5000}, {2000, 5000}, {1000, 5000}, {2000, 5000}, {1000, 5000}},
@@ -191,8 +192,8 @@ TEST(ControlTightLoop, RestsAMillisecondPerThousandJumps) {
 TEST(ControlTightLoop, StopEndsALoopWithoutWaits) {
     EngineHarness harness(kModel);
     ASSERT_TRUE(harness.started()) << harness.startError();
-    const RunResult result = harness.run(spin, [](FGen& engine, FakeClock& clock) {
-        clock.at(20, [&engine] { engine.done = true; });
+    const RunResult result = harness.run(spin, [](PlayControls& engine, FakeClock& clock) {
+        clock.at(20, [&engine] { engine.stop(); });
     });
     EXPECT_TRUE(kit::reportedNoFault(result)) << result.errorText;
     EXPECT_TRUE(kit::programPart(result.sent, kModel).empty());
@@ -203,10 +204,10 @@ TEST(ControlTightLoop, StopEndsALoopOnTheSystemClock) {
     ASSERT_TRUE(harness.started()) << harness.startError();
     std::thread stopper;
     const auto begin = std::chrono::steady_clock::now();
-    const RunResult result = harness.runWithSystemClock(spin, [&](FGen& engine) {
+    const RunResult result = harness.runWithSystemClock(spin, [&](PlayControls& engine) {
         stopper = std::thread([&engine] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            engine.done = true;
+            engine.stop();
         });
     });
     stopper.join();

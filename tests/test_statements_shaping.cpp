@@ -53,10 +53,10 @@ INSTANTIATE_TEST_SUITE_P(Edges, ShapingAccepted,
 TEST(ShapingSettings, CheckPassStoresNoShaping) {
     kit::CheckPass check("fuzz 2 1\nconverge 3 2");
     ASSERT_TRUE(check.passed) << check.errorText();
-    EXPECT_EQ(FGenTestPeer::fuzz(check.engine()), 0);
-    EXPECT_EQ(FGenTestPeer::converge(check.engine()), 0);
-    EXPECT_EQ(FGenTestPeer::fuzzStep(check.engine()), 0.1);
-    EXPECT_EQ(FGenTestPeer::convergeStep(check.engine()), 0.1);
+    EXPECT_EQ(check.state().fuzz, 0);
+    EXPECT_EQ(check.state().converge, 0);
+    EXPECT_EQ(check.state().fuzzStep, 0.1);
+    EXPECT_EQ(check.state().convergeStep, 0.1);
 }
 
 struct EstimateCase {
@@ -69,7 +69,7 @@ class ShapingEstimate : public ::testing::TestWithParam<EstimateCase> {};
 TEST_P(ShapingEstimate, CheckPassSumsTheRunTime) {
     kit::CheckPass check(GetParam().program);
     ASSERT_TRUE(check.passed) << check.errorText();
-    EXPECT_EQ(FGenTestPeer::totalTime(check.engine()), GetParam().totalMs);
+    EXPECT_EQ(check.result.estimateMs, GetParam().totalMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +192,7 @@ TEST_P(StalledSteps, WalkEndsAfterTheStepThatCannotAdvance) {
     ASSERT_TRUE(harness.started()) << harness.startError();
     const kit::PlayedRun played = kit::playOnChannelA(
         harness, GetParam().program, model,
-        [](FGen&, FakeClock& clock) { clock.setLimitUs(std::int64_t{60} * 1000000); });
+        [](PlayControls&, FakeClock& clock) { clock.setLimitUs(std::int64_t{60} * 1000000); });
     kit::expectSteps(played.steps, GetParam().steps, model);
 }
 
@@ -223,9 +223,11 @@ TEST(ShapingDisplay, WalksAndSweepsEndWithABlankFrequency) {
 TEST(ShapingStop, StopEndsAWalkWithoutItsClosingFrequency) {
     EngineHarness harness(kModel);
     ASSERT_TRUE(harness.started()) << harness.startError();
-    const kit::PlayedRun played = kit::playOnChannelA(
-        harness, "dwell 7\nconverge 3 1\n100\n200", kModel,
-        [](FGen& engine, FakeClock& clock) { clock.at(2500, [&engine] { engine.done = true; }); });
+    const kit::PlayedRun played =
+        kit::playOnChannelA(harness, "dwell 7\nconverge 3 1\n100\n200", kModel,
+                            [](PlayControls& engine, FakeClock& clock) {
+                                clock.at(2500, [&engine] { engine.stop(); });
+                            });
     ASSERT_EQ(played.steps.size(), 3u);
     kit::expectSteps({played.steps[0], played.steps[1]}, {{97, 1000}, {103, 1000}}, kModel);
     EXPECT_NEAR(played.steps[2].hz, 98, 0.05);

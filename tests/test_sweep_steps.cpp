@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "Check.h"
 #include "OfflineEngine.h"
+#include "Parse.h"
 #include "StatementTestKit.h"
 #include "SweepSteps.h"
 
@@ -304,9 +306,9 @@ TEST(FuzzBandBeyondTheLimit, PlaysTheStepsInRangeOnly) {
 
 TEST(ConvergeFromFarAway, EndsAtOnce) {
     OfflineEngine rig("program b\ndwell 1\nconverge 1000000000 1\n1000");
-    auto over = std::async(std::launch::async, [&rig] { rig.engine().myRun(); });
+    auto over = std::async(std::launch::async, [&rig] { rig.engine().run(); });
     const bool inTime = over.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    if (!inTime) rig.engine().done = true;
+    if (!inTime) rig.engine().controls().stop();
     over.get();
     EXPECT_TRUE(inTime) << "the walk spun through its out-of-range steps";
     EXPECT_EQ(rig.target().lastValue(DisplayTarget::Label::status), "stopped");
@@ -316,9 +318,9 @@ constexpr auto kGenerous = std::chrono::seconds(60);
 
 // Runs the engine's whole run on another thread; stops it if it is not over in a minute.
 bool runEndsInTime(OfflineEngine& rig) {
-    auto over = std::async(std::launch::async, [&rig] { rig.engine().myRun(); });
+    auto over = std::async(std::launch::async, [&rig] { rig.engine().run(); });
     const bool inTime = over.wait_for(kGenerous) == std::future_status::ready;
-    if (!inTime) rig.engine().done = true;
+    if (!inTime) rig.engine().controls().stop();
     over.get();
     return inTime;
 }
@@ -327,7 +329,7 @@ TEST(SweepFromFarAbove, PlaysItsFirstStepsInRangeAtOnce) {
     OfflineEngine rig("dwell 1\nsweep 60142949672955 0 .1");
     // The sweep would go on for years; the first four steps (after the start state's 1 ms) are
     // enough.
-    rig.clock().at(3500, [&rig] { rig.engine().done = true; });
+    rig.clock().at(3500, [&rig] { rig.engine().controls().stop(); });
     ASSERT_TRUE(runEndsInTime(rig)) << "the sweep spun through its out-of-range steps";
 
     const double first = firstStepAtOrBelow(60142949672955.0, -0.1, 72000000.0);
@@ -348,17 +350,14 @@ TEST(SweepFromFarAbove, PlaysItsFirstStepsInRangeAtOnce) {
 }
 
 TEST(SweepFromFarAbove, CheckPassEndsAtOnceWithAFullEstimate) {
-    OfflineEngine rig("sweep 60142949672955 0 .1");
-    std::string report;
-    int totalMs = 0;
-    bool estimate = false;
-    auto checked = std::async(std::launch::async, [&] {
-        return rig.engine().checkProgram(&report, &totalMs, &estimate);
+    auto checked = std::async(std::launch::async, [] {
+        return checkProgram(parseProgram("sweep 60142949672955 0 .1"), GeneratorModel());
     });
     ASSERT_EQ(checked.wait_for(kGenerous), std::future_status::ready);
-    EXPECT_TRUE(checked.get()) << report;
-    EXPECT_TRUE(estimate);
-    EXPECT_EQ(totalMs, INT_MAX);  // 6e14 steps of 3 minutes saturate the estimate
+    const CheckResult result = checked.get();
+    EXPECT_TRUE(result.passed) << result.fault.report;
+    EXPECT_TRUE(result.hasEstimate);
+    EXPECT_EQ(result.estimateMs, INT_MAX);  // 6e14 steps of 3 minutes saturate the estimate
 }
 
 }  // namespace

@@ -98,6 +98,61 @@ TEST_F(ZeltRun, ShortProgramPrintsTheDisplayLineByLine) {
         << "the run sent its commands";
 }
 
+// The `wall_ms` of an events line, which differs from run to run, taken out.
+std::string withoutWallTime(const std::string& line) {
+    const std::size_t at = line.find(",\"wall_ms\":");
+    if (at == std::string::npos) return line;
+    const std::size_t end = line.find_first_of(",}", at + 1);
+    return line.substr(0, at) + line.substr(end);
+}
+
+TEST_F(ZeltRun, EventsGoToTheirFileAsJsonLines) {
+    const std::string events = dir.file("events.jsonl");
+    const Outcome result =
+        runOnGenerator("dwell 0.3\n1000\npause 0.2\ncdwell 3\n100\nprogram b\n60000.5 # beyond B\n",
+                       {"--events", events});
+    EXPECT_EQ(result.status, 1) << result.err;  // channel B cannot play 60000.5 Hz
+    std::ifstream file(events);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(withoutWallTime(line));
+    const std::vector<std::string> expected = {
+        "{\"event\":\"start\",\"port\":\"" + generator.path() +
+            "\",\"model\":\"R2-A\",\"total_ms\":null}",
+        "{\"event\":\"fault\",\"line\":7,\"text\":\"Frequency out of range\"}",
+        "{\"event\":\"end\",\"reason\":\"fault\",\"program_ms\":0}"};
+    EXPECT_EQ(lines, expected);
+
+    const Outcome played =
+        runOnGenerator("dwell 0.3\n1000\npause 0.2\ncdwell 3\n100\n", {"--events", events});
+    EXPECT_EQ(played.status, 0) << played.err;
+    std::ifstream again(events);
+    lines.clear();
+    for (std::string line; std::getline(again, line);) {
+        EXPECT_NE(line.find("\"wall_ms\":"), std::string::npos) << line;
+        lines.push_back(withoutWallTime(line));
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "{\"event\":\"start\",\"port\":\"" + generator.path() +
+                      "\",\"model\":\"R2-A\",\"total_ms\":530}",
+                  "{\"event\":\"step\",\"line\":2,\"channel\":\"A\",\"hz\":1000,\"dwell_ms\":300,"
+                  "\"program_ms\":0}",
+                  "{\"event\":\"pause\",\"line\":3,\"length_ms\":200,\"program_ms\":300}",
+                  "{\"event\":\"step\",\"line\":5,\"channel\":\"A\",\"hz\":100,\"dwell_ms\":30,"
+                  "\"program_ms\":500}",
+                  "{\"event\":\"end\",\"reason\":\"finished\",\"program_ms\":530}"}));
+}
+
+TEST_F(ZeltRun, EventsOnStandardOutputLeaveTheDisplayOut) {
+    const Outcome result = runOnGenerator("dwell 0.3\n1000\n", {"--events", "-"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("{\"event\":\"", 0), 0u) << line;
+    EXPECT_EQ(withoutWallTime(lines[2]),
+              "{\"event\":\"end\",\"reason\":\"finished\",\"program_ms\":300}");
+}
+
 TEST_F(ZeltRun, VerboseShowsTheIdentificationOnStandardError) {
     const Outcome result = runOnGenerator("dwell 0.3\n1000\n", {"--verbose"});
     EXPECT_EQ(result.status, 0) << result.err;
@@ -281,7 +336,7 @@ TEST_F(ZeltRun, HelpPrintsTheUsage) {
     const Outcome result = run({"--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.rfind("usage: zelt-run [--port NAME] [--check] [--quiet] [--log] "
-                               "[--verbose] PROGRAM\n",
+                               "[--verbose] [--events FILE]\n                PROGRAM\n",
                                0),
               0u)
         << result.out;

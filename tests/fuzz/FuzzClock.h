@@ -3,9 +3,10 @@
 #include <cstdint>
 
 #include "Clock.h"
+#include "PlayControls.h"
 
 // Virtual time for a fuzzed run: every sleep passes at once. Once the run has read the clock
-// too often or slept through too much virtual time, it is stopped through `done`, so a
+// too often or slept through too much virtual time, it is stopped through its run controls, so a
 // program that would play for ever, or jump in circles, ends in a few milliseconds.
 class FuzzClock : public Clock {
   public:
@@ -25,12 +26,12 @@ class FuzzClock : public Clock {
         wake.waitFor(0);  // a notice given meanwhile is used up, as by a real wait
     }
 
-    std::atomic<bool>* done = nullptr;  // the engine's stop flag, set once the budget is spent
+    PlayControls* controls = nullptr;  // stopped once the budget is spent
 
   private:
     void spend() {
         if (++readings > maxReadings || now > maxVirtualUs) {
-            if (done != nullptr) *done = true;
+            if (controls != nullptr) controls->stop();
         }
     }
 

@@ -2,9 +2,10 @@
 // virtual time and without a generator. It must end, and never crash, overrun or leak.
 #include <cstdint>
 
-#include "FGen.h"
+#include "Engine.h"
 #include "FuzzClock.h"
 #include "FuzzRig.h"
+#include "LinkPort.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return toolkitReady() ? 0 : 1;
@@ -13,8 +14,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzRig rig;
     FuzzClock clock;
-    FGen engine(&rig.link, textOf(data, size), &rig.display, &clock);
-    clock.done = &engine.done;
-    engine.myRun();
+    LinkPort port(rig.link);
+    Engine engine(port, textOf(data, size), rig.display, clock);
+    clock.controls = &engine.controls();
+    engine.run();
     return 0;
 }

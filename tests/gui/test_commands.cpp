@@ -274,7 +274,8 @@ TEST_F(CommandTest, PropertiesAndAboutLeaveTheLinkToARunningProgram) {
     openFrame();
     peer().editor()->SetValue("dwell 60000\n1000\n");
     command(ID_Run);
-    ASSERT_TRUE(peer().running());
+    // Once the run's identification is over and the run plays.
+    ASSERT_TRUE(pumpUntil([this] { return peer().engineActive(); }));
     std::size_t identified = identificationRequests();
     command(ID_Properties);
     EXPECT_TRUE(dialogs.portRequests.empty());

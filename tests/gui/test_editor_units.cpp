@@ -66,25 +66,6 @@ TEST(ProgramLexerTest, CountsBytesOfTextBeyondAscii) {
     EXPECT_EQ(styleLetters("label \xc3\xa9"), "SSSSS.LL");
 }
 
-TEST(FaultReportTest, ReadsTheFaultAndItsLineFromAnErrorReport) {
-    std::optional<FaultReport> report =
-        parseFaultReport("ERROR: dwell:syntax error\nnear line 2:\n   dwell 10q  ");
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->line, 2u);
-    EXPECT_EQ(report->fault, "dwell:syntax error");
-
-    report = parseFaultReport("ERROR: Frequency out of range\nnear line 117:\n   0");
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->line, 117u);
-    EXPECT_EQ(report->fault, "Frequency out of range");
-}
-
-TEST(FaultReportTest, OtherTextsAreNoReports) {
-    for (const char* text : {" ", "No errors", "", "ERROR: x\nnear line 0:\n   ",
-                             "ERROR: x\nnear line :\n", "ERROR: x", "error: x\nnear line 2:\n"})
-        EXPECT_FALSE(parseFaultReport(text)) << text;
-}
-
 TEST(FaultReportTest, LineOffsetsFollowTheEnginesLineBreaks) {
     const std::string program = "a\nbb\r\nc\n\rd";
     const std::pair<unsigned, std::size_t> cases[] = {
@@ -100,20 +81,18 @@ TEST(FaultReportTest, LineOffsetsFollowTheEnginesLineBreaks) {
 TEST(ProgramCheckTest, ReportsTheFirstFaultWithItsLine) {
     ProgramCheckResult result = checkProgramText("1000\nbogus\n2000\nwave b sine\n");
     EXPECT_FALSE(result.ok);
-    ASSERT_TRUE(result.fault);
-    EXPECT_EQ(result.fault->line, 2u);
-    EXPECT_EQ(result.fault->fault, "bogus");
-    EXPECT_EQ(result.report, "ERROR: bogus\nnear line 2:\n   bogus");
+    EXPECT_EQ(result.fault.line, 2u);
+    EXPECT_EQ(result.fault.text, "bogus");
+    EXPECT_EQ(result.fault.report, "ERROR: bogus\nnear line 2:\n   bogus");
 
     result = checkProgramText("dwell 1\nsweep 100 200 10\n# done\n");
     EXPECT_TRUE(result.ok);
-    EXPECT_FALSE(result.fault);
+    EXPECT_EQ(result.fault.text, "");
 
     result = checkProgramText("dwell 1\n1000\nlabel spin\nprint spinning\ngoto spin\n");
     EXPECT_FALSE(result.ok);
-    ASSERT_TRUE(result.fault);
-    EXPECT_EQ(result.fault->line, 5u);
-    EXPECT_EQ(result.fault->fault, "goto:endless loop without a wait");
+    EXPECT_EQ(result.fault.line, 5u);
+    EXPECT_EQ(result.fault.text, "goto:endless loop without a wait");
 }
 
 namespace {

@@ -190,6 +190,12 @@ TEST_F(RunTest, SilentGeneratorWarnsOnceAndTheRunGoesOn) {
     openFrame();
     peer().editor()->SetValue("dwell 0.4\n1000\n");
     command(ID_Run);
+    // The identification runs off the window's thread: Run returns before the generator's
+    // answer, which a silent generator makes wait for its whole time-out, and the box comes
+    // when it has failed.
+    EXPECT_TRUE(dialogs.messages.empty()) << "the window waited for the generator";
+    EXPECT_TRUE(peer().running());
+    ASSERT_TRUE(pumpUntil([this] { return !dialogs.messages.empty(); }));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Communication error");
     EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_INFORMATION);

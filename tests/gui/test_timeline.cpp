@@ -226,7 +226,9 @@ TEST_F(TimelineRunTest, TheCursorFollowsTheRunAndStopsWhilePaused) {
 
     command(ID_Pause);
     ASSERT_TRUE(waitForStatus("Paused"));
-    ASSERT_TRUE(pumpUntil([this] { return !page().stopwatch().ticking(); }));
+    // The position stands still, and the cursor has been drawn there.
+    ASSERT_TRUE(pumpUntil(
+        [this] { return !page().cursorMoving() && page().cursorAtMs() == page().programMs(); }));
     const double paused = *canvas().cursorX();
     pumpFor(500);
     EXPECT_EQ(canvas().cursorX().value_or(-1), paused);

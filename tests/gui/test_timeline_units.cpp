@@ -17,68 +17,11 @@
 #include "BoundedWait.h"
 #include "ColourContrast.h"
 #include "DryRunWorker.h"
-#include "RunStopwatch.h"
 #include "TimelineColours.h"
 #include "TimelineExport.h"
 #include "TimelineReading.h"
 
 namespace {
-
-struct StatusAt {
-    const char* value;
-    std::int64_t atMs;
-};
-
-struct StopwatchCase {
-    const char* name;
-    std::vector<StatusAt> shown;
-    std::int64_t readAtMs;
-    bool started;
-    std::int64_t elapsedMs;
-};
-
-class RunStopwatchCases : public ::testing::TestWithParam<StopwatchCase> {};
-
-TEST_P(RunStopwatchCases, CountsOnlyWhileTheRunPlays) {
-    const StopwatchCase& c = GetParam();
-    RunStopwatch stopwatch;
-    for (const StatusAt& status : c.shown) stopwatch.statusShown(status.value, status.atMs);
-    EXPECT_EQ(stopwatch.started(), c.started);
-    EXPECT_EQ(stopwatch.elapsedMs(c.readAtMs), c.elapsedMs);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, RunStopwatchCases,
-    ::testing::Values(
-        StopwatchCase{"NothingBeforeTheRunPass", {{"stopped", 0}, {" ", 50}}, 1000, false, 0},
-        StopwatchCase{"StartsAtRunning", {{"stopped", 0}, {"running", 200}}, 1200, true, 1000},
-        StopwatchCase{"ResumedIsNoStart", {{"Running", 100}}, 1000, false, 0},
-        StopwatchCase{"StandsStillWhilePaused",
-                      {{"running", 0}, {"Paused", 400}, {"Running", 1400}},
-                      2000,
-                      true,
-                      1000},
-        StopwatchCase{"StandsStillWhileHeld", {{"running", 0}, {"Hold", 300}}, 5000, true, 300},
-        StopwatchCase{"RepeatedStatusKeepsTheStart",
-                      {{"running", 0}, {"running", 500}, {"Running", 700}},
-                      1000,
-                      true,
-                      1000},
-        StopwatchCase{"StopsForGoodAtStopped",
-                      {{"running", 0}, {"stopped", 800}, {"running", 900}},
-                      3000,
-                      true,
-                      800}),
-    [](const ::testing::TestParamInfo<StopwatchCase>& info) { return info.param.name; });
-
-TEST(RunStopwatch, ResetForgetsTheLastRun) {
-    RunStopwatch stopwatch;
-    stopwatch.statusShown("running", 0);
-    stopwatch.reset();
-    EXPECT_FALSE(stopwatch.started());
-    EXPECT_FALSE(stopwatch.ticking());
-    EXPECT_EQ(stopwatch.elapsedMs(500), 0);
-}
 
 DryRunResult rowsOf(std::initializer_list<std::pair<std::int64_t, std::uint32_t>> lengthsAndLines) {
     DryRunResult result;

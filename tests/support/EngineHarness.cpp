@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "BoundedWait.h"
+#include "LinkPort.h"
 #include "ToolkitInit.h"
 
 namespace {
@@ -45,25 +46,29 @@ std::string EngineHarness::startError() const {
 RunResult EngineHarness::run(const std::string& program, const Setup& setup) {
     fakeClock = std::make_unique<FakeClock>();
     FakeClock& runClock = *fakeClock;
-    return runEngine(program, runClock, [&](FGen& engine) {
-        if (setup) setup(engine, runClock);
+    return runEngine(program, runClock, [&](PlayControls& controls) {
+        if (setup) setup(controls, runClock);
     });
 }
 
 RunResult EngineHarness::runWithSystemClock(const std::string& program,
-                                            const std::function<void(FGen&)>& setup) {
+                                            const std::function<void(PlayControls&)>& setup) {
     return runEngine(program, SystemClock::instance(), setup);
 }
 
 RunResult EngineHarness::runEngine(const std::string& program, Clock& engineClock,
-                                   const std::function<void(FGen&)>& setup) {
+                                   const std::function<void(PlayControls&)>& setup) {
     clearReceived();
     recorder.clear();
     flag.running = true;
-    auto engine = std::make_unique<FGen>(&devio, program, &display, &engineClock);
+    LinkPort port(devio);
+    EventLog log;
+    EventFanOut events({&display, &log});
+    if (extraEvents != nullptr) events.add(extraEvents);
+    auto engine = std::make_unique<Engine>(port, program, events, engineClock);
     engine->setRunning(&flag);
-    if (setup) setup(*engine);
-    engine->myRun();
+    if (setup) setup(engine->controls());
+    engine->run();
     engine.reset();
 
     RunResult result;
@@ -72,13 +77,9 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
     result.display = recorder.calls();
     result.errorText = recorder.lastLabel(DisplayTarget::Label::errorText);
     result.runningAfter = flag.running;
+    result.events = log.lines();
     result.virtualMs = fakeClock->nowMs();
     return result;
-}
-
-std::unique_ptr<FGen> EngineHarness::makeEngine(const std::string& program, Clock* engineClock) {
-    return std::make_unique<FGen>(&devio, program, &display,
-                                  engineClock != nullptr ? engineClock : fakeClock.get());
 }
 
 void EngineHarness::clearReceived() {

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "DevIO.h"
-#include "FGen.h"
+#include "Engine.h"
+#include "EventFanOut.h"
+#include "EventLog.h"
 #include "FakeClock.h"
+#include "LinkPort.h"
 #include "RecordingTarget.h"
+#include "RunControls.h"
 #include "RunFlag.h"
 #include "SimGenerator.h"
 #include "UI.h"
@@ -20,7 +24,8 @@ struct RunResult {
     std::vector<RecordingTarget::Call> display;
     std::string errorText;  // the last text of the error label, "" when it was never set
     bool runningAfter = true;
-    std::int64_t virtualMs = 0;  // fake clock time at the end of the run
+    std::vector<std::string> events;  // the run's events as EventLog writes them
+    std::int64_t virtualMs = 0;       // fake clock time at the end of the run
 };
 
 // An in-process simulated generator, a link to it, a display adapter that records, and
@@ -35,22 +40,21 @@ class EngineHarness {
     bool started() const { return startedOk; }
     std::string startError() const;
 
-    // Called after construction and before myRun, e.g. to schedule flag changes on the clock.
-    using Setup = std::function<void(FGen&, FakeClock&)>;
+    // Called before the run, e.g. to schedule control changes on the clock.
+    using Setup = std::function<void(PlayControls&, FakeClock&)>;
     // Constructs an engine for `program` on a fresh fake clock, runs it, deletes it.
     RunResult run(const std::string& program, const Setup& setup = nullptr);
-    // The same on the real clock; `setup` gets the engine only.
+    // The same on the real clock; `setup` gets the run controls only.
     RunResult runWithSystemClock(const std::string& program,
-                                 const std::function<void(FGen&)>& setup = nullptr);
-
-    // An identified engine for direct calls through FGenTestPeer; never run. Uses the
-    // harness's fake clock unless another clock is given.
-    std::unique_ptr<FGen> makeEngine(const std::string& program = "", Clock* clock = nullptr);
+                                 const std::function<void(PlayControls&)>& setup = nullptr);
 
     // Everything the generator received since the last clearReceived, once all that was
     // written has arrived.
     sim::Bytes drain();
     void clearReceived();
+
+    // Hears the events of the next runs besides the display adapter; null for nobody.
+    void follow(RunEvents* follower) { extraEvents = follower; }
 
     FakeClock& clock() { return *fakeClock; }
     RecordingTarget& target() { return recorder; }
@@ -61,7 +65,7 @@ class EngineHarness {
 
   private:
     RunResult runEngine(const std::string& program, Clock& engineClock,
-                        const std::function<void(FGen&)>& setup);
+                        const std::function<void(PlayControls&)>& setup);
 
     std::unique_ptr<sim::Generator> simulator;
     bool startedOk = false;
@@ -70,74 +74,13 @@ class EngineHarness {
     UI display;
     RunFlag flag;
     std::unique_ptr<FakeClock> fakeClock;
+    RunEvents* extraEvents = nullptr;
 };
 
-// The engine's private operations and fields, for tests.
-struct FGenTestPeer {
-    // Program text and interpreter.
-    static void prepareText(FGen& g) { g.prepareText(); }
-    static char* toLowerCase(FGen& g, char* str) { return g.toLowerCase(str); }
-    static bool parseProg(FGen& g, bool testMode) { return g.parseProg(testMode); }
-    static void syntaxError(FGen& g, const char* text) { g.syntaxError(text); }
-    static std::vector<std::string> lines(const FGen& g) {
-        std::vector<std::string> result;
-        for (std::uint32_t i = 0; i < g.lines; ++i) result.emplace_back(g.progToken[i]);
-        return result;
-    }
-    static bool tooManyLines(const FGen& g) { return g.tooManyLines; }
-    static bool setXtal(FGen& g) { return g.setXtal(); }
-
-    // Generator operations.
-    static bool constFreq(FGen& g, int channel, double freq, double duty) {
-        return g.constFreq(channel, freq, duty);
-    }
-    static bool runSingle(FGen& g, double freq, int dwell) { return g.runSingle(freq, dwell); }
-    static bool setDuty(FGen& g, int channel, double duty, bool convert) {
-        return g.setDuty(channel, duty, convert);
-    }
-    static bool setWave(FGen& g, int wave, bool show) { return g.setWave(wave, show); }
-    static bool setOffset(FGen& g, double value, bool adjust) { return g.setOffset(value, adjust); }
-    static bool chanLow(FGen& g, int chan) { return g.chanLow(chan); }
-    static bool chanHigh(FGen& g, int chan) { return g.chanHigh(chan); }
-    static void msleep(FGen& g, int millis) { g.msleep(millis); }
-    static std::string millis2HourStr(FGen& g, int seconds) {
-        char text[40];
-        g.millis2HourStr(seconds, text);
-        return text;
-    }
-
-    // Fields.
-    static int& progChan(FGen& g) { return g.progChan; }
-    static int& dwell(FGen& g) { return g.dwell; }
-    static int& totalTime(FGen& g) { return g.totalTime; }
-    static int& elapsedTime(FGen& g) { return g.elapsedTime; }
-    static int& nextTime(FGen& g) { return g.nextTime; }
-    static bool& estimateTime(FGen& g) { return g.estimateTime; }
-    static bool& paused(FGen& g) { return g.paused; }
-    static int& wave(FGen& g) { return g.wave; }
-    static int& device(FGen& g) { return g.device; }
-    static double& offset(FGen& g) { return g.offset; }
-    static double& fuzz(FGen& g) { return g.fuzz; }
-    static double& fuzzStep(FGen& g) { return g.fuzzStep; }
-    static double& converge(FGen& g) { return g.converge; }
-    static double& convergeStep(FGen& g) { return g.convergeStep; }
-    static double& vDutyM(FGen& g) { return g.vDutyM; }
-    static double& vDutyB(FGen& g) { return g.vDutyB; }
-    static double& vGateM(FGen& g) { return g.vGateM; }
-    static double& vGateB(FGen& g) { return g.vGateB; }
-    static double& vGateDuty(FGen& g) { return g.vGateDuty; }
-    static double& bFreq(FGen& g) { return g.bFreq; }
-    static double& bDuty(FGen& g) { return g.bDuty; }
-    static std::uint32_t& N(FGen& g) { return g.N; }
-    static std::uint32_t& lc(FGen& g) { return g.lc; }
-    static std::uint32_t lineCount(const FGen& g) { return g.lines; }
-    static int& repeatStkPtr(FGen& g) { return g.repeatStkPtr; }
-    static double maxFreq(const FGen& g, int channel) { return g.maxFreq[channel]; }
-    static double xtal(const FGen& g) { return g.xtal; }
-    static double pXtal(const FGen& g) { return g.pXtal; }
-    static double Nw(const FGen& g) { return g.Nw; }
-    static double Nwx(const FGen& g) { return g.Nwx; }
-    static double nwx(const FGen& g) { return g.nwx; }
-    static double sinTable(const FGen& g, int i) { return g.sinTable[i]; }
-    static HashTable*& labels(FGen& g) { return g.labels; }
-};
+// Launches a run of `program` on `link` through `controls`, as the window and zelt-run do.
+inline bool launchOn(RunControls& controls, DevIO& link, const std::string& program,
+                     RunEvents& events, Clock& clock = SystemClock::instance()) {
+    auto port = std::make_unique<LinkPort>(link);
+    auto engine = std::make_unique<Engine>(*port, program, events, clock);
+    return controls.launch(std::move(port), std::move(engine));
+}

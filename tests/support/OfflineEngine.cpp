@@ -1,12 +1,9 @@
 #include "OfflineEngine.h"
 
-#include "ToolkitInit.h"
-
 OfflineEngine::OfflineEngine(const std::string& program) {
-    ensureToolkit();
     devio.setTraceStream(nullptr);
     display.setTarget(&recorder);
-    fgen = std::make_unique<FGen>(&devio, program, &display, &fakeClock);
+    run = std::make_unique<Engine>(port, program, display, fakeClock);
 }
 
 std::string OfflineEngine::errorText() const {

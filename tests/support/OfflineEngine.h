@@ -3,8 +3,9 @@
 #include <string>
 
 #include "DevIO.h"
-#include "FGen.h"
+#include "Engine.h"
 #include "FakeClock.h"
+#include "LinkPort.h"
 #include "RecordingTarget.h"
 #include "UI.h"
 
@@ -15,7 +16,7 @@ class OfflineEngine {
   public:
     explicit OfflineEngine(const std::string& program = "");
 
-    FGen& engine() { return *fgen; }
+    Engine& engine() { return *run; }
     RecordingTarget& target() { return recorder; }
     FakeClock& clock() { return fakeClock; }
     // The error label's last text.
@@ -23,8 +24,9 @@ class OfflineEngine {
 
   private:
     DevIO devio;
+    LinkPort port{devio};
     RecordingTarget recorder;
     UI display;
     FakeClock fakeClock;
-    std::unique_ptr<FGen> fgen;
+    std::unique_ptr<Engine> run;
 };

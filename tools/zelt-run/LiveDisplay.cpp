@@ -22,12 +22,6 @@ bool isBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-std::int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 }  // namespace
 
 LiveDisplay::LiveDisplay(OutputPump& out, OutputPump& err, int terminalFd,
@@ -53,7 +47,6 @@ void LiveDisplay::setLabel(Label which, const std::string& text) {
     // Each run starts and ends by blanking the time; the summary keeps the last one shown.
     if (which == Label::timeDisplay && value.find_first_not_of(" remaining:") == std::string::npos)
         return;
-    if (which == Label::status) played.statusShown(value, nowMs());
     state.values[static_cast<std::size_t>(which)] = std::move(value);
     dirty = true;
 }
@@ -144,7 +137,7 @@ void LiveDisplay::draw(bool final) {
         std::lock_guard<std::mutex> guard(lock);
         if (held && !final) return;
         state.ended = final;
-        state.elapsedMs = static_cast<long>(played.elapsedMs(nowMs()));
+        state.elapsedMs = static_cast<long>(position.programMs().value_or(0));
         shown = state;
         report = errorReport;
         dirty = false;

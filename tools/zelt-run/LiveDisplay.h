@@ -7,14 +7,15 @@
 #include "GeneratorModel.h"
 #include "LiveFrame.h"
 #include "OutputPump.h"
-#include "RunStopwatch.h"
+#include "RunPosition.h"
 #include "RunnerTarget.h"
 #include "TerminalCapabilities.h"
 
 // zelt-run's display on a terminal: what the window shows, redrawn in place a few times a second
 // from a thread of its own. The engine's calls only record the state, so they never wait; frames
 // go out through a pump, so a stopped terminal holds up nothing. The progress bar's total comes
-// from a dry run of the program on `generator`, made on a thread of its own. The error report,
+// from a dry run of the program on `generator`, made on a thread of its own; the time played
+// from the run's position. The error report,
 // if any, comes below the final frame.
 class LiveDisplay : public RunnerTarget {
   public:
@@ -35,6 +36,8 @@ class LiveDisplay : public RunnerTarget {
     bool sawErrorReport() const override;
     void holdDrawing() override;
     void drawAfresh() override;
+    // The run's position in program time comes from its events.
+    RunEvents* runEvents() override { return &position; }
 
   private:
     void redrawLoop();
@@ -58,7 +61,7 @@ class LiveDisplay : public RunnerTarget {
     // One frame at a time, so that a frame and the cursor's return never cross.
     std::mutex drawing;
     bool cursorHidden = false;  // under `drawing`
-    RunStopwatch played;        // on the steady clock's milliseconds
+    RunPosition position;
     std::thread redrawer;
     std::thread exactTotal;
 };

@@ -40,7 +40,8 @@ std::string progressLine(const LiveState& state) {
     long leftSeconds = secondsOf(left);
     if (state.totalMs >= 0) {
         totalSeconds = state.totalMs / 1000;
-        leftSeconds = std::max(0L, (state.totalMs - state.elapsedMs + 500) / 1000);
+        // Cut like the total, so the time left never reads more than the total.
+        leftSeconds = std::max(0L, (state.totalMs - state.elapsedMs) / 1000);
         total = durationText(totalSeconds);
         left = durationText(leftSeconds);
     }

@@ -7,14 +7,19 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "DevIO.h"
+#include "DryRun.h"
+#include "Engine.h"
+#include "EventFanOut.h"
+#include "EventsFile.h"
 #include "ExitStatus.h"
-#include "FGen.h"
 #include "GeneratorModel.h"
 #include "InterruptSignals.h"
 #include "KeyCommand.h"
+#include "LinkPort.h"
 #include "LiveDisplay.h"
 #include "OutputPump.h"
 #include "PrintingTarget.h"
@@ -55,13 +60,13 @@ class WakePipe {
     int ends[2] = {-1, -1};
 };
 
-void obey(KeyCommand command, RunControls& controls, UI& display) {
+void obey(KeyCommand command, RunControls& controls) {
     switch (command) {
         case KeyCommand::pause:
             controls.togglePause();
             break;
         case KeyCommand::hold:
-            controls.toggleHold(display);
+            controls.toggleHold();
             break;
         case KeyCommand::skip:
             controls.skip();
@@ -78,17 +83,16 @@ void obey(KeyCommand command, RunControls& controls, UI& display) {
 }
 
 // Reads what keys are waiting; false once the terminal is gone.
-bool readKeys(RunControls& controls, UI& display) {
+bool readKeys(RunControls& controls) {
     char keys[32];
     const ssize_t got = read(STDIN_FILENO, keys, sizeof keys);
     if (got <= 0) return false;
-    for (ssize_t i = 0; i < got; ++i) obey(keyCommand(keys[i]), controls, display);
+    for (ssize_t i = 0; i < got; ++i) obey(keyCommand(keys[i]), controls);
     return true;
 }
 
 struct Supervised {
     RunControls& controls;
-    UI& display;
     InterruptSignals& signals;
     OutputPump& out;
     OutputPump& err;
@@ -157,17 +161,17 @@ int superviseRun(Supervised& run) {
                     if (!run.quiet)
                         run.err.line(std::string("zelt-run: stopping (") + strsignal(signal) + ")");
                 }
-                run.controls.stop();
+                run.controls.stop(EndReason::signal);
             } else if (stoppedBy == 0) {
                 obeyJobControl(run, arrived);
             }
         }
         if (watched[2].revents & POLLIN && stoppedBy == 0) {
             stoppedBy = SIGPIPE;
-            run.controls.stop();
+            run.controls.stop(EndReason::signal);
         }
         if (watched[3].revents & (POLLIN | POLLHUP | POLLERR)) {
-            watchKeys = readKeys(run.controls, run.display);
+            watchKeys = readKeys(run.controls);
         }
     }
 }
@@ -199,12 +203,45 @@ std::unique_ptr<RunnerTarget> makeTarget(const std::string& program, const RunRe
     return std::make_unique<PrintingTarget>(out, err, request.quiet);
 }
 
+// The exact time of the run pass, when it has one.
+std::optional<std::int64_t> exactTotal(const std::string& program, const GeneratorModel& model) {
+    DryRunLimits limits;
+    limits.keptRows = 0;
+    limits.keptCommands = 0;
+    const DryRunResult result = dryRun(program, model, limits);
+    if (result.ending != DryRunResult::Ending::finished) return std::nullopt;
+    return result.totalMs;
+}
+
+// The descriptor the events go to: standard output for "-", else the file, made afresh; -1 with
+// the reason in *error when it cannot be opened.
+int openEventsFile(const std::string& path, int outFd, std::string* error) {
+    if (path == "-") return outFd;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) *error = "cannot write '" + path + "': " + std::strerror(errno);
+    return fd;
+}
+
 }  // namespace
 
 int runOnGenerator(const std::string& program, const RunRequest& request, std::FILE* out,
                    std::FILE* err) {
     const std::string& port = request.port;
     const bool quiet = request.quiet;
+    std::string eventsError;
+    const int eventsFd = request.eventsFile.empty()
+                             ? -1
+                             : openEventsFile(request.eventsFile, fileno(out), &eventsError);
+    if (!request.eventsFile.empty() && eventsFd < 0) {
+        std::fprintf(err, "zelt-run: %s\n", eventsError.c_str());
+        return exit_status::usage;
+    }
+    // Closed on every way out; standard output is not ours to close.
+    const std::unique_ptr<int, void (*)(int*)> eventsFdOwner(
+        eventsFd >= 0 && eventsFd != fileno(out) ? new int(eventsFd) : nullptr, [](int* fd) {
+            close(*fd);
+            delete fd;
+        });
     // From here a signal stops the run, with its resting sequence, rather than the process.
     InterruptSignals signals;
     DevIO link;
@@ -243,23 +280,36 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         makeTarget(program, request, model, outPump, errPump, fileno(out));
     UI display;
     display.setTarget(target.get());
+    EventFanOut events({&display});
+    if (RunEvents* follower = target->runEvents()) events.add(follower);
+    // The events share standard output's pump when they go there, so lines never interleave.
+    std::unique_ptr<OutputPump> eventsPump;
+    if (eventsFd >= 0 && eventsFd != fileno(out))
+        eventsPump = std::make_unique<OutputPump>(eventsFd);
+    std::unique_ptr<EventsFile> eventsFile;
+    if (eventsFd >= 0) {
+        eventsFile = std::make_unique<EventsFile>(eventsPump ? *eventsPump : outPump,
+                                                  exactTotal(program, model));
+        events.add(eventsFile.get());
+    }
     {
         RawTerminal terminal(request.keys ? STDIN_FILENO : -1);
-        auto* engine = new FGen(&link, program, &display);
+        auto port = std::make_unique<LinkPort>(link);
+        auto engine = std::make_unique<Engine>(*port, program, events);
         engine->setRequireGenerator(true);
-        if (!controls.launch(engine)) {
+        if (!controls.launch(std::move(port), std::move(engine))) {
             errPump.line("zelt-run: cannot start the run's thread");
             errPump.finish(outputDrainMs);
             return exit_status::programError;
         }
         keptFromThreads.reset();
-        Supervised run{controls, display,  signals, outPump, errPump,
-                       ended,    terminal, *target, quiet};
+        Supervised run{controls, signals, outPump, errPump, ended, terminal, *target, quiet};
         stoppedBy = superviseRun(run);
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
     }
     target->finish();
+    if (eventsPump) eventsPump->finish(outputDrainMs);
     outPump.finish(outputDrainMs);
     errPump.finish(outputDrainMs);
     reportOutputFailure(outPump, err);

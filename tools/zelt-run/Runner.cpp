@@ -44,10 +44,12 @@ int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     if (!choosePort(options.port, &port, &error)) return usageError(err, error);
     RunRequest request;
     request.port = port;
-    request.quiet = options.quiet;
+    request.eventsFile = options.eventsFile;
+    // Events on standard output leave it to them: the display shows errors only.
+    request.quiet = options.quiet || options.eventsFile == "-";
     // Keys need the terminal on standard input, which a program read from "-" has taken.
     request.keys = !options.readsStdin() && isatty(STDIN_FILENO);
-    request.live = !options.quiet && !options.log && isatty(fileno(out));
+    request.live = !request.quiet && !options.log && isatty(fileno(out));
     request.verbose = options.verbose && !options.quiet;
     return runOnGenerator(program, request, out, err);
 }

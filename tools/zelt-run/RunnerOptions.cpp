@@ -16,7 +16,7 @@ struct OptionSpec {
 };
 
 // Long-only options.
-enum : int { plotCode = 256, modelCode, crystalCode, clockCode };
+enum : int { plotCode = 256, modelCode, crystalCode, clockCode, eventsCode };
 
 const OptionSpec optionTable[] = {
     {"port", 'p', "NAME", "serial port of the generator (default: the port in zelt.cfg)"},
@@ -24,6 +24,8 @@ const OptionSpec optionTable[] = {
     {"quiet", 'q', nullptr, "print errors only"},
     {"log", 'l', nullptr, "one line per display change, also on a terminal"},
     {"verbose", 'v', nullptr, "also print the identification exchange on standard error"},
+    {"events", eventsCode, "FILE",
+     "the run's events as JSON Lines into FILE (- for standard output)"},
     {"timeline", 't', nullptr, "print the steps of a dry run as CSV; opens no port"},
     {"plot", plotCode, "FILE.svg", "draw the steps of a dry run into an SVG file; opens no port"},
     {"model", modelCode, "N", "dry run on model N, 1..4 (R2-A..R2-D; default 4)"},
@@ -34,7 +36,8 @@ const OptionSpec optionTable[] = {
 };
 
 const char* const usageLine =
-    "usage: zelt-run [--port NAME] [--check] [--quiet] [--log] [--verbose] PROGRAM\n"
+    "usage: zelt-run [--port NAME] [--check] [--quiet] [--log] [--verbose] [--events FILE]\n"
+    "                PROGRAM\n"
     "       zelt-run [--check | --timeline] [--plot FILE.svg]\n"
     "                [--model N] [--crystal N] [--clock N] PROGRAM\n";
 
@@ -150,6 +153,11 @@ bool checkCombination(RunnerOptions* options, std::string* error) {
             "plays on the generator that answers";
         return false;
     }
+    if (!options->eventsFile.empty() && options->dryRun()) {
+        *error =
+            "--events goes with a run on the generator, not with --check, --timeline or --plot";
+        return false;
+    }
     if (options->generatorChosen && !options->crystalChosen) options->generator.crystal = 0;
     if (options->timeline && options->check) {
         *error = "--timeline and --check both print on the standard output; give one of them";
@@ -200,6 +208,13 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
                 break;
             case 't':
                 options->timeline = true;
+                break;
+            case eventsCode:
+                options->eventsFile = optarg;
+                if (options->eventsFile.empty()) {
+                    *error = "--events needs a file name, or - for standard output";
+                    return false;
+                }
                 break;
             case plotCode:
             case modelCode:

@@ -1,5 +1,6 @@
 #pragma once
 #include "DisplayTarget.h"
+#include "RunEvents.h"
 
 // A display of zelt-run: line by line for scripts, or live on a terminal.
 class RunnerTarget : public DisplayTarget {
@@ -14,4 +15,6 @@ class RunnerTarget : public DisplayTarget {
     // The terminal was given back (fg after Ctrl-Z): the next frame starts afresh where the
     // cursor is, below what the shell printed meanwhile.
     virtual void drawAfresh() {}
+    // Where it follows the run's events besides the label texts; null when it does not.
+    virtual RunEvents* runEvents() { return nullptr; }
 };

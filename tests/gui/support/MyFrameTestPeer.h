@@ -52,7 +52,7 @@ struct MyFrameTestPeer {
     const wxString& port() const { return frame.port; }
     bool batchMode() const { return frame.batchMode; }
     DevIO& link() const { return frame.dIO; }
-    bool running() const { return frame.runControls.isRunning(); }
+    bool running() const { return frame.runActive(); }
     wxHtmlHelpController& help() const { return frame.help; }
     wxFileHistory& recentFiles() const { return frame.recentFiles; }
     bool engineActive() const { return frame.runControls.flag().engineActive.load(); }

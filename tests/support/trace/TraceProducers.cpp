@@ -1,16 +1,16 @@
 #include "TraceProducers.h"
 
-#include "LegacyEngineTrace.h"
+#include "PlayerEngineTrace.h"
 
 namespace golden {
 
 const TraceProducer& referenceEngine() {
-    static const LegacyEngineTrace legacy;
-    return legacy;
+    static const PlayerEngineTrace engine;
+    return engine;
 }
 
 const TraceProducer& candidateEngine() {
-    // The second engine goes here, e.g.:
+    // A second engine goes here, e.g.:
     //   static const NewEngineTrace candidate;
     //   return candidate;
     return referenceEngine();

@@ -7,7 +7,7 @@
 
 namespace golden {
 
-// The engine the golden traces were recorded from.
+// The engine the golden traces are played on: parse, check and play.
 const TraceProducer& referenceEngine();
 // The engine compared with the reference one; the reference itself until a second one exists.
 const TraceProducer& candidateEngine();

@@ -1,12 +1,13 @@
-#include "LegacyEngineTrace.h"
+#include "PlayerEngineTrace.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "CheckMode.h"
 #include "DryRun.h"
+#include "Engine.h"
 #include "ExitStatus.h"
-#include "FGen.h"
+#include "LinkPort.h"
 #include "UI.h"
 
 namespace golden {
@@ -28,7 +29,7 @@ std::string checkLines(const DryRunResult& result) {
 
 }  // namespace
 
-CheckOutput LegacyEngineTrace::check(const std::string& program, const GeneratorModel& model,
+CheckOutput PlayerEngineTrace::check(const std::string& program, const GeneratorModel& model,
                                      const TraceLimits& limits) const {
     DryRunLimits bounds;
     bounds.maxRows = limits.checkRows;
@@ -37,7 +38,6 @@ CheckOutput LegacyEngineTrace::check(const std::string& program, const Generator
     bounds.keptCommands = 0;
     const DryRunResult result = dryRun(program, model, bounds);
     CheckOutput output;
-    // As zelt-run --check: a fault's report on the error stream, else the three lines.
     if (result.ending == DryRunResult::Ending::fault) {
         output.exitStatus = exit_status::programError;
         output.err = result.report + "\n";
@@ -47,15 +47,13 @@ CheckOutput LegacyEngineTrace::check(const std::string& program, const Generator
     return output;
 }
 
-void LegacyEngineTrace::play(const std::string& program, TraceRecorder& recorder) const {
+void PlayerEngineTrace::play(const std::string& program, TraceRecorder& recorder) const {
     UI display;
     display.setTarget(&recorder.target());
-    FGen engine(&recorder.link(), program, &display, &recorder.clock());
-    recorder.onStop([&engine] {
-        engine.done = true;
-        engine.wake();
-    });
-    engine.myRun();
+    LinkPort port(recorder.link());
+    Engine engine(port, program, display, recorder.clock());
+    recorder.onStop([&engine] { engine.controls().stop(); });
+    engine.run();
     recorder.onStop(nullptr);
 }
 

@@ -3,11 +3,10 @@
 
 namespace golden {
 
-// Today's engine (FGen) and the dry run that zelt-run --check prints from. Needs the toolkit's
-// base library to be initialised, as the engine does.
-class LegacyEngineTrace : public TraceProducer {
+// The engine of parse, check and play, and the dry run on its player.
+class PlayerEngineTrace : public TraceProducer {
   public:
-    std::string name() const override { return "legacy engine"; }
+    std::string name() const override { return "player engine"; }
     CheckOutput check(const std::string& program, const GeneratorModel& model,
                       const TraceLimits& limits) const override;
     void play(const std::string& program, TraceRecorder& recorder) const override;

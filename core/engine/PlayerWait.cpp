@@ -1,13 +1,12 @@
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
-#include "FGen.h"
+#include "Player.h"
 
 namespace {
 
-// Longest sleep between two looks at the window's flags. The run controls wake the wait when
-// they change a flag, so this only bounds how late a flag written without a wake-up is seen.
+// Longest sleep between two looks at the run controls. The controls wake the wait when they
+// change, so this only bounds how late a change without a wake-up is seen.
 constexpr std::int64_t kSliceUs = 100000;
 // A wait that starts this soon after the previous one's nominal end counts from that end,
 // so the time spent between waits does not pile up over a program.
@@ -16,12 +15,6 @@ constexpr int kDisplayPeriodMs = 5000;
 
 int clampToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
-// Seconds left of the estimate, rounded, never negative.
-int remainingSeconds(int totalMs, std::int64_t doneMs) {
-    const double seconds = (totalMs - doneMs) / 1000.0 + 0.5;
-    return seconds < 0.0 ? 0 : clampToInt(static_cast<std::int64_t>(seconds));
 }
 
 // The wait's own stop watch: time since it started, without the time it was stopped.
@@ -47,46 +40,60 @@ class StopWatch {
 
 }  // namespace
 
-void FGen::showTimeDisplay(std::int64_t programTimeMs) {
-    millis2HourStr(totalTime / 1000, msg);
-    millis2HourStr(remainingSeconds(totalTime, programTimeMs), msg + 40);
-    gdi->showTime(msg, msg + 40);
+void Player::showEstimate(std::int64_t elapsedMs) {
+    events.estimateShown(totalTime, elapsedMs);
 }
 
-void FGen::msleep(int millis) {
-    skip = false;
-    const std::int64_t nowUs = clock->nowUs();
+std::int64_t Player::wait(int millis, bool countsProgram) {
+    controls.clearSkip();
+    const std::int64_t nowUs = clock.nowUs();
     const bool keepsProgramClock =
         waitAnchorValid && nowUs >= waitAnchorUs && nowUs - waitAnchorUs < kMaxCatchUpUs;
-    StopWatch watch(*clock, keepsProgramClock ? waitAnchorUs : nowUs);
+    StopWatch watch(clock, keepsProgramClock ? waitAnchorUs : nowUs);
     bool onTime = true;
-    // A clock that passes at once has no flags to watch meanwhile: one slice is the whole wait.
-    const std::int64_t sliceUs = clock->passesInstantly() ? INT64_MAX : kSliceUs;
+    // A clock that passes at once has no controls to watch meanwhile: one slice is the whole wait.
+    const std::int64_t sliceUs = clock.passesInstantly() ? INT64_MAX : kSliceUs;
+    // Program time now: the step's start and what of its dwell has passed.
+    const auto position = [&] {
+        if (!countsProgram) return st.programMs;
+        return st.programMs + std::clamp<std::int64_t>(watch.elapsedUs() / 1000, 0, millis);
+    };
+    const auto noticeHold = [&] {
+        const bool holding = controls.holding();
+        if (holding == holdNoticed) return;
+        holdNoticed = holding;
+        // Skip ends a hold without a word of its own.
+        if (holding)
+            events.held(position());
+        else if (!controls.skipping())
+            events.released(position());
+    };
 
-    while (!done && !skip) {
+    while (!controls.stopped() && !controls.skipping()) {
+        noticeHold();
         const std::int64_t tUs = watch.elapsedUs();
         const std::int64_t tStamp = elapsedTime + tUs / 1000;
-        if (tStamp >= nextTime && estimateTime && !hold) {
+        if (tStamp >= nextTime && estimateTime && !controls.holding()) {
             nextTime = clampToInt(tStamp + kDisplayPeriodMs);
-            showTimeDisplay(tStamp);
+            showEstimate(tStamp);
         }
         std::int64_t sleepUs = sliceUs;
-        if (pause) {
+        if (controls.pausing()) {
             // The wait's clock stands still for every pause, also one that began before it.
             onTime = false;
             if (!watch.isStopped()) watch.stop();
-            if (!paused) {
-                paused = true;
-                chanLow(1);
-                gdi->showStatus("Paused");
+            if (!pausedNow) {
+                pausedNow = true;
+                chanLow();
+                events.paused(position());
             }
         } else {
             if (watch.isStopped()) watch.resume();
-            if (paused) {
+            if (pausedNow) {
                 // Channel B comes back before the time test, so a wait never ends silenced.
-                paused = false;
-                constFreq(1, bFreq, bDuty);
-                gdi->showStatus("Running");
+                pausedNow = false;
+                constFreq(1, st.bFreq, st.bDuty);
+                events.resumed(position());
             }
             const std::int64_t leftUs = std::int64_t{millis} * 1000 - watch.elapsedUs();
             if (leftUs <= 0) break;
@@ -94,32 +101,31 @@ void FGen::msleep(int millis) {
         }
         // Wake in time for a due display, so that displays stay on their 5-second grid.
         const std::int64_t displayDueUs = (std::int64_t{nextTime} - elapsedTime) * 1000 - tUs;
-        if (estimateTime && !hold && displayDueUs > 0) sleepUs = std::min(sleepUs, displayDueUs);
-        clock->waitUs(sleepUs, wakeup);
-        if (!sio->lineAlive()) generatorLost();
+        if (estimateTime && !controls.holding() && displayDueUs > 0)
+            sleepUs = std::min(sleepUs, displayDueUs);
+        controls.waitUs(clock, sleepUs);
+        if (!port.lineAlive()) noteLost();
     }
-    if (done || skip) onTime = false;
+    if (controls.stopped() || controls.skipping()) onTime = false;
 
-    while (hold && !done && !skip) {
+    while (controls.holding() && !controls.stopped() && !controls.skipping()) {
+        noticeHold();
         onTime = false;
-        clock->waitUs(kSliceUs, wakeup);
-        if (!sio->lineAlive()) generatorLost();
+        controls.waitUs(clock, kSliceUs);
+        if (!port.lineAlive()) noteLost();
     }
-    skip = false;
+    noticeHold();
+    if (controls.skipping() && !controls.stopped()) events.skipped(position());
+    controls.clearSkip();
+    const std::int64_t covered = controls.stopped() ? position() - st.programMs : millis;
 
     waitAnchorValid = onTime;
     if (onTime) waitAnchorUs = watch.nominalEndUs(millis);
 
     elapsedTime = clampToInt(std::int64_t{elapsedTime} + millis);
     if (elapsedTime >= nextTime && estimateTime) {
-        showTimeDisplay(elapsedTime);
+        showEstimate(elapsedTime);
         nextTime = clampToInt(std::int64_t{elapsedTime} + kDisplayPeriodMs);
     }
+    return covered;
 }
-
-void FGen::millis2HourStr(int millis, char* str) {
-    const int seconds = millis;  // callers pass seconds
-    std::snprintf(str, 40, "%dh%dm%ds", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
-}
-
-void FGen::justSleep(unsigned long) {}

@@ -1,0 +1,74 @@
+#include "Engine.h"
+
+#include <mutex>
+
+#include "Check.h"
+#include "LoopWithoutTime.h"
+#include "Parse.h"
+#include "Player.h"
+
+Engine::Engine(GeneratorPort& port, std::string text, RunEvents& events, Clock& clock)
+    : port(port), text(std::move(text)), events(events), clock(clock) {}
+
+void Engine::run() {
+    // Twice, as a run always has: the generator may answer only to the second.
+    port.identify(nullptr);
+    events.displayCleared();
+    GeneratorModel model;
+    const bool identified = port.identify(&model);
+    events.runStarted({port.portName(), port.modelName(), identified});
+    if (!identified && requireGenerator) {
+        unidentified = true;
+        reason = EndReason::fault;
+        reportGeneratorFault(false, nullptr, 0);
+    } else {
+        const Program program = parseProgram(text);
+        const CheckResult check = loopSearch ? checkBeforeRun(program, text, model, &events)
+                                             : checkProgram(program, model, &events);
+        estimate = check.estimateMs;
+        estimateValid = check.hasEstimate;
+        if (!check.passed) {
+            reason = EndReason::fault;
+        } else {
+            Player player(program, model, port, clock, playControls, events);
+            player.setEstimate(check.estimateMs, check.hasEstimate);
+            player.startState(check.carried);
+            const bool played = player.play();
+            endProgramMs = player.state().programMs;
+            player.restingState();
+            if (player.generatorLost()) {
+                reason = EndReason::generatorLost;
+                reportGeneratorFault(true, &program, player.lostAtLine());
+            } else if (!played) {
+                reason = EndReason::fault;
+            } else if (playControls.stopped()) {
+                reason = playControls.stopReason();
+            }
+        }
+    }
+    finish();
+}
+
+void Engine::reportGeneratorFault(bool duringRun, const Program* program, std::uint32_t line) {
+    RunFault fault;
+    fault.generator = true;
+    fault.text = port.failureText();
+    fault.report = "ERROR: " + fault.text;
+    if (duringRun && program != nullptr && line < program->lineCount()) {
+        fault.line = line + 1;
+        fault.report +=
+            "\nwhile playing line " + std::to_string(line + 1) + ":\n   " + program->lineText(line);
+    }
+    events.fault(fault);
+    events.generatorFault(duringRun);
+}
+
+void Engine::finish() {
+    playControls.stop();
+    port.close();
+    if (running != nullptr) {
+        std::lock_guard<std::mutex> guard(running->lock);
+        running->running = false;
+    }
+    events.ended({reason, endProgramMs});
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "Clock.h"
+#include "GeneratorPort.h"
+#include "PlayControls.h"
+#include "RunEvents.h"
+#include "RunFlag.h"
+
+// One run of a program: identifies the generator, reads and checks the program, and only if
+// the check passes sends the start sequence, plays it and sends the resting sequence. Every way
+// out closes the port, clears the owner's running flag and tells the end. Used for one run; the
+// owner runs it on a thread of its own and changes nothing else while it runs.
+class Engine {
+  public:
+    Engine(GeneratorPort& port, std::string text, RunEvents& events,
+           Clock& clock = SystemClock::instance());
+
+    // Stop, Pause, Hold and Skip of this run; the owner writes, the player reads.
+    PlayControls& controls() { return playControls; }
+    // Cleared under its lock when the run ends, before the end is told.
+    void setRunning(RunFlag* flag) { running = flag; }
+    // Without an identified generator the run ends with a report instead of playing to nowhere
+    // (the terminal runner); the window plays on, as it always has.
+    void setRequireGenerator(bool required) { requireGenerator = required; }
+    // After the check pass, a program with a goto is searched for a loop in which no time
+    // passes (LoopWithoutTime.h) and refused; the dry run, which finds such loops as it plays,
+    // switches the search off for its own engine.
+    void setLoopSearch(bool on) { loopSearch = on; }
+
+    void run();
+
+    // The check pass's estimate of the run pass, once it has run: milliseconds, and whether the
+    // program has one at all.
+    int estimateMs() const { return estimate; }
+    bool hasEstimate() const { return estimateValid; }
+    // How the run ended, once run() has returned.
+    EndReason endReason() const { return reason; }
+    // The generator could not be used: lost during the run, or absent when one was required.
+    bool generatorFailed() const { return reason == EndReason::generatorLost || unidentified; }
+
+  private:
+    void reportGeneratorFault(bool duringRun, const class Program* program, std::uint32_t line);
+    void finish();
+
+    GeneratorPort& port;
+    std::string text;
+    RunEvents& events;
+    Clock& clock;
+    PlayControls playControls;
+    RunFlag* running = nullptr;
+    bool requireGenerator = false;
+    bool loopSearch = true;
+    bool unidentified = false;
+    EndReason reason = EndReason::finished;
+    std::int64_t endProgramMs = 0;
+    int estimate = 0;
+    bool estimateValid = true;
+};

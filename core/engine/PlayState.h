@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Where a run stands and what its statements have set. The check pass leaves the dwell, the
+// wave and the open repeat blocks here for the run pass; everything else the start sequence sets.
+struct PlayState {
+    struct Repeat {
+        std::uint32_t count;  // passes still to run, this one included
+        std::uint32_t line;   // the line of the repeat statement
+    };
+    static constexpr std::size_t maxRepeats = 25;
+
+    std::size_t index = 0;  // the statement being played
+    // The line being read; a jump sets it to its target, and reading goes on after that line.
+    std::uint32_t lc = 0;
+    int progChan = 0;
+    int dwell = 180000;  // ms; -n: n periods
+    int wave = 1;        // 1 square, 0 sine
+    double fuzz = 0, fuzzStep = 0.1;
+    double converge = 0, convergeStep = 0.1;
+    double vDutyM = 0, vDutyB = 50;
+    double vGateM = 0, vGateB = 0, vGateDuty = 50;
+    double bFreq = 0, bDuty = 0;  // channel B as last set
+    double offset = 0;
+    std::vector<Repeat> repeats;
+    std::int64_t programMs = 0;  // program time of the run pass so far
+};

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class Program;
+
+// What a run does, as typed values, on the player's thread. Each view is a subscriber that
+// overrides what it needs: the display adapter composes its label texts from them, the dry run
+// builds its schedule, zelt-run writes them to an events file. Times in milliseconds; lines
+// 1-based; channels 0 (A) and 1 (B).
+//
+// Program time is the sum of the waits the program asked for before a moment: a skipped or
+// held step counts with its dwell, a pause statement with its length.
+
+// How a run ended.
+enum class EndReason : std::uint8_t { finished, stopped, signal, generatorLost, fault };
+const char* endReasonName(EndReason reason);  // "finished", "stopped", "generator lost", ...
+
+struct RunStart {
+    std::string port;
+    std::string model;  // the model's name as the identification gave it
+    bool identified = false;
+};
+
+// A frequency played on the program channel for its dwell.
+struct StepBegan {
+    std::uint32_t line = 0;  // the line the editor marks (after a jump on a line: its label's)
+    std::uint32_t statementLine = 0;  // the line of the statement that plays it
+    int channel = 0;
+    double hz = 0;
+    int dwellMs = 0;  // after a cdwell's periods are turned into time
+    std::int64_t programMs = 0;
+    // Where the marked line begins and ends in the program text; from == to marks nothing.
+    long markFrom = 0;
+    long markTo = 0;
+};
+
+// A frequency beyond the channel's limit (or negative): passed over, nothing sent, no wait.
+struct StepPassedOver {
+    std::uint32_t line = 0;  // the statement's line
+    int channel = 0;
+    double hz = 0;
+    std::int64_t programMs = 0;
+};
+
+struct PauseBegan {
+    std::uint32_t line = 0;  // the statement's line
+    int channel = 0;         // the program channel
+    int lengthMs = 0;
+    std::int64_t programMs = 0;
+    long markFrom = 0;
+    long markTo = 0;
+};
+
+struct RunFault {
+    std::uint32_t line = 0;  // 1-based as the report names it; 0 when the fault has no line
+    std::uint32_t column = 0;
+    std::string text;        // the fault text, e.g. "repeat:too many levels"
+    std::string report;      // the whole error report as the error page shows it
+    bool generator = false;  // the generator failed, not the program
+};
+
+struct RunEnd {
+    EndReason reason = EndReason::finished;
+    std::int64_t programMs = 0;
+};
+
+// Where a `goto` jumped from, with all that decides the run from there on: a run that reaches
+// the same state twice repeats itself for ever.
+struct JumpState {
+    std::size_t instruction = 0;  // the goto's index in the program
+    std::uint32_t line = 0;       // its line, 0-based (follows from the index)
+    int channel = 0;
+    int depth = 0;
+    std::uint32_t counts[25] = {};
+    std::uint32_t lines[25] = {};
+    bool operator==(const JumpState& other) const;
+};
+
+class RunEvents {
+  public:
+    virtual ~RunEvents() = default;
+
+    // --- the run
+    virtual void runStarted(const RunStart&) {}
+    virtual void passBegins(const Program&) {}  // the run pass; steps before it set the start
+    // A step's commands (its gate, duty and frequency) are about to go out.
+    virtual void stepCommandsBegin() {}
+    // ... and are out: the step plays for its dwell from now.
+    virtual void stepBegan(const StepBegan&) {}
+    virtual void stepPassedOver(const StepPassedOver&) {}
+    virtual void pauseBegan(const PauseBegan&) {}
+    virtual void pauseEnded() {}
+    virtual void paused(std::int64_t /*programMs*/) {}
+    virtual void resumed(std::int64_t /*programMs*/) {}
+    virtual void held(std::int64_t /*programMs*/) {}
+    virtual void released(std::int64_t /*programMs*/) {}
+    virtual void skipped(std::int64_t /*programMs*/) {}
+    virtual void jumped(const JumpState&) {}
+    virtual void fault(const RunFault&) {}
+    virtual void passEnds() {}
+    virtual void ended(const RunEnd&) {}
+
+    // --- what the generator's labels show besides
+    virtual void displayCleared() {}    // before a run and after each pass
+    virtual void generatorStarted() {}  // the start sequence is out: "running"
+    virtual void generatorAtRest() {}   // the resting sequence begins
+    virtual void printed(const std::string& /*text*/) {}
+    virtual void generatorFault(bool /*lost*/) {}    // "stopped: generator lost" / "no generator"
+    virtual void channelBlanked(int /*channel*/) {}  // its frequency shows nothing
+    virtual void walkEnded(int /*channel*/) {}       // a sweep, fuzz or converge ended
+    virtual void frequencySet(int /*channel*/, double /*hz*/) {}  // a frequency held steady
+    // A duty as asked for; none for a channel held at a steady level.
+    virtual void dutyShown(int /*channel*/, std::optional<double> /*percent*/) {}
+    virtual void waveShown(int /*wave*/) {}  // 1 square, 0 sine, -1 none
+    // The estimate and the program time the waits have counted, every 5 s of program time.
+    virtual void estimateShown(int /*totalMs*/, std::int64_t /*elapsedMs*/) {}
+};

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "GeneratorModel.h"
+#include "GeneratorProtocol.h"
+
+// Where the player sends its commands: a generator on a serial line, or one that only records.
+// Used by one thread at a time.
+class GeneratorPort {
+  public:
+    virtual ~GeneratorPort() = default;
+    // The identification a run makes: the reset frame, then up to three identification requests.
+    // True when one was answered; `*model` gets the generator's model, or the widest one (which
+    // is also what is assumed when nothing answered).
+    virtual bool identify(GeneratorModel* model) = 0;
+    // False when the line was lost while sending (it is closed then, and stays so). A port that
+    // is not open takes every command and sends nothing.
+    virtual bool send(const GeneratorCommand& command) = 0;
+    // False when an open line hung up; never waits.
+    virtual bool lineAlive() = 0;
+    virtual void close() = 0;
+    // Why the last use of the port failed, naming the port; empty when nothing failed.
+    virtual std::string failureText() const = 0;
+    // The port's name and the model's name as the identification left them.
+    virtual std::string portName() const = 0;
+    virtual std::string modelName() const = 0;
+};

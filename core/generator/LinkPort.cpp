@@ -1,0 +1,27 @@
+#include "LinkPort.h"
+
+namespace {
+constexpr int kIdentifyAttempts = 3;
+}  // namespace
+
+bool LinkPort::identify(GeneratorModel* model) {
+    link.reset();
+    bool identified = false;
+    for (int attempt = 0; attempt < kIdentifyAttempts && !identified; ++attempt) {
+        identified = link.readID();
+    }
+    // A failed exchange leaves the link's codes at those of the widest model.
+    current = GeneratorModel{link.device, link.X, link.x};
+    if (model != nullptr) *model = current;
+    return identified;
+}
+
+bool LinkPort::send(const GeneratorCommand& command) {
+    if (command.kind == GeneratorCommand::Kind::reset) {
+        const bool wasOpen = link.open;
+        link.reset();
+        return !wasOpen || link.open;
+    }
+    std::vector<std::uint8_t> bytes = protocol::encode(command, current);
+    return link.writeDevice(bytes.data(), static_cast<int>(bytes.size())) == 0;
+}

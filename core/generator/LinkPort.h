@@ -1,0 +1,22 @@
+#pragma once
+#include "DevIO.h"
+#include "GeneratorPort.h"
+
+// A generator on a serial link: each command goes out as its bytes through the link's one write
+// path. The link is borrowed and outlives the port.
+class LinkPort : public GeneratorPort {
+  public:
+    explicit LinkPort(DevIO& link) : link(link) {}
+
+    bool identify(GeneratorModel* model) override;
+    bool send(const GeneratorCommand& command) override;
+    bool lineAlive() override { return link.lineAlive(); }
+    void close() override { link.close(); }
+    std::string failureText() const override { return link.failureText(); }
+    std::string portName() const override { return link.port; }
+    std::string modelName() const override { return link.devName; }
+
+  private:
+    DevIO& link;
+    GeneratorModel current = GeneratorModel::widest();
+};

@@ -1,0 +1,92 @@
+#include "RunPosition.h"
+
+#include <algorithm>
+#include <chrono>
+
+std::int64_t RunPosition::steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void RunPosition::reset() {
+    std::lock_guard<std::mutex> guard(lock);
+    started = finished = false;
+    reason.reset();
+    stepStartMs = stepLengthMs = enteredWallMs = 0;
+    pausedWallMs.reset();
+    frozenMs.reset();
+}
+
+void RunPosition::passBegins(const Program&) {
+    std::lock_guard<std::mutex> guard(lock);
+    started = true;
+    stepStartMs = stepLengthMs = 0;
+    enteredWallMs = wall();
+    frozenMs.reset();
+}
+
+void RunPosition::enter(std::int64_t startMs, std::int64_t lengthMs) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!started || finished) return;
+    stepStartMs = startMs;
+    stepLengthMs = lengthMs;
+    enteredWallMs = wall();
+    frozenMs.reset();
+    if (pausedWallMs) pausedWallMs = enteredWallMs;
+}
+
+void RunPosition::stepBegan(const StepBegan& step) {
+    enter(step.programMs, step.dwellMs);
+}
+
+void RunPosition::pauseBegan(const PauseBegan& pause) {
+    enter(pause.programMs, pause.lengthMs);
+}
+
+void RunPosition::paused(std::int64_t) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!pausedWallMs) pausedWallMs = wall();
+}
+
+void RunPosition::resumed(std::int64_t) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!pausedWallMs) return;
+    enteredWallMs += wall() - *pausedWallMs;
+    pausedWallMs.reset();
+}
+
+void RunPosition::skipped(std::int64_t) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (started && !finished) frozenMs = stepStartMs + stepLengthMs;
+}
+
+void RunPosition::ended(const RunEnd& end) {
+    std::lock_guard<std::mutex> guard(lock);
+    reason = end.reason;
+    if (!started) return;
+    finished = true;
+    frozenMs = end.programMs;
+}
+
+std::optional<std::int64_t> RunPosition::programMs() const {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!started) return std::nullopt;
+    if (frozenMs) return *frozenMs;
+    const std::int64_t now = pausedWallMs ? *pausedWallMs : wall();
+    return stepStartMs + std::clamp<std::int64_t>(now - enteredWallMs, 0, stepLengthMs);
+}
+
+bool RunPosition::running() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return started && !finished;
+}
+
+std::optional<EndReason> RunPosition::endReason() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return reason;
+}
+
+bool RunPosition::moving() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return started && !finished && !pausedWallMs && !frozenMs;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "RunEvents.h"
+
+// Where a run stands in program time, from its events: the program time at which the current
+// step (or pause statement) began, plus the time spent in it, never more than its length. Pause
+// stops it; a step held past its dwell stays at the step's end; Skip moves it to the step's end,
+// where the next step begins. Wall times are the caller's milliseconds, so that a test needs no
+// real clock. The events arrive on the player's thread, the readers ask on theirs.
+class RunPosition : public RunEvents {
+  public:
+    // A monotonic clock in milliseconds.
+    using WallClock = std::int64_t (*)();
+    explicit RunPosition(WallClock clock = steadyMs) : wall(clock) {}
+
+    void passBegins(const Program&) override;
+    void stepBegan(const StepBegan& step) override;
+    void pauseBegan(const PauseBegan& pause) override;
+    void paused(std::int64_t programMs) override;
+    void resumed(std::int64_t programMs) override;
+    void skipped(std::int64_t programMs) override;
+    void ended(const RunEnd& end) override;
+
+    // Program time now; none before the run pass has begun.
+    std::optional<std::int64_t> programMs() const;
+    bool running() const;  // the run pass has begun and not ended
+    // Program time goes on now: running, not paused, not at the end of a skipped step.
+    bool moving() const;
+    std::optional<EndReason> endReason() const;
+    void reset();
+
+    static std::int64_t steadyMs();
+
+  private:
+    void enter(std::int64_t startMs, std::int64_t lengthMs);
+
+    WallClock wall;
+    mutable std::mutex lock;
+    bool started = false;
+    bool finished = false;
+    std::optional<EndReason> reason;
+    std::int64_t stepStartMs = 0;  // program time
+    std::int64_t stepLengthMs = 0;
+    std::int64_t enteredWallMs = 0;  // wall time the step began, moved on by pauses
+    std::optional<std::int64_t> pausedWallMs;
+    std::optional<std::int64_t> frozenMs;  // a position that no longer moves
+};
