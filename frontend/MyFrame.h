@@ -204,6 +204,7 @@ class MyFrame : public wxFrame {
     std::thread identification;
     std::atomic<bool> identifying{false};
     bool runCancelled = false;  // the window is closing: no run starts any more
+    bool startStopped = false;  // Stop pressed while the generator was being identified
     wxString runDevName;        // the model identified at the start of the current run
     std::unique_ptr<WindowTarget> target;
     std::unique_ptr<TypingCheck> typingCheck;

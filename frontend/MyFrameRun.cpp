@@ -35,6 +35,7 @@ void MyFrame::myRun() {
     target->setProgramText(runProgram);
     // A silent generator takes the reply's whole time-out: never on the window's thread.
     joinIdentification();
+    startStopped = false;
     identifying = true;
     identification = std::thread([this] {
         const bool answered = dIO.readID();
@@ -54,6 +55,10 @@ void MyFrame::onIdentified(bool answered) {
         ~Identified() { flag = false; }
     } identified{identifying};
     if (runCancelled) return;
+    if (startStopped) {
+        m_pTextCtrl->SetEditable(true);
+        return;
+    }
     if (!answered)
         dialogs->showMessage(this, communicationErrorText, communicationErrorCaption,
                              wxOK | wxICON_INFORMATION);
@@ -83,6 +88,8 @@ void MyFrame::onRunEnded() {
 }
 
 void MyFrame::OnStop(wxCommandEvent&) {
+    // Stop before the generator has answered: the run never starts.
+    if (identifying) startStopped = true;
     runControls.stop();
 }
 

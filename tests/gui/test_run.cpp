@@ -210,6 +210,28 @@ TEST_F(RunTest, SilentGeneratorWarnsOnceAndTheRunGoesOn) {
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
+// Stop while the generator is still being identified: no box, no run, nothing but the
+// identification on the line, and the editor takes typing again.
+TEST_F(RunTest, StopWhileTheGeneratorIsBeingIdentifiedStartsNoRun) {
+    startGenerator(true);
+    openFrame();
+    peer().editor()->SetValue(longProgram);
+    command(ID_Run);
+    ASSERT_FALSE(peer().editor()->IsEditable());
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(peer().running());
+    for (const sim::Command& cmd : sim::decodeAll(generator->received(), sim::Model{1, 1, 0}))
+        EXPECT_TRUE(cmd.kind == sim::Command::Kind::reset ||
+                    cmd.kind == sim::Command::Kind::identify)
+            << static_cast<int>(cmd.kind);
+    // Run again: it starts as ever.
+    command(ID_Run);
+    EXPECT_FALSE(peer().editor()->IsEditable());
+    EXPECT_TRUE(peer().running());
+}
+
 TEST_F(RunTest, SecondRunAfterTheFirstEndedStartsAgain) {
     openFrame();
     peer().editor()->SetValue("dwell 0.4\n1000\n");
