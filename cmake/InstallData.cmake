@@ -1,4 +1,4 @@
-# The shared data the programs find at run time (see core/DataDir.h), the manual pages, the
+# The shared data the programs find at run time (see core/files/DataDir.h), the manual pages, the
 # bash completions and the package's documentation.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION ${ZELT_DATA_DIR}/help)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${ZELT_DATA_DIR}/examples)
