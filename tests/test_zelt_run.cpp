@@ -802,3 +802,32 @@ TEST_F(ZeltRun, PlotThatCannotBeWrittenSaysWhy) {
 }
 
 }  // namespace
+
+// One total for a program: the exact time --check prints is the total a run announces, which
+// the live display, the window's status bar and the Timeline show.
+TEST_F(ZeltRun, ARunAnnouncesTheExactTimeTheCheckPrints) {
+    for (const char* example : {"demo.frq", "sweeps.frq", "loops.frq", "shaping.frq"}) {
+        const std::string program = std::string(ZELT_SOURCE_DIR) + "/examples/" + example;
+        const Outcome checked = run({"--check", program});
+        std::string total = "null";  // an endless program has none
+        if (!contains(checked.out, "exact time: endless")) {
+            const std::size_t close = checked.out.find(" ms)");
+            ASSERT_NE(close, std::string::npos) << example << ": " << checked.out;
+            const std::size_t from = checked.out.rfind('(', close) + 1;
+            total = checked.out.substr(from, close - from);
+        }
+
+        bool stopped = false;
+        const Outcome played =
+            runProcess(runnerBinary, {"--port", generator.path(), "--events", "-", program}, "",
+                       [&](pid_t child, const Outcome& sofar) {
+                           if (!stopped && contains(sofar.out, "\"event\":\"start\"")) {
+                               kill(child, SIGTERM);
+                               stopped = true;
+                           }
+                       });
+        EXPECT_TRUE(stopped) << example << ": " << played.out << played.err;
+        EXPECT_TRUE(contains(played.out, "\"total_ms\":" + total + "}"))
+            << example << ": exact time " << total << "; " << played.out;
+    }
+}
