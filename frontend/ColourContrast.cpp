@@ -50,3 +50,10 @@ wxColour legibleOn(const wxColour& wanted, const wxColour& background, double mi
     }
     return extreme;
 }
+
+double colourDistance(const wxColour& a, const wxColour& b) {
+    const double red = a.Red() - b.Red();
+    const double green = a.Green() - b.Green();
+    const double blue = a.Blue() - b.Blue();
+    return std::sqrt(red * red + green * green + blue * blue);
+}

@@ -14,3 +14,5 @@ bool isDark(const wxColour& background);
 // `wanted`, or as little lighter (on a dark background) or darker (on a light one) as gives
 // `minimum` contrast against `background`; black or white when nothing less does.
 wxColour legibleOn(const wxColour& wanted, const wxColour& background, double minimum);
+// How far apart two colours lie in RGB, 0 (the same) to about 441 (black and white).
+double colourDistance(const wxColour& a, const wxColour& b);

@@ -42,6 +42,9 @@ class Dialogs {
     virtual bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) = 0;
     virtual void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                              long style) = 0;
+    // A message with OK and Cancel (`style` holds both); true for OK.
+    virtual bool askOkCancel(wxWindow* parent, const wxString& text, const wxString& caption,
+                             long style) = 0;
     // Save, Discard or Cancel for the edited program called `programName`.
     virtual UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) = 0;
     // True when the existing file at `path` may be replaced; `caption` names the command.

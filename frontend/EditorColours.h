@@ -32,5 +32,8 @@ struct EditorColours {
 constexpr double editorTextContrast = 4.5;
 // Contrast of the margin's marks against the margin.
 constexpr double editorMarkContrast = 3.0;
+// How far (colourDistance) the played line's background lies from a selection's, so that the
+// one is not taken for the other.
+constexpr double distinctColours = 80.0;
 
 EditorColours editorColours(const SystemPalette& palette);

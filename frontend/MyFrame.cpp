@@ -4,6 +4,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 
 #include "AppIcon.h"
@@ -11,6 +12,7 @@
 #include "FirstShow.h"
 #include "ProgramEditor.h"
 #include "TypingCheck.h"
+#include "WindowPlacement.h"
 #include "WindowTarget.h"
 #include "WxDialogs.h"
 
@@ -23,6 +25,8 @@ constexpr int errorBorder = 2;
 // within a second, so this is ample.
 constexpr int closeWaitMs = 5000;
 constexpr int closeRetryMs = 500;
+constexpr int statusFields = 3;
+constexpr int minimumPaneHeight = 60;
 
 const wxColour cyan(0, 255, 255);
 const wxColour lightGreen(128, 255, 128);
@@ -50,12 +54,18 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
       closeRetry(this) {
     appPath = stFindAppPath(options.executablePath, "", "");
     SetIcons(appIcons());
+    splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_LIVE_UPDATE | wxSP_3DSASH, "splitter");
     createOutputPages();
     createEditorLayout(size);
-    CreateStatusBar(2, wxSTB_SIZEGRIP, 0, "status_line");
+    createStatusBar();
     readStartupSettings(options);
+    showLinkStatus();
     createMenus();
     createToolBar();
+    // With its menus and tools, so that the splitter has its final height.
+    placement = std::make_unique<WindowPlacement>(WindowPlacement::besideSettings(settingsPath()));
+    placement->restore(*this, *splitter);
     bindKeys();
     wireDisplay();
     runControls.setEndNotice([this] { CallAfter(&MyFrame::onRunEnded); });
@@ -77,7 +87,8 @@ MyFrame::~MyFrame() {
 }
 
 void MyFrame::createOutputPages() {
-    consoleTab = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    consoleTab =
+        new wxNotebook(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "notebook");
     generatorPanel = new wxPanel(consoleTab, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxTAB_TRAVERSAL, "console");
     generatorPanel->SetBackgroundColour(wxColour(0, 0, 0));
@@ -127,15 +138,25 @@ void MyFrame::styleOutputLabels() {
 }
 
 void MyFrame::createEditorLayout(const wxSize& size) {
-    m_pTextCtrl = new ProgramEditor(this);
+    m_pTextCtrl = new ProgramEditor(splitter);
     typingCheck = std::make_unique<TypingCheck>(*m_pTextCtrl, [this] { return runActive(); });
     typingCheck->onChecked([this](const ProgramCheckResult& result) { onProgramChecked(result); });
+    // The editor and the pages share the height, and keep their shares as the window grows.
+    splitter->SetSashGravity(0.5);
+    splitter->SetMinimumPaneSize(minimumPaneHeight);
+    splitter->SplitHorizontally(m_pTextCtrl, consoleTab);
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
-    frameSizer->Add(m_pTextCtrl, 1, wxEXPAND | wxALL, frameBorder);
-    frameSizer->Add(consoleTab, 1, wxEXPAND | wxALL, frameBorder);
+    frameSizer->Add(splitter, 1, wxEXPAND | wxALL, frameBorder);
     SetSizer(frameSizer);
     frameSizer->SetSizeHints(this);
     SetSize(size);
+}
+
+// Messages and how the last run ended; the time; the link.
+void MyFrame::createStatusBar() {
+    CreateStatusBar(statusFields, wxSTB_SIZEGRIP, 0, "status_line");
+    const int widths[statusFields] = {-2, -3, -4};
+    SetStatusWidths(statusFields, widths);
 }
 
 void MyFrame::wireDisplay() {
@@ -147,7 +168,8 @@ void MyFrame::wireDisplay() {
     ui.setTarget(target.get());
     // The position first: by the time a status text shows, it has moved.
     faultMarks = target->faultMarks();
-    runEvents = EventFanOut({&runPosition, &ui, faultMarks.get()});
+    runReport = std::make_unique<RunReport>(*target);
+    runEvents = EventFanOut({&runPosition, &ui, faultMarks.get(), runReport.get()});
 }
 
 // Exit closes as the close box does, with the same questions.
@@ -169,6 +191,7 @@ void MyFrame::OnClose(wxCloseEvent& event) {
     }
     // The engine has sent the resting sequence; the link is the window's again.
     dIO.close();
+    placement->save(*this, *splitter);
     target->detach();
     closeFindDialog();
     if (wxFrame* helpFrame = help.GetFrame()) helpFrame->Close(true);

@@ -19,12 +19,16 @@
 #include "ProgramEditor.h"
 #include "RunControls.h"
 #include "RunPosition.h"
+#include "RunReport.h"
+#include "RunTexts.h"
 #include "Settings.h"
 #include "StartupOptions.h"
 #include "UI.h"
 #include "WindowCommandLine.h"
 
 class wxNotebook;
+class wxSplitterWindow;
+class WindowPlacement;
 class wxPanel;
 class wxStaticText;
 class TimelinePage;
@@ -90,6 +94,7 @@ class MyFrame : public wxFrame {
     void createOutputLabels();
     void styleOutputLabels();
     void createEditorLayout(const wxSize& size);
+    void createStatusBar();
     void createMenus();
     void createToolBar();
     void bindKeys();
@@ -110,6 +115,9 @@ class MyFrame : public wxFrame {
     void showTimelineOfEditor();
     void identifiedGenerator(bool answered);
     void followRunOnTimeline();
+    void showRunEnd();
+    // The status bar's field of the link: the port and the model that answered.
+    void showLinkStatus();
     void showProgramLine(unsigned line, const std::string& program);
 
     // --- closing (MyFrame.cpp)
@@ -191,6 +199,8 @@ class MyFrame : public wxFrame {
     wxStaticText* timeDisplay = nullptr;
     wxStaticText* offset = nullptr;
     wxNotebook* consoleTab = nullptr;
+    wxSplitterWindow* splitter = nullptr;  // between the editor and the pages
+    std::unique_ptr<WindowPlacement> placement;
     TimelinePage* timelinePage = nullptr;
     DevIO dIO;
     UI ui;
@@ -199,6 +209,8 @@ class MyFrame : public wxFrame {
     RunControls runControls;
     RunPosition runPosition;  // where the run stands, for the Timeline page and the status bar
     std::unique_ptr<RunEvents> faultMarks;  // the window target's marks of a faulty line
+    std::unique_ptr<RunReport> runReport;   // the offset sent and how the run ended
+    LinkState link;
     EventFanOut runEvents;   // what a run tells: the display adapter, the position, the marks
     std::string runProgram;  // the program whose identification is under way
     std::thread identification;

@@ -59,20 +59,27 @@ void MyFrame::onIdentified(bool answered) {
         m_pTextCtrl->SetEditable(true);
         return;
     }
-    if (!answered)
-        dialogs->showMessage(this, communicationErrorText, communicationErrorCaption,
-                             wxOK | wxICON_INFORMATION);
     identifiedGenerator(answered);
+    if (!answered && !dialogs->askOkCancel(
+                         this, wxString::FromUTF8(communicationErrorBoxText(dIO.failureText())),
+                         communicationErrorCaption, wxOK | wxCANCEL | wxICON_INFORMATION)) {
+        m_pTextCtrl->SetEditable(true);
+        return;
+    }
     timelinePage->showProgram(runProgram);
     auto port = std::make_unique<LinkPort>(dIO);
     auto engine = std::make_unique<Engine>(*port, runProgram, runEvents);
     runDevName = dIO.devName;
     consoleTab->SetSelection(0);
     runPosition.reset();
-    if (runControls.launch(std::move(port), std::move(engine)))
-        followRunOnTimeline();
-    else
+    if (!runControls.launch(std::move(port), std::move(engine))) {
         m_pTextCtrl->SetEditable(true);
+        return;
+    }
+    SetStatusText(wxString(), 0);
+    link.playing = true;
+    showLinkStatus();
+    followRunOnTimeline();
 }
 
 // The previous engine may still be finishing after it cleared `running`; its last display
@@ -85,6 +92,21 @@ void MyFrame::settlePreviousRun() {
 // The engine's thread says the run has ended; join it here, on the window's thread.
 void MyFrame::onRunEnded() {
     runControls.waitForEnd(0);
+    showRunEnd();
+}
+
+void MyFrame::showRunEnd() {
+    link.playing = false;
+    showLinkStatus();
+    const std::optional<std::string> ending = runReport->endText();
+    if (!ending) return;
+    SetStatusText(wxString::FromUTF8(*ending), 0);
+    timelinePage->showRunEnd(wxString::FromUTF8(*ending));
+}
+
+void MyFrame::showLinkStatus() {
+    link.port = port.utf8_str();
+    if (GetStatusBar() != nullptr) SetStatusText(wxString::FromUTF8(linkStatusText(link)), 2);
 }
 
 void MyFrame::OnStop(wxCommandEvent&) {

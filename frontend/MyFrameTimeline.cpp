@@ -33,6 +33,9 @@ void MyFrame::showTimelineOfEditor() {
 void MyFrame::identifiedGenerator(bool answered) {
     timelinePage->setModel(answered ? GeneratorModel{dIO.device, dIO.X, dIO.x}
                                     : GeneratorModel::widest());
+    link.asked = true;
+    link.model = answered ? std::optional<std::string>(dIO.devName) : std::nullopt;
+    showLinkStatus();
 }
 
 void MyFrame::followRunOnTimeline() {

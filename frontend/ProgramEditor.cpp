@@ -2,11 +2,13 @@
 
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/time.h>
 
 #include <algorithm>
 
 #include "EditorColours.h"
 #include "FileProblem.h"
+#include "PlayedLineView.h"
 #include "ProgramLexer.h"
 
 namespace {
@@ -37,6 +39,7 @@ ProgramEditor::ProgramEditor(wxWindow* parent)
     SetLexer(wxSTC_LEX_CONTAINER);
     Bind(wxEVT_STC_STYLENEEDED, &ProgramEditor::OnStyleNeeded, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &ProgramEditor::OnThemeChanged, this);
+    Bind(wxEVT_STC_UPDATEUI, &ProgramEditor::OnUpdateUI, this);
 }
 
 void ProgramEditor::startDocument() {
@@ -129,6 +132,31 @@ void ProgramEditor::markPlayedLine(long position) {
     if (line < 0) return;
     MarkerAdd(line, playedBackground);
     MarkerAdd(line, playedArrow);
+    followPlayedLine();
+}
+
+void ProgramEditor::followPlayedLine() {
+    std::optional<long> sinceUserScroll;
+    if (userScrolledAtMs) sinceUserScroll = wxGetLocalTimeMillis().GetValue() - *userScrolledAtMs;
+    const EditorView view{GetFirstVisibleLine(), LinesOnScreen(), GetLineCount()};
+    const std::optional<int> top = firstLineToShow(playedLineNumber, view, sinceUserScroll);
+    if (!top) return;
+    followedFirstLine = *top;
+    SetFirstVisibleLine(*top);
+}
+
+void ProgramEditor::userScrolled() {
+    userScrolledAtMs = wxGetLocalTimeMillis().GetValue();
+}
+
+// The control reports a vertical scroll after the fact; one that did not land where the run
+// put the view was the user's.
+void ProgramEditor::OnUpdateUI(wxStyledTextEvent& event) {
+    event.Skip();
+    if ((event.GetUpdated() & wxSTC_UPDATE_V_SCROLL) == 0) return;
+    if (GetFirstVisibleLine() == followedFirstLine) return;
+    followedFirstLine = -1;
+    userScrolled();
 }
 
 void ProgramEditor::markFault(int line, const wxString& fault) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <wx/stc/stc.h>
 
+#include <optional>
+
 struct EditorColours;
 
 // The program editor: the toolkit's styled text control with a fixed-pitch font, line numbers
@@ -17,9 +19,13 @@ class ProgramEditor : public wxStyledTextCtrl {
     // The text now in the editor begins a document: unmodified, with nothing to undo.
     void startDocument();
 
-    // The line holding `position` is the one being played; -1 for none.
+    // The line holding `position` is the one being played; -1 for none. The mark is the line's
+    // background and an arrow in the margin; the cursor and the selection stay the user's. The
+    // line is scrolled into view when it leaves it, unless the user has just scrolled by hand.
     void markPlayedLine(long position);
     int playedLine() const { return playedLineNumber; }
+    // The user moved the view (wheel, scroll bar, keys) since the last time the run did.
+    void userScrolled();
 
     // Marks `line` (0-based) as faulty with `fault` shown below it; the cursor stays where it
     // is. -1 for none.
@@ -41,7 +47,11 @@ class ProgramEditor : public wxStyledTextCtrl {
     void OnThemeChanged(wxSysColourChangedEvent& event);
     void OnStyleNeeded(wxStyledTextEvent& event);
     void styleLine(int line);
+    void OnUpdateUI(wxStyledTextEvent& event);
+    void followPlayedLine();
 
     int playedLineNumber = -1;
     int faultLineNumber = -1;
+    int followedFirstLine = -1;            // the top line the last follow scrolled to
+    std::optional<long> userScrolledAtMs;  // wall time of the user's last scroll
 };

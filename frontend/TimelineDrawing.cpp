@@ -12,10 +12,19 @@
 
 namespace {
 
-wxFont plotFont(int pixels) {
+// The files' text sizes, in proportion to the axes' 11 pixels.
+constexpr double filesTextPx = 11;
+
+// A text `filesPixels` high in the files' layout, as high in proportion on this plot.
+wxFont plotFont(const TimelinePlot& p, double filesPixels) {
     wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS));
-    font.SetPixelSize(wxSize(0, pixels));
+    font.SetPixelSize(wxSize(0, wxRound(filesPixels * p.textPx / filesTextPx)));
     return font;
+}
+
+// A distance of the files' layout, in proportion on this plot.
+double em(const TimelinePlot& p, double filesPixels) {
+    return filesPixels * p.textPx / filesTextPx;
 }
 
 enum class Anchor { start, middle, end };
@@ -35,7 +44,7 @@ void drawLine(wxDC& dc, double x1, double y1, double x2, double y2) {
 }
 
 void drawCaption(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
-    dc.SetFont(plotFont(14));
+    dc.SetFont(plotFont(p, 14));
     dc.SetTextForeground(colours.text);
     for (std::size_t i = 0; i < p.caption.size(); ++i)
         drawText(dc, wxString::FromUTF8(p.caption[i]), p.left, 24 + 18 * static_cast<double>(i),
@@ -53,37 +62,38 @@ void drawPauses(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours)
 }
 
 void drawAxes(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
-    dc.SetFont(plotFont(11));
+    dc.SetFont(plotFont(p, 11));
     dc.SetTextForeground(colours.text);
     for (const TimelinePlot::Tick& tick : p.frequencyTicks) {
         const bool major = !tick.label.empty();
         dc.SetPen(wxPen(major ? colours.majorGrid : colours.minorGrid));
         drawLine(dc, p.left, tick.at, p.right, tick.at);
         if (major)
-            drawText(dc, wxString::FromUTF8(tick.label), p.left - 6, tick.at + 4, Anchor::end);
+            drawText(dc, wxString::FromUTF8(tick.label), p.left - em(p, 6), tick.at + em(p, 4),
+                     Anchor::end);
     }
     const wxString frequencyTitle = "frequency (logarithmic)";
     wxCoord width = 0, height = 0;
     dc.GetTextExtent(frequencyTitle, &width, &height);
-    dc.DrawRotatedText(frequencyTitle, wxRound(16 - height * 0.8),
+    dc.DrawRotatedText(frequencyTitle, wxRound(em(p, 16) - height * 0.8),
                        wxRound((p.top + p.bottom) / 2 + width / 2.0), 90);
 
     dc.SetPen(wxPen(colours.majorGrid));
     for (const TimelinePlot::Tick& tick : p.timeTicks) {
-        drawLine(dc, tick.at, p.top, tick.at, p.bottom + 4);
-        drawText(dc, wxString::FromUTF8(tick.label), tick.at, p.bottom + 18, Anchor::middle);
+        drawLine(dc, tick.at, p.top, tick.at, p.bottom + em(p, 4));
+        drawText(dc, wxString::FromUTF8(tick.label), tick.at, p.bottom + em(p, 18), Anchor::middle);
     }
-    drawText(dc, "time (h:mm:ss)", (p.left + p.right) / 2, p.height - 8, Anchor::middle);
+    drawText(dc, "time (h:mm:ss)", (p.left + p.right) / 2, p.height - em(p, 8), Anchor::middle);
 }
 
 void drawLineMarks(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
-    dc.SetFont(plotFont(10));
+    dc.SetFont(plotFont(p, 10));
     dc.SetTextForeground(colours.lineMarkText);
     dc.SetPen(wxPen(colours.lineMark, 1, wxPENSTYLE_SHORT_DASH));
     for (const TimelinePlot::LineMark& mark : p.lineMarks) {
-        drawLine(dc, mark.x, p.top - 14, mark.x, p.bottom);
+        drawLine(dc, mark.x, p.top - em(p, 14), mark.x, p.bottom);
         drawText(dc, wxString::Format("line %u", static_cast<unsigned>(mark.line)), mark.x + 2,
-                 p.top - 4, Anchor::start);
+                 p.top - em(p, 4), Anchor::start);
     }
 }
 
@@ -104,19 +114,20 @@ void drawChannels(wxDC& dc, const TimelinePlot& p, const TimelineColours& colour
 }
 
 void drawLegend(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
-    const double y = 24;
-    double x = p.right - 250;
-    dc.SetFont(plotFont(12));
+    // Above the plot's line marks; with a caption, beside its first line.
+    const double y = p.caption.empty() ? em(p, 14) : 24;
+    double x = p.right - em(p, 250);
+    dc.SetFont(plotFont(p, 12));
     dc.SetTextForeground(colours.text);
-    for (int channel = 0; channel < 2; ++channel, x += 90) {
+    for (int channel = 0; channel < 2; ++channel, x += em(p, 90)) {
         dc.SetPen(wxPen(colours.channels[channel], 3));
-        drawLine(dc, x, y - 4, x + 18, y - 4);
-        drawText(dc, channel == 0 ? "channel A" : "channel B", x + 22, y, Anchor::start);
+        drawLine(dc, x, y - em(p, 4), x + em(p, 18), y - em(p, 4));
+        drawText(dc, channel == 0 ? "channel A" : "channel B", x + em(p, 22), y, Anchor::start);
     }
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(colours.pauseFill));
-    dc.DrawRectangle(wxRound(x), wxRound(y - 9), 18, 10);
-    drawText(dc, "pause", x + 22, y, Anchor::start);
+    dc.DrawRectangle(wxRound(x), wxRound(y - em(p, 9)), wxRound(em(p, 18)), wxRound(em(p, 10)));
+    drawText(dc, "pause", x + em(p, 22), y, Anchor::start);
 }
 
 }  // namespace

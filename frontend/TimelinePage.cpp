@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int border = 4;
+const char* const computingText = "computing\xe2\x80\xa6";
 const char* const pictureWildcard = "SVG pictures (*.svg)|*.svg|PNG pictures (*.png)|*.png";
 const char* const exportCaption = "Export picture";
 
@@ -85,6 +86,7 @@ void TimelinePage::showProgram(const std::string& program) {
 void TimelinePage::request(const std::string& program) {
     wantedProgram = program;
     wantedId = worker->request(program, model);
+    showTexts();
 }
 
 void TimelinePage::showFault() {
@@ -111,8 +113,14 @@ void TimelinePage::accept(const DryRunWorker::Outcome& outcome) {
 
 void TimelinePage::followRun(RunView view) {
     run = std::move(view);
+    runEnding.clear();
     drawCursor(std::nullopt);
     followTimer.Start(followMs);
+}
+
+void TimelinePage::showRunEnd(const wxString& ending) {
+    runEnding = ending;
+    showTexts();
 }
 
 void TimelinePage::OnFollow(wxTimerEvent&) {
@@ -147,6 +155,10 @@ wxString TimelinePage::totalText() const {
     return wxString::FromUTF8(exactTimeLine(*shown));
 }
 
+wxString TimelinePage::totalLabelText() const {
+    return total->GetLabelText();
+}
+
 wxString TimelinePage::timeLeftText() const {
     const std::optional<std::int64_t> ms = programMs();
     if (!following() || !ms || faulty || !shown) return wxString();
@@ -159,8 +171,9 @@ wxString TimelinePage::summary() const {
 }
 
 void TimelinePage::showTexts() {
-    total->SetLabelText(totalText());
-    timeLeft->SetLabelText(timeLeftText());
+    total->SetLabelText(dryRunPending() ? wxString::FromUTF8(computingText) : totalText());
+    const wxString left = timeLeftText();
+    timeLeft->SetLabelText(left.empty() ? runEnding : left);
     Layout();
     const wxString line = summary();
     if (line == lastSummary) return;

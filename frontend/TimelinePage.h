@@ -42,6 +42,9 @@ class TimelinePage : public wxPanel {
     void showFault();
     // Moves the cursor with the run until it is no longer active.
     void followRun(RunView view);
+    // How the last run ended, shown in place of the time left until the next run.
+    void showRunEnd(const wxString& ending);
+    const wxString& runEndText() const { return runEnding; }
 
     // The line everything above the page should show: the time left during a run, else the
     // exact time. Also called whenever it changes.
@@ -53,6 +56,9 @@ class TimelinePage : public wxPanel {
     bool exportPicture();
 
     wxString totalText() const;
+    // What the page's own label shows: the exact time, or "computing…" while a dry run of the
+    // editor's program is on its way.
+    wxString totalLabelText() const;
     wxString timeLeftText() const;
     wxString summary() const;
     bool following() const { return followTimer.IsRunning(); }
@@ -98,5 +104,6 @@ class TimelinePage : public wxPanel {
     TextListener summaryListener;
     LineListener lineListener;
     wxString lastSummary;
+    wxString runEnding;
     std::unique_ptr<DryRunWorker> worker;  // its results come back through CallAfter
 };

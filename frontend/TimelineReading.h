@@ -19,3 +19,20 @@ std::optional<std::int64_t> timeAt(const TimelinePlot& plot, double x);
 // The kept row playing at `ms` (the last one starting at or before it); none before the first
 // row or beyond the kept ones.
 std::optional<TimelineRow> rowAt(const DryRunResult& result, std::int64_t ms);
+
+// What the pointer shows at `ms`: "0:00:12.300  A 1000 Hz  B 5 Hz  line 3" (a silent channel
+// is "off"); empty where no kept row plays.
+std::string hoverText(const DryRunResult& result, std::int64_t ms);
+
+// The stretch of time the window shows, from fromMs to toMs, within 0 to the kept span.
+struct TimeWindow {
+    std::int64_t fromMs = 0;
+    std::int64_t toMs = 0;
+};
+// The narrowest stretch a zoom reaches.
+constexpr std::int64_t narrowestWindowMs = 10;
+// `window` zoomed by `factor` (below 1 closer, above 1 farther) around `atMs`, which stays
+// where it was; kept within the span and no narrower than narrowestWindowMs.
+TimeWindow zoomed(const TimeWindow& window, double factor, std::int64_t atMs, std::int64_t spanMs);
+// `window` moved by `byMs` (positive: later), kept within the span.
+TimeWindow panned(const TimeWindow& window, std::int64_t byMs, std::int64_t spanMs);

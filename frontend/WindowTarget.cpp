@@ -57,8 +57,8 @@ struct WindowTarget::Window {
                 controls.notebook->SetSelection(static_cast<std::size_t>(step.first));
                 break;
             case PendingDisplay::Step::Kind::selection:
-                // The engine counts bytes of the UTF-8 text, and so does the control.
-                editor.SetSelection(step.first, step.second);
+                // The engine counts bytes of the UTF-8 text, and so does the control. The played
+                // line is marked, not selected: the cursor and the selection stay the user's.
                 editor.markPlayedLine(step.first != step.second ? step.first : -1);
                 break;
             case PendingDisplay::Step::Kind::fault:
@@ -68,8 +68,11 @@ struct WindowTarget::Window {
                 editor.SetEditable(step.first != 0);
                 if (step.first != 0) {
                     // The run is over: the user goes on where a fault was found, or where
-                    // the editor was.
-                    editor.showLine(editor.faultLine());
+                    // the cursor was left.
+                    if (editor.faultLine() >= 0)
+                        editor.showLine(editor.faultLine());
+                    else
+                        editor.EnsureCaretVisible();
                     editor.SetFocus();
                 }
                 break;

@@ -27,6 +27,12 @@ void WxDialogs::showMessage(wxWindow* parent, const wxString& text, const wxStri
     box.ShowModal();
 }
 
+bool WxDialogs::askOkCancel(wxWindow* parent, const wxString& text, const wxString& caption,
+                            long style) {
+    EndableMessageBox box(parent, text, caption, style);
+    return box.ShowModal() == wxID_OK;
+}
+
 Dialogs::UnsavedAnswer WxDialogs::askSaveChanges(wxWindow* parent, const wxString& programName) {
     EndableMessageBox question(parent, DialogRequests::saveChangesText(programName), "Zelt",
                                wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);

@@ -8,6 +8,8 @@ class WxDialogs : public Dialogs {
     bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) override;
     void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                      long style) override;
+    bool askOkCancel(wxWindow* parent, const wxString& text, const wxString& caption,
+                     long style) override;
     UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
     bool confirmReplace(wxWindow* parent, const wxString& path, const wxString& caption) override;
     bool confirmStopRun(wxWindow* parent) override;

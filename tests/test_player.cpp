@@ -132,3 +132,27 @@ TEST(Player, SendsTheStartSequenceTheProgramAndTheRestingSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+// The offset bytes a run sent, each with the percentage it was asked as ("63 as 50%").
+struct OffsetsSent : RunEvents {
+    void offsetSent(std::uint8_t byte, std::optional<double> percent) override {
+        std::string text = std::to_string(byte);
+        if (percent) text += " as " + std::to_string(static_cast<int>(*percent)) + "%";
+        seen.push_back(text);
+    }
+    Lines seen;
+};
+
+}  // namespace
+
+TEST(Player, TellsEachOffsetTheGeneratorReceived) {
+    FakeClock clock;
+    RecordingPort port{GeneratorModel(), clock};
+    OffsetsSent offsets;
+    Engine engine(port, "offset 50\n1000\n__offset 100\n2000\n", offsets, clock);
+    engine.run();
+    // The start's and the resting sequence's raw 0 around the program's own.
+    EXPECT_EQ(offsets.seen, (Lines{"0", "63 as 50%", "100", "0"}));
+}

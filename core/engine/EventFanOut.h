@@ -41,6 +41,9 @@ class EventFanOut : public RunEvents {
         each(&RunEvents::dutyShown, channel, percent);
     }
     void waveShown(int wave) override { each(&RunEvents::waveShown, wave); }
+    void offsetSent(std::uint8_t byte, std::optional<double> percent) override {
+        each(&RunEvents::offsetSent, byte, percent);
+    }
     void estimateShown(int totalMs, std::int64_t elapsedMs) override {
         each(&RunEvents::estimateShown, totalMs, elapsedMs);
     }

@@ -169,7 +169,10 @@ bool Player::setWave(int wave, bool show) {
 }
 
 bool Player::setOffset(double value, bool adjust) {
-    return send(Kind::offset, protocol::offsetByte(value, adjust));
+    const std::uint8_t byte = protocol::offsetByte(value, adjust);
+    if (!send(Kind::offset, byte)) return false;
+    events.offsetSent(byte, adjust ? std::optional<double>(value) : std::nullopt);
+    return true;
 }
 
 bool Player::chanLow() {

@@ -114,6 +114,8 @@ class RunEvents {
     // A duty as asked for; none for a channel held at a steady level.
     virtual void dutyShown(int /*channel*/, std::optional<double> /*percent*/) {}
     virtual void waveShown(int /*wave*/) {}  // 1 square, 0 sine, -1 none
+    // The offset byte the generator received; with the percentage it was asked as, if it was.
+    virtual void offsetSent(std::uint8_t /*byte*/, std::optional<double> /*percent*/) {}
     // The estimate and the program time the waits have counted, every 5 s of program time.
     virtual void estimateShown(int /*totalMs*/, std::int64_t /*elapsedMs*/) {}
 };

@@ -52,9 +52,20 @@ void addTimeTicks(TimelinePlot& plot) {
             break;
         }
     }
-    for (std::int64_t ms = 0; ms <= plot.spanMs; ms += step) {
+    const std::int64_t first = (plot.fromMs + step - 1) / step * step;
+    for (std::int64_t ms = first; ms <= plot.fromMs + plot.spanMs; ms += step) {
         plot.timeTicks.push_back({plot.xOf(ms), clockText(ms, step < 1000)});
     }
+}
+
+// Whether some of the row's time lies on the plot's time axis.
+bool shows(const TimelinePlot& plot, const TimelineRow& row) {
+    return row.startMs + row.lengthMs >= plot.fromMs && row.startMs <= plot.fromMs + plot.spanMs;
+}
+
+// The x of a moment, kept on the time axis.
+double xWithin(const TimelinePlot& plot, std::int64_t ms) {
+    return plot.xOf(std::clamp<std::int64_t>(ms, plot.fromMs, plot.fromMs + plot.spanMs));
 }
 
 void addFrequencyTicks(TimelinePlot& plot) {
@@ -92,7 +103,7 @@ void addChannelLines(TimelinePlot& plot, const DryRunResult& result) {
     for (int channel = 0; channel < 2; ++channel) {
         TimelinePlot::Polyline piece{channel, {}};
         for (const TimelineRow& row : result.rows) {
-            if (row.kind == TimelineRow::Kind::skipped) continue;
+            if (row.kind == TimelineRow::Kind::skipped || !shows(plot, row)) continue;
             const double hz = channelHz(row, channel, result.model);
             if (hz <= 0) {
                 if (piece.points.size() > 1) plot.lines.push_back(piece);
@@ -100,8 +111,8 @@ void addChannelLines(TimelinePlot& plot, const DryRunResult& result) {
                 continue;
             }
             const double y = plot.yOf(hz);
-            extend(piece.points, {plot.xOf(row.startMs), y});
-            extend(piece.points, {plot.xOf(row.startMs + row.lengthMs), y});
+            extend(piece.points, {xWithin(plot, row.startMs), y});
+            extend(piece.points, {xWithin(plot, row.startMs + row.lengthMs), y});
         }
         if (piece.points.size() > 1) plot.lines.push_back(piece);
     }
@@ -111,9 +122,9 @@ void addPausesAndLineMarks(TimelinePlot& plot, const DryRunResult& result) {
     std::uint32_t lastLine = 0;
     double lastMarkX = -kLineMarkSpacing;
     for (const TimelineRow& row : result.rows) {
-        if (row.kind == TimelineRow::Kind::pause) {
-            const double left = plot.xOf(row.startMs);
-            const double right = plot.xOf(row.startMs + row.lengthMs);
+        if (row.kind == TimelineRow::Kind::pause && shows(plot, row)) {
+            const double left = xWithin(plot, row.startMs);
+            const double right = xWithin(plot, row.startMs + row.lengthMs);
             if (!plot.pauses.empty() && left - plot.pauses.back().right < kSamePixel) {
                 plot.pauses.back().right = right;
             } else {
@@ -122,6 +133,7 @@ void addPausesAndLineMarks(TimelinePlot& plot, const DryRunResult& result) {
         }
         if (row.line == lastLine) continue;
         lastLine = row.line;
+        if (row.startMs < plot.fromMs || row.startMs > plot.fromMs + plot.spanMs) continue;
         const double x = plot.xOf(row.startMs);
         if (x - lastMarkX < kLineMarkSpacing) continue;
         plot.lineMarks.push_back({x, row.line});
@@ -132,7 +144,7 @@ void addPausesAndLineMarks(TimelinePlot& plot, const DryRunResult& result) {
 }  // namespace
 
 double TimelinePlot::xOf(std::int64_t ms) const {
-    return left + (right - left) * static_cast<double>(ms) / static_cast<double>(spanMs);
+    return left + (right - left) * static_cast<double>(ms - fromMs) / static_cast<double>(spanMs);
 }
 
 double TimelinePlot::yOf(double hz) const {
@@ -140,24 +152,48 @@ double TimelinePlot::yOf(double hz) const {
     return bottom - (bottom - top) * share;
 }
 
+std::int64_t keptSpanMs(const DryRunResult& result) {
+    std::int64_t keptMs = 0;
+    for (const TimelineRow& row : result.rows) keptMs = row.startMs + row.lengthMs;
+    return std::max<std::int64_t>(keptMs, 1);
+}
+
 TimelinePlot plotTimeline(const DryRunResult& result, double width, double height) {
+    return plotTimeline(result, width, height, TimelineView());
+}
+
+TimelinePlot plotTimeline(const DryRunResult& result, double width, double height,
+                          const TimelineView& view) {
     TimelinePlot plot;
     plot.width = width;
     plot.height = height;
-    plot.left = kMarginLeft;
-    plot.top = kMarginTop;
-    plot.right = width - kMarginRight;
-    plot.bottom = height - kMarginBottom;
+    const bool screen = view.textPx > 0;
+    if (screen) {
+        // Room for the frequencies and the axis' title left, the legend and the line marks
+        // above, the times and the axis' title below.
+        plot.textPx = view.textPx;
+        plot.left = 6 * view.textPx;
+        plot.top = 3.4 * view.textPx;
+        plot.right = width - 1.5 * view.textPx;
+        plot.bottom = height - 3.2 * view.textPx;
+    } else {
+        plot.left = kMarginLeft;
+        plot.top = kMarginTop;
+        plot.right = width - kMarginRight;
+        plot.bottom = height - kMarginBottom;
+    }
 
-    std::int64_t keptMs = 0;
-    for (const TimelineRow& row : result.rows) keptMs = row.startMs + row.lengthMs;
-    plot.spanMs = std::max<std::int64_t>(keptMs, 1);
+    const std::int64_t keptMs = keptSpanMs(result);
+    plot.fromMs = std::clamp<std::int64_t>(view.fromMs, 0, keptMs - 1);
+    const std::int64_t toMs = view.toMs > plot.fromMs ? std::min(view.toMs, keptMs) : keptMs;
+    plot.spanMs = std::max<std::int64_t>(toMs - plot.fromMs, 1);
 
     fitFrequencyAxis(plot, result);
     addTimeTicks(plot);
     addFrequencyTicks(plot);
     addChannelLines(plot, result);
     addPausesAndLineMarks(plot, result);
+    if (screen) return plot;
 
     const GeneratorModel& model = result.model;
     plot.caption.push_back(std::string("Dry run on an ") + model.name() + " (model " +

@@ -39,7 +39,9 @@ struct TimelinePlot {
     double right = 0;
     double bottom = 0;
 
-    std::int64_t spanMs = 0;  // the time axis runs from 0 to here
+    std::int64_t fromMs = 0;  // the time axis runs from here ...
+    std::int64_t spanMs = 0;  // ... for this long
+    double textPx = 11;       // the axes' text height; the other texts keep their proportions
     int lowDecade = 0;        // the frequency axis runs from 10^lowDecade ...
     int highDecade = 1;       // ... to 10^highDecade hertz
 
@@ -55,8 +57,21 @@ struct TimelinePlot {
     double yOf(double hz) const;  // hz > 0
 };
 
+// What part of a dry run a plot shows, and how: a file shows it all with a caption; a window
+// may show a stretch of time, with its text at the screen's size and no caption (its page says
+// the same around it).
+struct TimelineView {
+    std::int64_t fromMs = 0;
+    std::int64_t toMs = 0;  // 0: to the end of the kept rows
+    double textPx = 0;      // 0: the files' layout
+};
+
 // Plots the rows the dry run kept. The caption names the generator and the exact time.
 TimelinePlot plotTimeline(const DryRunResult& result, double width = 1000, double height = 560);
+TimelinePlot plotTimeline(const DryRunResult& result, double width, double height,
+                          const TimelineView& view);
+// The end of the kept rows: the longest time axis a plot of `result` has.
+std::int64_t keptSpanMs(const DryRunResult& result);
 
 // "1:02:03" for 3723000 ms; with milliseconds ("0:00:01.250") when a tick step needs them.
 std::string clockText(std::int64_t ms, bool withMillis);

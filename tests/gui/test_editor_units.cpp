@@ -15,7 +15,9 @@
 #include "EditorColours.h"
 #include "FaultReport.h"
 #include "PendingDisplay.h"
+#include "PlayedLineView.h"
 #include "ProgramCheck.h"
+#include "ProgramEditor.h"
 #include "ProgramLexer.h"
 #include "ProgramSearch.h"
 
@@ -262,7 +264,93 @@ TEST(EditorColoursTest, EveryTextReadsOnItsBackgroundInEveryTheme) {
         // The played line and the fault stay told apart from the rest of the text.
         EXPECT_NE(c.playedBackground, c.background);
         EXPECT_NE(c.faultBackground, c.background);
+        // The played line is not mistaken for a selection.
+        EXPECT_GE(colourDistance(c.playedBackground, c.selectionBackground), distinctColours);
     }
+}
+
+TEST(PlayedLineViewTest, MovesTheViewOnlyWhenTheLineLeftItAndTheUserIsNotScrolling) {
+    const EditorView tenOfHundred{20, 10, 100};  // lines 20 to 29 show
+    struct Case {
+        const char* what;
+        int played;
+        EditorView view;
+        std::optional<long> sinceUserScroll;
+        std::optional<int> top;
+    };
+    const Case cases[] = {
+        {"in view", 25, tenOfHundred, std::nullopt, std::nullopt},
+        {"first line of the view", 20, tenOfHundred, std::nullopt, std::nullopt},
+        {"last line of the view", 29, tenOfHundred, std::nullopt, std::nullopt},
+        {"just below", 30, tenOfHundred, std::nullopt, 27},
+        {"above", 5, tenOfHundred, std::nullopt, 2},
+        {"near the top", 1, tenOfHundred, std::nullopt, 0},
+        {"near the end", 98, tenOfHundred, std::nullopt, 90},
+        {"none played", -1, tenOfHundred, std::nullopt, std::nullopt},
+        {"the user scrolled just now", 50, tenOfHundred, 0L, std::nullopt},
+        {"the user scrolled a while ago", 50, tenOfHundred, userScrollHoldMs - 1, std::nullopt},
+        {"the user scrolled long ago", 50, tenOfHundred, userScrollHoldMs, 47},
+        {"a view of no lines", 3, EditorView{0, 0, 10}, std::nullopt, 3},
+        {"a short text", 3, EditorView{0, 10, 4}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(firstLineToShow(c.played, c.view, c.sinceUserScroll), c.top);
+    }
+}
+
+namespace {
+
+// A program editor of its own, in a frame that is never shown, with 200 lines.
+class PlayedLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "played", wxDefaultPosition, wxSize(400, 300));
+        editor = new ProgramEditor(frame);
+        editor->SetSize(400, 300);
+        wxString text;
+        for (int line = 0; line < 200; ++line) text << "1000\n";
+        editor->SetValue(text);
+        editor->GotoPos(editor->PositionFromLine(2) + 1);
+    }
+    void TearDown() override { delete frame; }
+    long lineStart(int line) const { return editor->PositionFromLine(line); }
+    bool inView(int line) const {
+        const int first = editor->GetFirstVisibleLine();
+        return line >= first && line < first + editor->LinesOnScreen();
+    }
+
+    wxFrame* frame = nullptr;
+    ProgramEditor* editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlayedLineTest, TheMarkedLineComesIntoViewAndTheCursorStaysTheUsers) {
+    ASSERT_GT(editor->LinesOnScreen(), 3);
+    const int caret = editor->GetCurrentPos();
+    for (int line : {150, 5, 199, 60}) {
+        SCOPED_TRACE(line);
+        editor->markPlayedLine(lineStart(line));
+        EXPECT_EQ(editor->playedLine(), line);
+        EXPECT_TRUE(inView(line)) << editor->GetFirstVisibleLine();
+        EXPECT_EQ(editor->GetCurrentPos(), caret);
+        EXPECT_EQ(editor->GetSelectedText(), "");
+        EXPECT_EQ(editor->MarkerGet(line) & 0b11, 0b11) << "the background and the arrow";
+    }
+    editor->markPlayedLine(-1);
+    EXPECT_EQ(editor->playedLine(), -1);
+    EXPECT_EQ(editor->MarkerGet(60) & 0b11, 0);
+}
+
+TEST_F(PlayedLineTest, AViewTheUserScrolledStaysPut) {
+    editor->markPlayedLine(lineStart(100));
+    ASSERT_TRUE(inView(100));
+    editor->SetFirstVisibleLine(0);
+    editor->userScrolled();
+    editor->markPlayedLine(lineStart(150));
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
+    EXPECT_EQ(editor->playedLine(), 150);
 }
 
 TEST(EditorColoursTest, ALightThemeKeepsTheProgramsOwnColours) {

@@ -16,9 +16,8 @@ using Label = DisplayTarget::Label;
 namespace {
 
 const char* const longProgram = "dwell 60000\nbackfreq b 5 50\n1000\n2000\n";
-// Where the line "1000" lies in longProgram.
-const long playedLineStart = 28;
-const long playedLineEnd = 32;
+// The 0-based line of "1000" in longProgram.
+const int playedLine = 2;
 
 const wxString statusCaption = "Status          : ";
 const wxString aFrequency = "Chan A frequency: ";
@@ -68,19 +67,17 @@ TEST_F(RunTest, RunShowsStatusBothFrequenciesAndHighlightsThePlayedLine) {
     EXPECT_TRUE(peer().running());
     EXPECT_FALSE(peer().editor()->IsEditable());
     EXPECT_EQ(peer().notebook()->GetSelection(), 0);
-    // Labels and the editor reach the window in merged batches: wait for the selection too.
-    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "1000"; }));
-    long from = -1, to = -1;
-    peer().editor()->GetSelection(&from, &to);
-    EXPECT_EQ(from, playedLineStart);
-    EXPECT_EQ(to, playedLineEnd);
-    EXPECT_EQ(peer().editor()->GetSelectedText(), "1000");
+    // Labels and the editor reach the window in merged batches: wait for the mark too. The
+    // line is marked, not selected.
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->playedLine() == playedLine; }));
+    EXPECT_EQ(peer().editor()->GetSelectedText(), "");
     EXPECT_TRUE(dialogs.messages.empty());
 
     command(ID_Stop);
     EXPECT_TRUE(waitForRunEnd());
     EXPECT_TRUE(waitForStatus("stopped"));
     EXPECT_FALSE(peer().running());
+    EXPECT_EQ(peer().editor()->playedLine(), -1);
     EXPECT_EQ(peer().editor()->GetSelectedText(), "");
     EXPECT_EQ(labelText(Label::chAFreq), aFrequency);
 }
@@ -90,8 +87,7 @@ TEST_F(RunTest, HighlightIsExactAfterTextBeyondAscii) {
     peer().editor()->SetValue(wxString::FromUTF8("# \xc3\xa9t\xc3\xa9\ndwell 60000\n1000\n"));
     command(ID_Run);
     ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
-    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "1000"; }));
-    EXPECT_EQ(peer().editor()->playedLine(), 2);
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->playedLine() == 2; }));
 }
 
 TEST_F(RunTest, FaultyProgramShowsTheReportOnTheErrorPageAndEndsTheRun) {
@@ -151,7 +147,7 @@ TEST_F(RunTest, SkipEndsTheCurrentFrequencyEvenWhenHeld) {
     ASSERT_TRUE(waitForStatus("Hold"));
     command(ID_Skip);
     EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "2000.00 HZ"));
-    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "2000"; }));
+    EXPECT_TRUE(pumpUntil([this] { return peer().editor()->playedLine() == playedLine + 1; }));
 }
 
 // A click on a tool arrives as the menu command of the tool's identifier.
@@ -198,13 +194,15 @@ TEST_F(RunTest, SilentGeneratorWarnsOnceAndTheRunGoesOn) {
     ASSERT_TRUE(pumpUntil([this] { return !dialogs.messages.empty(); }));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Communication error");
-    EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(dialogs.messages[0].style, wxOK | wxCANCEL | wxICON_INFORMATION);
+    // The fixed text, then the port and the system's reason.
     EXPECT_EQ(dialogs.messages[0].text,
               "Can't communicate with generator\nPlease make sure that:\n\n"
               "-Power is connected to the generator\n"
               "-Power switch on the generator is turned on\n"
               "-The generator is connected to a serial port on the computer            \n"
-              "-The correct port is defined in Properties in the File menu\n     ");
+              "-The correct port is defined in Properties in the File menu\n     \n" +
+                  peer().port() + ": no answer");
     EXPECT_TRUE(waitForRunEnd());
     EXPECT_TRUE(waitForStatus("stopped"));
     EXPECT_EQ(dialogs.messages.size(), 1u);
@@ -363,4 +361,136 @@ TEST_F(RunTest, LostGeneratorEndsTheRunWithItsReasonAndRunWorksAgainWhenItIsBack
     command(ID_Stop);
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_TRUE(waitForRestingSequence()) << sim::hex(generator->received());
+}
+
+// OK plays to nowhere, and the status bar says so; Cancel starts no run at all.
+TEST_F(RunTest, TheCommunicationBoxsCancelStartsNoRun) {
+    startGenerator(true);
+    openFrame();
+    peer().editor()->SetValue(longProgram);
+    dialogs.answerOkCancel(true);
+    command(ID_Run);
+    ASSERT_TRUE(
+        pumpUntil([this] { return labelText(Label::status) == statusCaption + "running"; }));
+    EXPECT_EQ(peer().statusBarText(2),
+              peer().port() + ": not connected: playing without a generator");
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(peer().statusBarText(2), peer().port() + ": no generator answered");
+
+    generator->clearReceived();
+    dialogs.messages.clear();
+    dialogs.answerOkCancel(false);
+    command(ID_Run);
+    ASSERT_TRUE(pumpUntil([this] { return !dialogs.messages.empty(); }));
+    EXPECT_TRUE(pumpUntil([this] { return !peer().running(); }));
+    EXPECT_TRUE(peer().editor()->IsEditable());
+    EXPECT_FALSE(peer().engineActive());
+    for (const sim::Command& cmd : sim::decodeAll(generator->received(), sim::Model{1, 1, 0}))
+        EXPECT_TRUE(cmd.kind == sim::Command::Kind::reset ||
+                    cmd.kind == sim::Command::Kind::identify)
+            << static_cast<int>(cmd.kind);
+    EXPECT_EQ(labelText(Label::status), statusCaption + "stopped");
+}
+
+TEST_F(RunTest, TheStatusBarNamesThePortAndTheModelThatAnswered) {
+    openFrame();
+    EXPECT_EQ(peer().statusBarText(2), peer().port());
+    peer().editor()->SetValue("dwell 0.2\n1000\n");
+    command(ID_Run);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(peer().statusBarText(2),
+              peer().port() + ": " + wxString::FromUTF8(peer().link().devName));
+    EXPECT_FALSE(wxString::FromUTF8(peer().link().devName).empty());
+}
+
+// The played line is kept in view in a window of the default size; the cursor stays where the
+// user left it, during the run and after it.
+TEST_F(RunTest, ThePlayedLineStaysInViewAndTheCursorStaysTheUsers) {
+    openFrame();
+    wxString program = "dwell 60000\n";
+    for (int line = 1; line < 60; ++line) program << "# line " << line << "\n";
+    program << "1000\n2000\n";
+    const int firstPlayed = 60;
+    peer().editor()->SetValue(program);
+    peer().editor()->DiscardEdits();
+    ProgramEditor& editor = *peer().editor();
+    editor.GotoPos(editor.PositionFromLine(3) + 2);
+    const int caret = editor.GetCurrentPos();
+    auto inView = [&editor](int line) {
+        const int first = editor.GetFirstVisibleLine();
+        return line >= first && line < first + editor.LinesOnScreen();
+    };
+    ASSERT_FALSE(inView(firstPlayed));
+    command(ID_Run);
+    ASSERT_TRUE(pumpUntil([&] { return editor.playedLine() == firstPlayed; }));
+    EXPECT_TRUE(inView(firstPlayed)) << editor.GetFirstVisibleLine();
+    EXPECT_EQ(editor.GetCurrentPos(), caret);
+    EXPECT_EQ(editor.GetSelectedText(), "");
+    command(ID_Skip);
+    ASSERT_TRUE(pumpUntil([&] { return editor.playedLine() == firstPlayed + 1; }));
+    EXPECT_TRUE(inView(firstPlayed + 1));
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(pumpUntil([&] { return editor.IsEditable(); }));
+    EXPECT_EQ(editor.GetCurrentPos(), caret);
+    EXPECT_TRUE(inView(3));
+}
+
+// How a run ended shows in the status bar and on the Timeline page; the status label keeps
+// its own text.
+TEST_F(RunTest, TheEndOfARunSaysHowItEnded) {
+    struct Case {
+        const char* program;
+        bool stop;
+        const char* ending;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"dwell 0.2\n1000\n", false, "finished", "stopped"},
+        {longProgram, true, "stopped", "stopped"},
+        {"dwell 0.2\n1000\nDwell 10q\n", false, "fault in line 3", ""},
+    };
+    openFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        peer().editor()->SetValue(c.program);
+        command(ID_Run);
+        if (c.stop) {
+            ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
+            EXPECT_EQ(peer().statusBarText(0), "");
+            command(ID_Stop);
+        }
+        ASSERT_TRUE(waitForRunEnd());
+        EXPECT_TRUE(pumpUntil([&] { return peer().statusBarText(0) == c.ending; }))
+            << peer().statusBarText(0);
+        EXPECT_EQ(peer().timelinePage()->runEndText(), c.ending);
+        if (*c.status != '\0') EXPECT_EQ(labelText(Label::status), statusCaption + c.status);
+    }
+}
+
+TEST_F(RunTest, TheOffsetLabelShowsWhatTheGeneratorReceived) {
+    struct Case {
+        const char* program;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"offset 50\ndwell 60000\n1000\n", "Offset          : 50% (byte 63)"},
+        {"offset 12.5\ndwell 60000\n1000\n", "Offset          : 12.5% (byte 111)"},
+        {"__offset 100\ndwell 60000\n1000\n", "Offset          : byte 100"},
+        {"dwell 60000\n1000\n", "Offset          : byte 0"},
+    };
+    openFrame();
+    EXPECT_EQ(labelText(Label::offset), "Offset          :");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        peer().editor()->SetValue(c.program);
+        command(ID_Run);
+        ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
+        EXPECT_TRUE(waitForLabel(Label::offset, c.label)) << labelText(Label::offset);
+        command(ID_Stop);
+        ASSERT_TRUE(waitForRunEnd());
+        // The resting sequence's offset is the last the generator received.
+        EXPECT_TRUE(waitForLabel(Label::offset, "Offset          : byte 0"));
+    }
 }

@@ -193,6 +193,17 @@ TEST_F(TimelineTest, AnExportThatFailsSaysWhereAndWhy) {
     EXPECT_EQ(readFile(existing), "kept");
 }
 
+TEST_F(TimelineTest, ThePageSaysComputingWhileADryRunIsInFlight) {
+    const wxString computing = wxString::FromUTF8("computing\xe2\x80\xa6");
+    openFrame();
+    peer().editor()->SetValue(slowToPlay);
+    ASSERT_TRUE(pumpUntil([this] { return page().dryRunPlaying(); }));
+    EXPECT_EQ(page().totalLabelText(), computing);
+    ASSERT_TRUE(pumpUntil([this] { return !page().dryRunPending(); }, 30000));
+    EXPECT_EQ(page().totalLabelText(), page().totalText());
+    EXPECT_NE(page().totalLabelText(), computing);
+}
+
 TEST_F(TimelineTest, ClosingTheWindowWhileADryRunIsInFlightIsClean) {
     openFrame();
     peer().editor()->SetValue(slowToPlay);
@@ -245,6 +256,33 @@ TEST_F(TimelineRunTest, TheCursorFollowsTheRunAndStopsWhilePaused) {
         pumpUntil([this] { return peer().statusBarText(1) == "exact time 0h0m40s (40000 ms)"; }));
 }
 
+// The cursor and the time left follow every program, one that begins with a print too, and
+// Skip moves them on to the next step.
+TEST_F(TimelineRunTest, TheCursorFollowsAProgramThatBeginsWithAPrintAndFollowsSkip) {
+    openFrame();
+    ASSERT_TRUE(
+        typeAndWaitFor("print hello\ndwell 20\n1000\n2000\n", "exact time 0h0m40s (40000 ms)"));
+    peer().editor()->DiscardEdits();
+    command(ID_Run);
+    peer().notebook()->SetSelection(2);
+    ASSERT_TRUE(pumpUntil([this] { return canvas().cursorX().has_value(); }));
+    const double first = *canvas().cursorX();
+    EXPECT_TRUE(pumpUntil([&] { return canvas().cursorX().value_or(0) > first; }));
+    EXPECT_TRUE(pumpUntil([this] {
+        return peer().statusBarText(1).StartsWith("exact time left 0h0m3");
+    })) << peer().statusBarText(1);
+    command(ID_Skip);
+    EXPECT_TRUE(pumpUntil([this] { return page().programMs().value_or(0) >= 20000; }));
+    EXPECT_TRUE(pumpUntil([this] {
+        return page().cursorAtMs().value_or(0) >= 20000 &&
+               peer().statusBarText(1).StartsWith("exact time left 0h0m1");
+    })) << peer().statusBarText(1);
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_TRUE(
+        pumpUntil([this] { return peer().statusBarText(1) == "exact time 0h0m40s (40000 ms)"; }));
+}
+
 TEST_F(TimelineRunTest, ARunPlotsTheIdentifiedGenerator) {
     openFrame();
     peer().editor()->SetValue("dwell 20\n1000\n");
@@ -267,10 +305,12 @@ TEST_F(TimelineRunTest, AClickDuringARunLeavesThePlayedLineAlone) {
     peer().editor()->DiscardEdits();
     command(ID_Run);
     peer().notebook()->SetSelection(2);
-    ASSERT_TRUE(pumpUntil([this] { return peer().editor()->GetSelectedText() == "1000"; }));
+    ASSERT_TRUE(pumpUntil([this] { return peer().editor()->playedLine() == 1; }));
     ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+    const int caret = peer().editor()->GetCurrentPos();
     clickAt(2500);
-    EXPECT_EQ(peer().editor()->GetSelectedText(), "1000");
+    EXPECT_EQ(peer().editor()->playedLine(), 1);
+    EXPECT_EQ(peer().editor()->GetCurrentPos(), caret);
     command(ID_Stop);
     EXPECT_TRUE(waitForRunEnd());
 }

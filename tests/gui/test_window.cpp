@@ -245,10 +245,11 @@ TEST_F(WindowTest, ToolBarOffersFiveTextToolsWithTheirHelp) {
     }
 }
 
-TEST_F(WindowTest, StatusBarHasTwoFieldsAndTheWindowAnIcon) {
+// Messages and how the last run ended; the time; the port and the model.
+TEST_F(WindowTest, StatusBarHasThreeFieldsAndTheWindowAnIcon) {
     wxStatusBar* statusBar = frame->GetStatusBar();
     ASSERT_NE(statusBar, nullptr);
-    EXPECT_EQ(statusBar->GetFieldsCount(), 2);
+    EXPECT_EQ(statusBar->GetFieldsCount(), 3);
     EXPECT_TRUE(frame->GetIcon().IsOk());
     EXPECT_EQ(frame->GetIcon().GetWidth(), 32);
 }
@@ -260,8 +261,10 @@ TEST_F(WindowTest, EditorAndNotebookShareTheHeightAndTheWindowKeepsItsMinimum) {
         return std::abs(peer().editor()->GetSize().GetHeight() -
                         peer().notebook()->GetSize().GetHeight());
     };
-    pumpUntil([&] { return heightDifference() <= 1; }, 3000);
-    EXPECT_LE(heightDifference(), 1);
+    // They differ by the splitter's sash between them.
+    const int sash = peer().splitter()->GetSashSize();
+    pumpUntil([&] { return heightDifference() <= sash + 1; }, 3000);
+    EXPECT_LE(heightDifference(), sash + 1);
     wxSize minimum = frame->GetMinSize();
     frame->SetSize(wxSize(100, 100));
     EXPECT_GE(frame->GetSize().GetWidth(), minimum.GetWidth());
@@ -305,4 +308,28 @@ TEST_F(WindowTest, CloseBoxAndExitEndTheWindow) {
     openFrame();
     command(ID_Quit);
     EXPECT_TRUE(pumpUntil([this] { return !frame; }));
+}
+
+// The window comes back with the size, position, maximised state and splitter it was left with.
+TEST_F(WindowTest, SizePositionMaximisedStateAndSplitterAreRemembered) {
+    const wxRect placed(80, 90, 700, 560);
+    frame->SetSize(placed);
+    ASSERT_TRUE(pumpUntil([this, &placed] { return frame->GetSize() == placed.GetSize(); }));
+    peer().splitter()->SetSashPosition(150);
+    const wxPoint position = frame->GetPosition();
+    closeFrame();
+
+    openFrame();
+    EXPECT_TRUE(pumpUntil([this, &placed] { return frame->GetSize() == placed.GetSize(); }))
+        << frame->GetSize().x << "x" << frame->GetSize().y;
+    EXPECT_TRUE(pumpUntil([this, &position] { return frame->GetPosition() == position; }, 3000))
+        << frame->GetPosition().x << "," << frame->GetPosition().y;
+    EXPECT_EQ(peer().splitter()->GetSashPosition(), 150);
+    EXPECT_FALSE(frame->IsMaximized());
+
+    frame->Maximize();
+    ASSERT_TRUE(pumpUntil([this] { return frame->IsMaximized(); }));
+    closeFrame();
+    openFrame();
+    EXPECT_TRUE(pumpUntil([this] { return frame->IsMaximized(); }));
 }

@@ -28,10 +28,12 @@
 #include "CommandIds.h"
 #include "DataDir.h"
 #include "FrameFixture.h"
+#include "GeneratorMessages.h"
 #include "HelpBook.h"
 #include "PortDialog.h"
 #include "ProgramEditor.h"
 #include "ProgramFile.h"
+#include "RunTexts.h"
 #include "ScratchDirectory.h"
 #include "ToolBarPictures.h"
 #include "WindowCommandLine.h"
@@ -253,13 +255,15 @@ TEST_F(WindowTargetTest, WorkFromAnotherThreadArrivesOnlyThroughTheEventLoopInCa
     EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "caption");
     EXPECT_TRUE(editor->IsEditable());
 
-    pumpUntil([this] { return notebook->GetSelection() == 0 && editor->GetSelectedText() != ""; });
+    pumpUntil([this] { return notebook->GetSelection() == 0 && editor->playedLine() >= 0; });
     pumpFor(50);
     EXPECT_EQ(label(DisplayTarget::Label::status)->GetLabelText(), "Status          : running");
     EXPECT_EQ(label(DisplayTarget::Label::chAFreq)->GetLabelText(), "value 99");
     EXPECT_EQ(notebook->GetSelection(), 0);
     EXPECT_FALSE(editor->IsEditable());
-    EXPECT_EQ(editor->GetSelectedText(), "one");
+    // The played line is marked, not selected.
+    EXPECT_EQ(editor->playedLine(), 0);
+    EXPECT_EQ(editor->GetSelectedText(), "");
 }
 
 TEST_F(WindowTargetTest, AmpersandsAreShownAsText) {
@@ -384,4 +388,57 @@ TEST(CommandAvailabilityTest, OnlyWhatCanActIsEnabledAndPauseAndHoldShowTheirSta
     }
     for (int other : {ID_Save, ID_SaveAs, ID_ExportPalm, ID_Quit, ID_Help, ID_About, ID_Undo})
         EXPECT_FALSE(availabilityDuringRun(other, running).has_value()) << other;
+}
+
+TEST(RunTextsTest, TheOffsetLabelShowsTheByteAndThePercentageItWasAskedAs) {
+    struct Case {
+        std::uint8_t byte;
+        std::optional<double> percent;
+        const char* text;
+    };
+    const Case cases[] = {
+        {63, 50.0, "Offset          : 50% (byte 63)"},
+        {111, 12.5, "Offset          : 12.5% (byte 111)"},
+        {0, 100.0, "Offset          : 100% (byte 0)"},
+        {100, std::nullopt, "Offset          : byte 100"},
+        {255, std::nullopt, "Offset          : byte 255"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(offsetLabelText(c.byte, c.percent), c.text);
+}
+
+TEST(RunTextsTest, TheEndOfARunInAWord) {
+    struct Case {
+        EndReason reason;
+        std::uint32_t faultLine;
+        const char* text;
+    };
+    const Case cases[] = {
+        {EndReason::finished, 0, "finished"},       {EndReason::stopped, 0, "stopped"},
+        {EndReason::signal, 0, "stopped"},          {EndReason::generatorLost, 3, "generator lost"},
+        {EndReason::fault, 12, "fault in line 12"}, {EndReason::fault, 0, "fault"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(runEndText(c.reason, c.faultLine), c.text);
+}
+
+TEST(RunTextsTest, TheLinkNamesThePortAndTheModelThatAnswered) {
+    struct Case {
+        LinkState link;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"/dev/ttyS0", std::nullopt, false, false}, "/dev/ttyS0"},
+        {{"/dev/ttyS0", std::string("R2-B"), true, false}, "/dev/ttyS0: R2-B"},
+        {{"/dev/ttyS0", std::string("R2-B"), true, true}, "/dev/ttyS0: R2-B"},
+        {{"/dev/ttyS0", std::nullopt, true, true},
+         "/dev/ttyS0: not connected: playing without a generator"},
+        {{"/dev/ttyS0", std::nullopt, true, false}, "/dev/ttyS0: no generator answered"},
+        {{"", std::nullopt, false, false}, "no port"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(linkStatusText(c.link), c.text);
+}
+
+TEST(RunTextsTest, TheCommunicationBoxAddsThePortAndTheReasonUnderItsText) {
+    EXPECT_EQ(communicationErrorBoxText("/dev/pts/3: no answer"),
+              std::string(communicationErrorText) + "\n/dev/pts/3: no answer");
+    EXPECT_EQ(communicationErrorBoxText(""), communicationErrorText);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <wx/notebook.h>
+#include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
@@ -16,6 +17,7 @@ struct MyFrameTestPeer {
     ProgramEditor* editor() const { return frame.m_pTextCtrl; }
     TypingCheck& typingCheck() const { return *frame.typingCheck; }
     wxNotebook* notebook() const { return frame.consoleTab; }
+    wxSplitterWindow* splitter() const { return frame.splitter; }
     wxPanel* generatorPanel() const { return frame.generatorPanel; }
     TimelinePage* timelinePage() const { return frame.timelinePage; }
     wxString statusBarText(int field) const { return frame.GetStatusBar()->GetStatusText(field); }

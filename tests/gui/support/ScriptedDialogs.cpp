@@ -37,6 +37,15 @@ void ScriptedDialogs::showMessage(wxWindow*, const wxString& text, const wxStrin
     messages.push_back(Message{text, caption, style});
 }
 
+bool ScriptedDialogs::askOkCancel(wxWindow*, const wxString& text, const wxString& caption,
+                                  long style) {
+    messages.push_back(Message{text, caption, style});
+    if (okCancelAnswers.empty()) return true;
+    const bool ok = okCancelAnswers.front();
+    okCancelAnswers.pop_front();
+    return ok;
+}
+
 Dialogs::UnsavedAnswer ScriptedDialogs::askSaveChanges(wxWindow*, const wxString& programName) {
     saveChangesQuestions.push_back(programName);
     if (unsavedAnswers.empty()) return UnsavedAnswer::cancel;

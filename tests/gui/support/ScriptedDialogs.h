@@ -28,10 +28,15 @@ class ScriptedDialogs : public Dialogs {
     // The next Go to Line question chooses `line`; unscripted, it cancels.
     void answerLineNumber(int line) { lineAnswers.push_back(line); }
     void answerYesNo(bool yes) { yesNoAnswers.push_back(yes); }
+    // The next OK/Cancel message: OK (true) or Cancel; unscripted, OK.
+    void answerOkCancel(bool ok) { okCancelAnswers.push_back(ok); }
 
     bool askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) override;
     bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) override;
     void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
+                     long style) override;
+    // Recorded with the messages.
+    bool askOkCancel(wxWindow* parent, const wxString& text, const wxString& caption,
                      long style) override;
     // Unscripted, both questions cancel.
     UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
@@ -64,4 +69,5 @@ class ScriptedDialogs : public Dialogs {
     std::deque<bool> stopRunAnswers;
     std::deque<int> lineAnswers;
     std::deque<bool> yesNoAnswers;
+    std::deque<bool> okCancelAnswers;
 };
