@@ -10,16 +10,20 @@
 #include "DryRun.h"
 #include "TimelineColours.h"
 #include "TimelinePlot.h"
+#include "TimelineReading.h"
 
-// Draws a dry run's plot to the window's size, with a cursor at a moment of the run, and says
-// which moment a click points at. The picture is drawn once for each result and size; moving
-// the cursor only lays it on top.
+// Draws a dry run's plot to the window's size with its text at the desktop's font size, with a
+// cursor at a moment of the run, and says which moment a click points at. The wheel zooms
+// around the pointer, a drag pans, a double click shows the whole run again; the pointer's
+// moment, both channels' frequencies and the line show above the plot. The picture is drawn
+// once for each result, size and stretch of time; the cursor and the readout lie on top.
 class TimelineCanvas : public wxWindow {
   public:
     using ClickListener = std::function<void(std::int64_t ms)>;
-    // Below this the picture is drawn smaller, so that nothing of it is cut off.
-    static constexpr int fullWidth = 560;
-    static constexpr int fullHeight = 300;
+    // How far a press may move and still be a click, not a drag.
+    static constexpr int clickSlack = 3;
+    // How much one notch of the wheel zooms.
+    static constexpr double zoomStep = 0.8;
 
     explicit TimelineCanvas(wxWindow* parent);
 
@@ -35,25 +39,50 @@ class TimelineCanvas : public wxWindow {
     std::optional<double> cursorX() const;
     // The window's x of a program time on the shown plot.
     std::optional<double> xOf(std::int64_t ms) const;
-    // The plot as drawn, in its own pixels (scaled by scale() into the window's).
+    // The plot as drawn, in the window's pixels.
     const TimelinePlot* plot() const { return currentPlot ? &*currentPlot : nullptr; }
-    double scale() const { return drawScale; }
+    double scale() const { return 1.0; }
     // The desktop theme's, taken again when the theme changes.
     const TimelineColours& colours() const { return screenColours; }
+    // The stretch of time shown; toMs 0 for the whole run.
+    TimeWindow shownWindow() const { return window; }
+    // What the pointer points at, empty when it is off the plot.
+    const wxString& readout() const { return hoverReadout; }
+    // The height of the plot's text, the desktop's font's.
+    double textPixels() const;
+
+    // The wheel by `notches` (positive: closer) at the window's x; a drag by `dx` pixels.
+    void zoomAt(double x, int notches);
+    void panBy(int dx);
+    void showWholeRun();
+    void pointAt(std::optional<double> x);
 
   private:
     void OnPaint(wxPaintEvent& event);
     void OnThemeChanged(wxSysColourChangedEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
     void layOut();
+    void drawReadout(wxDC& dc);
+    std::int64_t spanMs() const;
+    TimeWindow currentWindow() const;
 
     std::shared_ptr<const DryRunResult> result;
     std::optional<TimelinePlot> currentPlot;
     wxBitmap picture;
-    double drawScale = 1;
     bool isStale = false;
     std::optional<std::int64_t> cursorMs;
     ClickListener clickListener;
     TimelineColours screenColours;
+    TimeWindow window;  // toMs 0: the whole run
+    std::optional<wxPoint> pressedAt;
+    TimeWindow pressedWindow;
+    bool dragging = false;
+    std::optional<std::int64_t> hoverMs;
+    wxString hoverReadout;
 };

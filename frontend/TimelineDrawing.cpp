@@ -61,6 +61,8 @@ void drawPauses(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours)
     }
 }
 
+void drawFrequencyTitle(wxDC& dc, const TimelinePlot& p);
+
 void drawAxes(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     dc.SetFont(plotFont(p, 11));
     dc.SetTextForeground(colours.text);
@@ -72,18 +74,22 @@ void drawAxes(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
             drawText(dc, wxString::FromUTF8(tick.label), p.left - em(p, 6), tick.at + em(p, 4),
                      Anchor::end);
     }
-    const wxString frequencyTitle = "frequency (logarithmic)";
-    wxCoord width = 0, height = 0;
-    dc.GetTextExtent(frequencyTitle, &width, &height);
-    dc.DrawRotatedText(frequencyTitle, wxRound(em(p, 16) - height * 0.8),
-                       wxRound((p.top + p.bottom) / 2 + width / 2.0), 90);
-
+    if (p.titles) drawFrequencyTitle(dc, p);
     dc.SetPen(wxPen(colours.majorGrid));
     for (const TimelinePlot::Tick& tick : p.timeTicks) {
         drawLine(dc, tick.at, p.top, tick.at, p.bottom + em(p, 4));
         drawText(dc, wxString::FromUTF8(tick.label), tick.at, p.bottom + em(p, 18), Anchor::middle);
     }
-    drawText(dc, "time (h:mm:ss)", (p.left + p.right) / 2, p.height - em(p, 8), Anchor::middle);
+    if (p.titles)
+        drawText(dc, "time (h:mm:ss)", (p.left + p.right) / 2, p.height - em(p, 8), Anchor::middle);
+}
+
+void drawFrequencyTitle(wxDC& dc, const TimelinePlot& p) {
+    const wxString frequencyTitle = "frequency (logarithmic)";
+    wxCoord width = 0, height = 0;
+    dc.GetTextExtent(frequencyTitle, &width, &height);
+    dc.DrawRotatedText(frequencyTitle, wxRound(em(p, 16) - height * 0.8),
+                       wxRound((p.top + p.bottom) / 2 + width / 2.0), 90);
 }
 
 void drawLineMarks(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
@@ -144,7 +150,7 @@ void drawTimeline(wxDC& dc, const TimelinePlot& p, const TimelineColours& colour
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(wxRound(p.left), wxRound(p.top), wxRound(p.right - p.left),
                      wxRound(p.bottom - p.top));
-    drawLegend(dc, p, colours);
+    if (p.titles) drawLegend(dc, p, colours);
 }
 
 wxBitmap renderTimeline(const TimelinePlot& plot, const wxSize& pixels, double scale,

@@ -43,6 +43,7 @@ TimelinePage::TimelinePage(wxWindow* parent, Dialogs& inDialogs,
                              "timelineTotal");
     timeLeft = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                                 "timelineTimeLeft");
+    createLegend();
     exportButton = new wxButton(this, wxID_ANY, "Export picture...", wxDefaultPosition,
                                 wxDefaultSize, 0, wxDefaultValidator, "timelineExport");
     exportButton->Disable();
@@ -51,6 +52,8 @@ TimelinePage::TimelinePage(wxWindow* parent, Dialogs& inDialogs,
     auto* texts = new wxBoxSizer(wxHORIZONTAL);
     texts->Add(total, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3 * border);
     texts->Add(timeLeft, 1, wxALIGN_CENTER_VERTICAL);
+    for (wxStaticText* entry : legend)
+        texts->Add(entry, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3 * border);
     texts->Add(exportButton, 0, wxALIGN_CENTER_VERTICAL);
     auto* page = new wxBoxSizer(wxVERTICAL);
     page->Add(texts, 0, wxEXPAND | wxALL, border);
@@ -70,6 +73,20 @@ TimelinePage::~TimelinePage() {
     followTimer.Stop();
     // Before the page goes: a result posted meanwhile is dropped with the page's queue.
     worker.reset();
+}
+
+// The picture's legend beside it, in the picture's colours: the plot keeps the page's room.
+void TimelinePage::createLegend() {
+    const TimelineColours colours = TimelineColours::forScreen(SystemPalette::current());
+    const wxString texts[] = {wxString::FromUTF8("\xe2\x94\x81 channel A"),
+                              wxString::FromUTF8("\xe2\x94\x81 channel B"),
+                              wxString::FromUTF8("\xe2\x96\x88 pause")};
+    const wxColour shades[] = {colours.channels[0], colours.channels[1], colours.pauseFill};
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        legend[i] = new wxStaticText(this, wxID_ANY, texts[i], wxDefaultPosition, wxDefaultSize, 0,
+                                     "timelineLegend");
+        legend[i]->SetForegroundColour(shades[i]);
+    }
 }
 
 void TimelinePage::setModel(const GeneratorModel& inModel) {

@@ -2,6 +2,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,12 +83,14 @@ class TimelinePage : public wxPanel {
     void drawCursor(std::optional<std::int64_t> ms);
     void showTexts();
     void clicked(std::int64_t ms);
+    void createLegend();
 
     Dialogs& dialogs;
     std::function<wxString()> exportDir;
     wxStaticText* total = nullptr;
     wxStaticText* timeLeft = nullptr;
     wxButton* exportButton = nullptr;
+    std::array<wxStaticText*, 3> legend{};  // channel A, channel B, pause
     TimelineCanvas* plotCanvas = nullptr;
 
     GeneratorModel model = GeneratorModel::widest();

@@ -48,7 +48,9 @@ std::string hoverText(const DryRunResult& result, std::int64_t ms) {
             hz = row->channel == channel ? rowFrequencyHz(*row, result.model)
                                          : rowBackgroundHz(*row, result.model);
         text += channel == 0 ? "  A " : "  B ";
-        text += hz > 0 ? hzText(hz) + " Hz" : std::string("off");
+        // To the hundredth, as the frequency labels show it: the tuning word's last digits
+        // would only blur it.
+        text += hz > 0 ? hzText(std::round(hz * 100) / 100) + " Hz" : std::string("off");
     }
     return text + "  line " + std::to_string(row->line);
 }

@@ -169,13 +169,13 @@ TimelinePlot plotTimeline(const DryRunResult& result, double width, double heigh
     plot.height = height;
     const bool screen = view.textPx > 0;
     if (screen) {
-        // Room for the frequencies and the axis' title left, the legend and the line marks
-        // above, the times and the axis' title below.
+        // Room for the frequencies left, the line marks above and the times below.
         plot.textPx = view.textPx;
-        plot.left = 6 * view.textPx;
-        plot.top = 3.4 * view.textPx;
-        plot.right = width - 1.5 * view.textPx;
-        plot.bottom = height - 3.2 * view.textPx;
+        plot.titles = false;
+        plot.left = 4.5 * view.textPx;
+        plot.top = 1.5 * view.textPx;
+        plot.right = width - view.textPx;
+        plot.bottom = height - 1.9 * view.textPx;
     } else {
         plot.left = kMarginLeft;
         plot.top = kMarginTop;

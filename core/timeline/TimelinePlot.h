@@ -42,6 +42,8 @@ struct TimelinePlot {
     std::int64_t fromMs = 0;  // the time axis runs from here ...
     std::int64_t spanMs = 0;  // ... for this long
     double textPx = 11;       // the axes' text height; the other texts keep their proportions
+    bool titles = true;       // the axes' titles and the legend are drawn (the window's page
+                              // shows the legend beside the picture)
     int lowDecade = 0;        // the frequency axis runs from 10^lowDecade ...
     int highDecade = 1;       // ... to 10^highDecade hertz
 
@@ -57,9 +59,10 @@ struct TimelinePlot {
     double yOf(double hz) const;  // hz > 0
 };
 
-// What part of a dry run a plot shows, and how: a file shows it all with a caption; a window
-// may show a stretch of time, with its text at the screen's size and no caption (its page says
-// the same around it).
+// What part of a dry run a plot shows, and how: a file shows it all with a caption, the axes'
+// titles and a legend; a window may show a stretch of time, with its text at the screen's size
+// and none of those (its page says the same around it), so that a small page keeps room for
+// the plot.
 struct TimelineView {
     std::int64_t fromMs = 0;
     std::int64_t toMs = 0;  // 0: to the end of the kept rows

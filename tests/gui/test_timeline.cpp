@@ -41,13 +41,23 @@ class TimelineTest : public FrameFixture {
     bool waitForStatus(const wxString& value) {
         return waitForLabel(Label::status, "Status          : " + value);
     }
+    // A mouse event on the canvas at `x`, half way down.
+    void mouse(wxEventType type, int x, bool leftDown = false, int wheel = 0) {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, canvas().GetClientSize().y / 2));
+        event.SetLeftDown(leftDown);
+        event.m_wheelRotation = wheel;
+        event.m_wheelDelta = 120;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        event.SetEventObject(&canvas());
+        canvas().ProcessWindowEvent(event);
+    }
     void clickAt(std::int64_t ms) {
         const std::optional<double> x = canvas().xOf(ms);
         ASSERT_TRUE(x.has_value());
-        wxMouseEvent click(wxEVT_LEFT_DOWN);
-        click.SetPosition(wxPoint(static_cast<int>(*x + 0.5), canvas().GetClientSize().y / 2));
-        click.SetEventObject(&canvas());
-        canvas().ProcessWindowEvent(click);
+        const int at = static_cast<int>(*x + 0.5);
+        mouse(wxEVT_LEFT_DOWN, at, true);
+        mouse(wxEVT_LEFT_UP, at);
     }
 };
 
@@ -86,6 +96,63 @@ TEST_F(TimelineTest, PlotScalesToThePageAndRedrawsOnResize) {
         [&] { return canvas().plot()->right * canvas().scale() > narrowRight + 100; }, 5000));
     EXPECT_LE(canvas().plot()->right * canvas().scale(), canvas().GetClientSize().x);
     EXPECT_LE(canvas().plot()->bottom * canvas().scale(), canvas().GetClientSize().y);
+}
+
+// In the window of the default size the picture's text is the desktop's font size, and the
+// plot keeps room for its steps.
+TEST_F(TimelineTest, ThePictureIsReadableAtTheDefaultWindowSize) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSeconds, threeSecondsTotal));
+    peer().notebook()->SetSelection(2);
+    ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+    const TimelinePlot& plot = *canvas().plot();
+    EXPECT_GE(canvas().textPixels(), 9);
+    EXPECT_EQ(plot.textPx, canvas().textPixels());
+    EXPECT_EQ(canvas().scale(), 1.0);
+    EXPECT_GE(plot.bottom - plot.top, 2 * plot.textPx)
+        << "canvas " << canvas().GetClientSize().y << " high";
+    EXPECT_LE(plot.bottom, canvas().GetClientSize().y);
+    EXPECT_LE(plot.right, canvas().GetClientSize().x);
+}
+
+// Pointing reads the moment, both channels and the line; the wheel zooms around the pointer,
+// a drag pans without taking the editor's cursor, a double click shows the whole run again.
+TEST_F(TimelineTest, HoverZoomAndPan) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor(threeSteps, "exact time 0h0m3s (3000 ms)"));
+    peer().notebook()->SetSelection(2);
+    frame->SetSize(wxSize(1000, 700));
+    ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+    const int at1500 = static_cast<int>(*canvas().xOf(1500) + 0.5);
+
+    mouse(wxEVT_MOTION, at1500);
+    EXPECT_TRUE(canvas().readout().StartsWith("0:00:01.")) << canvas().readout();
+    EXPECT_TRUE(canvas().readout().EndsWith("A 2000 Hz  B off  line 4")) << canvas().readout();
+
+    mouse(wxEVT_MOUSEWHEEL, at1500, false, 120);
+    const TimeWindow closer = canvas().shownWindow();
+    EXPECT_GT(closer.fromMs, 0);
+    EXPECT_LT(closer.toMs, 3000);
+    EXPECT_LT(closer.fromMs, 1500);
+    EXPECT_GT(closer.toMs, 1500);
+    EXPECT_EQ(canvas().plot()->fromMs, closer.fromMs);
+    // The moment under the pointer stays under it.
+    EXPECT_NEAR(*canvas().xOf(1500), at1500, 2);
+
+    ProgramEditor& editor = *peer().editor();
+    const int caret = editor.GetCurrentPos();
+    mouse(wxEVT_LEFT_DOWN, at1500, true);
+    mouse(wxEVT_MOTION, at1500 + 100, true);
+    mouse(wxEVT_LEFT_UP, at1500 + 100);
+    EXPECT_LT(canvas().shownWindow().fromMs, closer.fromMs) << "dragged right: earlier";
+    EXPECT_EQ(canvas().shownWindow().toMs - canvas().shownWindow().fromMs,
+              closer.toMs - closer.fromMs);
+    EXPECT_EQ(editor.GetCurrentPos(), caret) << "a drag is no click";
+
+    mouse(wxEVT_LEFT_DCLICK, at1500);
+    EXPECT_EQ(canvas().shownWindow().toMs, 0);
+    EXPECT_EQ(canvas().plot()->fromMs, 0);
+    EXPECT_EQ(canvas().plot()->spanMs, 3000);
 }
 
 TEST_F(TimelineTest, AFaultyProgramLeavesTheLastPictureMarkedStale) {

@@ -16,6 +16,7 @@
 
 #include "BoundedWait.h"
 #include "ColourContrast.h"
+#include "DryRun.h"
 #include "DryRunWorker.h"
 #include "TimelineColours.h"
 #include "TimelineExport.h"
@@ -76,6 +77,62 @@ TEST(TimelineReading, TimeAtIsTheInverseOfThePlotsX) {
     }
     EXPECT_FALSE(timeAt(plot, plot.left - 1).has_value());
     EXPECT_FALSE(timeAt(plot, plot.right + 1).has_value());
+}
+
+TEST(TimelineReading, TimeAtOnAZoomedPlotCountsFromItsStart) {
+    const DryRunResult result = rowsOf({{4000, 1}, {6000, 2}});
+    const TimelinePlot plot = plotTimeline(result, 800, 400, TimelineView{2000, 6000, 12});
+    EXPECT_EQ(plot.fromMs, 2000);
+    EXPECT_EQ(plot.spanMs, 4000);
+    EXPECT_EQ(timeAt(plot, plot.left), 2000);
+    EXPECT_NEAR(static_cast<double>(timeAt(plot, plot.right).value_or(0)), 6000, 1.0);
+    EXPECT_EQ(plot.textPx, 12);
+    EXPECT_TRUE(plot.caption.empty());
+    // The file's plot keeps its caption and the whole run.
+    const TimelinePlot file = plotTimeline(result, 800, 400);
+    EXPECT_EQ(file.fromMs, 0);
+    EXPECT_EQ(file.spanMs, 10000);
+    EXPECT_FALSE(file.caption.empty());
+}
+
+TEST(TimelineReading, HoverTellsTheMomentBothChannelsAndTheLine) {
+    const DryRunResult result = dryRun("dwell 1\n1000\n2000\n", GeneratorModel::widest());
+    struct Case {
+        std::int64_t ms;
+        const char* text;
+    };
+    const Case cases[] = {
+        {500, "0:00:00.500  A 1000 Hz  B off  line 2"},
+        {1250, "0:00:01.250  A 2000 Hz  B off  line 3"},
+        {5000, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hoverText(result, c.ms), c.text) << c.ms;
+}
+
+TEST(TimelineReading, ZoomKeepsTheMomentUnderThePointerAndPanStaysWithinTheRun) {
+    const std::int64_t span = 10000;
+    struct Case {
+        const char* what;
+        TimeWindow result;
+        TimeWindow expected;
+    };
+    const TimeWindow whole{0, span};
+    const TimeWindow middle{2500, 7500};
+    const Case cases[] = {
+        {"closer at the middle", zoomed(whole, 0.5, 5000, span), middle},
+        {"closer at the start", zoomed(whole, 0.5, 0, span), {0, 5000}},
+        {"closer at the end", zoomed(whole, 0.5, span, span), {5000, 10000}},
+        {"farther than the run", zoomed(middle, 4, 5000, span), whole},
+        {"no closer than the narrowest", zoomed(middle, 0.0001, 3000, span), {2999, 3009}},
+        {"later", panned(middle, 1000, span), {3500, 8500}},
+        {"past the end", panned(middle, 9000, span), {5000, 10000}},
+        {"before the start", panned(middle, -9000, span), {0, 5000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result.fromMs, c.expected.fromMs);
+        EXPECT_EQ(c.result.toMs, c.expected.toMs);
+    }
 }
 
 // Collects the worker's results as they come.
