@@ -107,7 +107,7 @@ zelt-sim --link "$work/generator" >"$work/sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do [ -e "$work/generator" ] && break; sleep 0.1; done
 check "zelt-sim made its link" test -e "$work/generator"
-check "zelt-run plays on zelt-sim" prints "Status          : stopped" \
+check "zelt-run plays on zelt-sim" prints "finished after 0.1s" \
   zelt-run --port "$work/generator" - <<<$'dwell 0.1\n1000'
 check "zelt-sim answered the identification" prints "identification request" cat "$work/sim.log"
 check "a second zelt-sim may not take the link" \
@@ -118,7 +118,7 @@ check "a second zelt-sim may not take the link" \
 mkdir -p "$work/root-home/.config/zelt"
 echo "port=$work/generator" >"$work/root-home/.config/zelt/zelt.cfg"
 check "zelt-run as root takes the port from ~/.config/zelt/zelt.cfg" prints "Status          : stopped" \
-  env -u XDG_CONFIG_HOME HOME="$work/root-home" zelt-run - <<<$'dwell 0.1\n1000'
+  env -u XDG_CONFIG_HOME HOME="$work/root-home" zelt-run --labels - <<<$'dwell 0.1\n1000'
 kill "$sim_pid" && wait "$sim_pid" 2>/dev/null || true
 sim_pid=
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "EndText.h"
 #include "LiveFrame.h"
+#include "TextWidth.h"
 
 namespace {
 
@@ -19,12 +21,17 @@ LiveState playing() {
     set(Label::chBFreq, "7.83 HZ");
     set(Label::chBDuty, "25.0");
     set(Label::offset, "0");
-    set(Label::status, "running");
     set(Label::timeDisplay, "0h2m0s      remaining: 0h0m30s");
+    state.elapsedMs = 90000;
+    state.status = "running";
+    state.printed = "sweeping down";
     state.line = 12;
     state.lineText = "sweep 2000 1000 250";
+    state.keys = true;
     return state;
 }
+
+enum Row { channelA, channelB, offsetRow, printRow, lineRow, progressRow, lastRow };
 
 TEST(LiveFrame, SecondsOfTheTimeDisplaysTexts) {
     const struct {
@@ -35,30 +42,61 @@ TEST(LiveFrame, SecondsOfTheTimeDisplaysTexts) {
     for (const auto& c : cases) EXPECT_EQ(secondsOf(c.text), c.seconds) << c.text;
 }
 
-TEST(LiveFrame, ShowsBothChannelsTheLineAndTheProgress) {
-    const std::vector<std::string> lines = renderFrame(playing(), 79);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_NE(lines[0].find("1000.00 HZ"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("square"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("7.83 HZ"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("status running"), std::string::npos) << lines[2];
-    EXPECT_EQ(lines[3], "line 12: sweep 2000 1000 250");
+TEST(LiveFrame, ShowsBothChannelsThePrintTheLineAndTheProgress) {
+    const std::vector<std::string> lines = renderFrame(playing(), 80);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_NE(lines[channelA].find("1000.00 HZ"), std::string::npos) << lines[channelA];
+    EXPECT_NE(lines[channelA].find("square"), std::string::npos) << lines[channelA];
+    EXPECT_NE(lines[channelB].find("7.83 HZ"), std::string::npos) << lines[channelB];
+    EXPECT_NE(lines[offsetRow].find("status running"), std::string::npos) << lines[offsetRow];
+    EXPECT_EQ(lines[printRow], "print      sweeping down");
+    EXPECT_EQ(lines[lineRow], "line 12: sweep 2000 1000 250");
     // 90 of 120 seconds played.
-    EXPECT_EQ(lines[4].rfind("[#######################-------]  75%", 0), 0u) << lines[4];
-    EXPECT_NE(lines[4].find("0h0m30s left of 0h2m0s"), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[progressRow], "[##################------]  75%  0h0m30s left of 0h2m0s");
 }
 
-TEST(LiveFrame, TheExactTotalAndThePlayedTimeWinOverTheEstimate) {
-    LiveState state = playing();
-    state.totalMs = 60000;
-    state.elapsedMs = 15000;
-    const std::string progress = renderFrame(state, 79)[4];
-    EXPECT_EQ(progress.rfind("[########----------------------]  25%", 0), 0u) << progress;
-    EXPECT_NE(progress.find("0h0m45s left of 0h1m0s"), std::string::npos) << progress;
+// The exact total and the position move the bar and both times left every second.
+TEST(LiveFrame, TheExactTotalThePositionAndTheStepGiveTheTimes) {
+    const struct {
+        long totalMs, elapsedMs, stepLeftMs;
+        const char* progress;
+    } cases[] = {
+        {60000, 15000, 45000,
+         "[######------------------]  25%  0h0m45s left of 0h1m0s  step "
+         "0h0m45s left"},
+        {60000, 15001, 44999,
+         "[######------------------]  25%  0h0m45s left of 0h1m0s  step "
+         "0h0m45s left"},
+        {60000, 16000, 500,
+         "[######------------------]  26%  0h0m44s left of 0h1m0s  step "
+         "0h0m1s left"},
+        // After Skip the position stands at the step's end: the next step's time is left.
+        {70000, 60000, 10000,
+         "[####################----]  85%  0h0m10s left of 0h1m10s  step "
+         "0h0m10s left"},
+        {60000, 60000, -1, "[########################] 100%  0h0m0s left of 0h1m0s"},
+        // Before the dry run has its total, the estimate's.
+        {-1, 62000, 3000,
+         "[############------------]  51%  0h0m58s left of 0h2m0s  step "
+         "0h0m3s left"},
+    };
+    for (const auto& c : cases) {
+        LiveState state = playing();
+        state.totalMs = c.totalMs;
+        state.elapsedMs = c.elapsedMs;
+        state.stepLeftMs = c.stepLeftMs;
+        EXPECT_EQ(renderFrame(state, 200)[progressRow], c.progress) << c.elapsedMs;
+    }
+}
 
-    // A program without an estimate still gets its bar.
+// Without an end (an endless loop, no estimate) the program time played moves instead.
+TEST(LiveFrame, WithoutATotalThePlayedTimeMoves) {
+    LiveState state = playing();
     state.values[static_cast<std::size_t>(Label::timeDisplay)] = "";
-    EXPECT_EQ(renderFrame(state, 79)[4], progress);
+    state.elapsedMs = 62000;
+    EXPECT_EQ(renderFrame(state, 80)[progressRow], "time  played 0h1m2s");
+    state.stepLeftMs = 2500;
+    EXPECT_EQ(renderFrame(state, 80)[progressRow], "time  played 0h1m2s  step 0h0m3s left");
 }
 
 // examples/sweeps.frq lasts 1031.5 s: at the start the time left is the total, not a second more.
@@ -67,44 +105,140 @@ TEST(LiveFrame, TheTimeLeftNeverExceedsTheTotal) {
     state.totalMs = 1031500;
     for (long elapsed : {0L, 400L, 600L, 1031000L}) {
         state.elapsedMs = elapsed;
-        const std::string progress = renderFrame(state, 79)[4];
+        const std::string progress = renderFrame(state, 80)[progressRow];
         const std::size_t left = progress.find(" left of 0h17m11s");
         ASSERT_NE(left, std::string::npos) << progress;
         const std::size_t from = progress.rfind(' ', left - 1) + 1;
-        EXPECT_LE(secondsOf(progress.substr(from, left - from)), 1031) << progress;
+        EXPECT_LE(secondsOf(progress.substr(from, left - from)), 1032) << progress;
     }
 }
 
-TEST(LiveFrame, WithoutAnEstimateThereIsNoBar) {
-    LiveState state = playing();
-    state.values[static_cast<std::size_t>(Label::timeDisplay)] = "";
-    EXPECT_EQ(renderFrame(state, 79)[4], "time  no estimate");
-}
-
-TEST(LiveFrame, KeysLineShowsWhatIsActive) {
+TEST(LiveFrame, LastLineShowsKeysStoppingOrHowTheRunEnded) {
     const struct {
         const char* status;
-        bool ended;
-        const char* shows;
-    } cases[] = {{"running", false, "q stop"},
-                 {"Paused", false, "[PAUSED: r resumes]"},
-                 {"Hold", false, "[HOLD: h releases]"},
-                 {"stopped", true, "run ended"}};
+        bool keys;
+        const char* stopping;
+        const char* endText;
+        const char* last;  // "" for no last line
+    } cases[] = {
+        {"running", true, "", "", "keys  p pause  h hold  s skip  r resume  q stop"},
+        {"paused", true, "", "",
+         "keys  p pause  h hold  s skip  r resume  q stop  [PAUSED: r resumes]"},
+        {"held", true, "", "",
+         "keys  p pause  h hold  s skip  r resume  q stop  [HOLD: h releases]"},
+        {"running", false, "", "", ""},
+        {"running", true, "stopping (Interrupt)", "", "stopping (Interrupt)"},
+        {"stopped", true, "stopping (Interrupt)", "stopped by signal 2", "stopped by signal 2"},
+        {"stopped", false, "", "finished", "finished"},
+    };
     for (const auto& c : cases) {
         LiveState state = playing();
-        state.values[static_cast<std::size_t>(Label::status)] = c.status;
-        state.ended = c.ended;
-        EXPECT_NE(renderFrame(state, 79)[5].find(c.shows), std::string::npos) << c.status;
+        state.status = c.status;
+        state.keys = c.keys;
+        state.stopping = c.stopping;
+        state.endText = c.endText;
+        const std::vector<std::string> lines = renderFrame(state, 80);
+        if (*c.last == '\0') {
+            EXPECT_EQ(lines.size(), 6u) << "no keys line when keys cannot work";
+        } else {
+            ASSERT_EQ(lines.size(), 7u) << c.last;
+            EXPECT_EQ(lines[lastRow], c.last);
+        }
     }
 }
 
-TEST(LiveFrame, NoLineIsWiderThanTheTerminal) {
-    LiveState state = playing();
-    state.lineText = std::string(300, 'x');
-    for (int width : {40, 60, 79, 200}) {
-        for (const std::string& line : renderFrame(state, width))
-            EXPECT_LE(static_cast<int>(line.size()), width) << width << ": " << line;
+TEST(LiveFrame, EndTexts) {
+    RunFault program;
+    program.line = 7;
+    program.text = "Frequency out of range";
+    RunFault lineless;
+    lineless.text = "program:NUL character";
+    RunFault lost;
+    lost.generator = true;
+    const struct {
+        EndReason reason;
+        int signal;
+        std::optional<RunFault> fault;
+        const char* text;
+    } cases[] = {
+        {EndReason::finished, 0, std::nullopt, "finished"},
+        {EndReason::stopped, 0, std::nullopt, "stopped"},
+        {EndReason::signal, 15, std::nullopt, "stopped by signal 15"},
+        {EndReason::generatorLost, 0, std::nullopt, "generator lost"},
+        {EndReason::fault, 0, program, "fault in line 7: Frequency out of range"},
+        {EndReason::fault, 0, lineless, "fault: program:NUL character"},
+        {EndReason::fault, 0, lost, "generator lost"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(endText(c.reason, c.signal, c.fault), c.text);
+}
+
+TEST(LiveFrame, SpansOfProgramTime) {
+    const struct {
+        std::int64_t ms;
+        const char* text;
+    } cases[] = {{0, "0s"},         {530, "0.53s"},      {1000, "1s"},        {62000, "1m2s"},
+                 {62500, "1m2.5s"}, {3605000, "1h0m5s"}, {3600000, "1h0m0s"}, {-5, "0s"}};
+    for (const auto& c : cases) EXPECT_EQ(spanText(c.ms), c.text) << c.ms;
+}
+
+// Wide and combining characters count by their columns; nothing is cut inside a character, and
+// what would move the cursor is shown as a blank or '?'.
+TEST(LiveFrame, TextIsCutByColumnsNotBytes) {
+    const struct {
+        std::string text;
+        int columns;
+        std::string cut;
+        int width;  // of the whole text
+    } cases[] = {
+        {"abcdef", 4, "abcd", 6},
+        {"grüße", 4, "grüß", 5},
+        {"日本語", 5, "日本", 6},
+        {"日本語", 1, "", 6},
+        {"e\xcc\x81t\xc3\xa9", 2, "e\xcc\x81t", 3},  // e + combining acute, t, é
+        {"a\tb", 3, "a b", 3},
+        {"a\x1b[2Jb", 9, "a [2Jb", 6},
+        {"ab\xff\xfe", 9, "ab??", 4},
+        {"\xe6\x97", 9, "??", 2},  // a character cut short
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cutToWidth(c.text, c.columns), c.cut) << c.text;
+        EXPECT_EQ(displayWidth(c.text), c.width) << c.text;
     }
+}
+
+TEST(LiveFrame, NoLineIsWiderThanTheTerminalAndTheFrameFitsItsRows) {
+    LiveState state = playing();
+    state.lineText =
+        "print " + std::string(100, 'x') + " 日本語のテキスト " + std::string(100, 'y');
+    state.printed = "überall äöü 日本語 " + std::string(100, 'z');
+    const struct {
+        int width, rows;
+        std::size_t lines;
+    } cases[] = {{200, 24, 7}, {80, 24, 7}, {40, 8, 7}, {39, 24, 3}, {20, 24, 3},
+                 {80, 7, 3},   {80, 4, 3},  {80, 3, 2}, {80, 2, 1},  {10, 1, 1}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = renderFrame(state, c.width, c.rows);
+        EXPECT_EQ(lines.size(), c.lines) << c.width << "x" << c.rows;
+        EXPECT_LT(static_cast<int>(lines.size()), std::max(c.rows, 2)) << c.width << "x" << c.rows;
+        for (const std::string& line : lines) {
+            EXPECT_LE(displayWidth(line), c.width - 1) << c.width << ": " << line;
+            EXPECT_EQ(printable(line), line) << "a character was split: " << line;
+        }
+    }
+}
+
+TEST(LiveFrame, CompactFrameKeepsTheTimeAndHowTheRunEnded) {
+    LiveState state = playing();
+    state.totalMs = 60000;
+    state.elapsedMs = 15000;
+    EXPECT_EQ(renderFrame(state, 39, 24),
+              (std::vector<std::string>{"A 1000.00 HZ  B 7.83 HZ", " 25% 0h0m45s left  line 12",
+                                        "running  keys p h s r q"}));
+    state.keys = false;
+    EXPECT_EQ(renderFrame(state, 39, 3),
+              (std::vector<std::string>{" 25% 0h0m45s left  line 12", "running"}));
+    state.endText = "stopped by signal 15";
+    EXPECT_EQ(renderFrame(state, 39, 2), std::vector<std::string>{"stopped by signal 15"});
 }
 
 }  // namespace

@@ -44,6 +44,13 @@ void expectOnlyLabels(const std::string& out) {
     }
 }
 
+std::string readText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 class ZeltRun : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(generator.start()) << generator.error(); }
@@ -79,8 +86,8 @@ class ZeltRun : public ::testing::Test {
     ScopedEnv configVar{"XDG_CONFIG_HOME", dir.file("config")};
 };
 
-TEST_F(ZeltRun, ShortProgramPrintsTheDisplayLineByLine) {
-    const Outcome result = runOnGenerator("dwell 0.5\n1000\nwave a sine\n");
+TEST_F(ZeltRun, LabelsPrintTheDisplayLineByLine) {
+    const Outcome result = runOnGenerator("dwell 0.5\n1000\nwave a sine\n", {"--labels"});
 
     EXPECT_EQ(result.status, 0) << result.err;
     expectOnlyLabels(result.out);
@@ -96,6 +103,71 @@ TEST_F(ZeltRun, ShortProgramPrintsTheDisplayLineByLine) {
     EXPECT_FALSE(contains(result.err, "sent x ok")) << "trace lines only with --verbose";
     EXPECT_FALSE(sim::afterLastIdentification(generator.received()).empty())
         << "the run sent its commands";
+}
+
+// --labels prints the display's labels exactly as zelt-run's piped output always did: the
+// recordings were taken from it before the readable log became the default.
+TEST_F(ZeltRun, LabelsAreTheRecordedStreamByteForByte) {
+    const std::string recorded = ZELT_SOURCE_DIR "/tests/zelt-run-labels/";
+    const struct {
+        const char* name;
+        int status;
+    } cases[] = {{"tones", 0},        {"walks", 0}, {"control", 0},
+                 {"beyond-limit", 1}, {"fault", 1}, {"estimate", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = recorded + c.name;
+        const Outcome result = run({"--labels", "--port", generator.path(), base + ".frq"});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, readText(base + ".stdout"));
+        EXPECT_EQ(result.err, readText(base + ".stderr"));
+    }
+}
+
+// "14:03:07.250  line 4: ..." without its time of day; "" when the line has none.
+std::string withoutTimeOfDay(const std::string& line) {
+    if (line.size() < 14 || line[2] != ':' || line[5] != ':' || line[8] != '.' ||
+        line.compare(12, 2, "  ") != 0)
+        return "";
+    return line.substr(14);
+}
+
+// Piped without a switch, and with --log on any output, each event is one readable line.
+TEST_F(ZeltRun, PipedOutputIsTheReadableLog) {
+    const std::string started = "started on " + generator.path() + " (R2-A)";
+    const struct {
+        const char* program;
+        std::vector<std::string> switches;
+        int status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"print tones\ndwell 0.3\n1000.5\npause 0.2\nprogram b\ncdwell 3\n100\n",
+         {},
+         0,
+         {started, "print: tones", "line 3: 1000.5 Hz on A for 0.3 s", "line 4: pause for 0.2 s",
+          "line 7: 100 Hz on B for 0.03 s", "finished after 0.53s"}},
+        {"dwell 0.1\nlabel a\nrepeat 2\n1000\nend repeat\n",
+         {"--log"},
+         0,
+         {started, "line 4: 1000 Hz on A for 0.1 s", "line 4: 1000 Hz on A for 0.1 s",
+          "finished after 0.2s"}},
+        {"dwell 0.1\n1000\nbogus 12\n",
+         {"--log"},
+         1,
+         {started, "line 3: fault: bogus", "fault in line 3 after 0s"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const Outcome result = runOnGenerator(c.program, c.switches);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        std::vector<std::string> events;
+        for (const std::string& line : linesOf(result.out)) {
+            EXPECT_NE(withoutTimeOfDay(line), "") << "no time of day: '" << line << "'";
+            EXPECT_NE(line.back(), ' ') << "trailing blank: '" << line << "'";
+            events.push_back(withoutTimeOfDay(line));
+        }
+        EXPECT_EQ(events, c.lines) << result.out;
+    }
 }
 
 // The `wall_ms` of an events line, which differs from run to run, taken out.
@@ -198,7 +270,7 @@ TEST_F(ZeltRun, ExitStatementEndsWithStatusZero) {
 }
 
 TEST_F(ZeltRun, DashReadsTheProgramFromStandardInput) {
-    const Outcome result = run({"--port", generator.path(), "-"}, "dwell 0.5\n1500\n");
+    const Outcome result = run({"--labels", "--port", generator.path(), "-"}, "dwell 0.5\n1500\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "Chan A frequency: 1500.00 HZ\n")) << result.out;
 
@@ -283,6 +355,7 @@ TEST_F(ZeltRun, BadCommandLinesExitTwoWithOneLine) {
         {{"--plot", dir.file("steps.png"), program}, "PNG"},
         {{"--plot=", program}, ".svg"},
         {{"--timeline", "--check", program}, "--timeline"},
+        {{"--log", "--labels", program}, "--labels"},
     };
     for (const Case& c : cases) {
         const Outcome result = run(c.args);
@@ -335,10 +408,11 @@ TEST_F(ZeltRun, NulCharacterIsReportedAtItsLine) {
 TEST_F(ZeltRun, HelpPrintsTheUsage) {
     const Outcome result = run({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: zelt-run [--port NAME] [--check] [--quiet] [--log] "
-                               "[--verbose] [--events FILE]\n                PROGRAM\n",
-                               0),
-              0u)
+    EXPECT_EQ(
+        result.out.rfind("usage: zelt-run [--port NAME] [--check] [--quiet] [--log | --labels] "
+                         "[--verbose]\n                [--events FILE] PROGRAM\n",
+                         0),
+        0u)
         << result.out;
 }
 
@@ -356,7 +430,7 @@ TEST_F(ZeltRun, PortComesFromTheSettingsBesideTheExecutable) {
     EXPECT_EQ(runProcess(runner, {program}).status, 2) << "a port this short is none";
 
     dir.write("zelt.cfg", "filename=p.frq\nport=" + generator.path() + "\n");
-    const Outcome stored = runProcess(runner, {program});
+    const Outcome stored = runProcess(runner, {"--labels", program});
     EXPECT_EQ(stored.status, 0) << stored.err;
     EXPECT_TRUE(contains(stored.out, "Status          : stopped")) << stored.out;
     EXPECT_FALSE(contains(stored.err, "cannot use the generator")) << stored.err;
@@ -367,7 +441,8 @@ TEST_F(ZeltRun, PortComesFromTheSettingsBesideTheExecutable) {
 TEST_F(ZeltRun, PortComesFromTheUsersSettingsWhenNoneLieBesideTheExecutable) {
     const std::string runner = privateRunner();
     writeUserSettings("port=" + generator.path() + "\n");
-    const Outcome result = runProcess(runner, {dir.write("p.frq", "dwell 0.3\n1000\n")});
+    const Outcome result =
+        runProcess(runner, {"--labels", dir.write("p.frq", "dwell 0.3\n1000\n")});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(contains(result.out, "Status          : stopped")) << result.out;
     EXPECT_FALSE(sim::afterLastIdentification(generator.received()).empty());
@@ -420,7 +495,7 @@ TEST_F(ZeltRun, InterruptStopsTheRunWithItsRestingState) {
     const std::string program = dir.write("long.frq", "dwell 60\n1000\n");
     bool sent = false;
     const Outcome result =
-        runProcess(runnerBinary, {"--port", generator.path(), program}, "",
+        runProcess(runnerBinary, {"--labels", "--port", generator.path(), program}, "",
                    [&](pid_t child, const Outcome& soFar) {
                        if (!sent && contains(soFar.out, "Status          : running")) {
                            kill(child, SIGINT);
@@ -519,7 +594,7 @@ class ZeltRunAtTerminal : public ZeltRun {
 };
 
 TEST_F(ZeltRunAtTerminal, KeysActLikeTheToolsAndTheTerminalIsRestored) {
-    ASSERT_TRUE(start("dwell 60\n1000\n2000\n", {"--log"}));
+    ASSERT_TRUE(start("dwell 60\n1000\n2000\n", {"--labels"}));
     ASSERT_TRUE(waitFor("Status          : running")) << screen;
 
     press('h');
@@ -567,7 +642,7 @@ TEST_F(ZeltRunAtTerminal, LiveDisplayRedrawsInPlaceAndRestoresTheTerminal) {
     press('s');
     EXPECT_TRUE(waitFor("line 3: 2000")) << screen;
     press('q');
-    EXPECT_TRUE(waitFor("run ended")) << screen;
+    EXPECT_TRUE(waitFor("\r\nstopped")) << screen;
     int waitStatus = 0;
     ASSERT_EQ(waitpid(child, &waitStatus, 0), child);
     child = -1;

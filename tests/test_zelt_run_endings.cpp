@@ -34,6 +34,12 @@ class ZeltRunEndings : public ::testing::Test {
     std::vector<std::string> args(const char* program) {
         return {"--port", generator.path(), dir.write("program.frq", program)};
     }
+    // The same, printing the display's labels line by line.
+    std::vector<std::string> labelArgs(const char* program) {
+        std::vector<std::string> all = args(program);
+        all.insert(all.begin(), "--labels");
+        return all;
+    }
     // The program's first frequency (a nonzero tuning word on channel A) reached the generator.
     bool startSent() {
         for (const sim::Command& cmd : sim::decodeAll(
@@ -63,7 +69,7 @@ class EverySignalEndsTheRun : public ZeltRunEndings,
 // Timers, limits, I/O, power, the real-time signals, a hand-sent SIGPIPE: each ends the run like
 // SIGTERM, with one resting sequence and 128 + its number.
 TEST_P(EverySignalEndsTheRun, WithOneRestingSequenceAndItsStatus) {
-    RunningChild child(runnerBinary, args(longProgram), Streams{});
+    RunningChild child(runnerBinary, labelArgs(longProgram), Streams{});
     ASSERT_TRUE(child.until(
         [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },
         generousMs))
@@ -98,7 +104,7 @@ TEST_F(ZeltRunEndings, IgnoredHangUpStaysIgnored) {
     }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGHUP, &ignore, &previous);
-    RunningChild child(runnerBinary, args(longProgram), Streams{});
+    RunningChild child(runnerBinary, labelArgs(longProgram), Streams{});
     sigaction(SIGHUP, &previous, nullptr);
     ASSERT_TRUE(child.until(
         [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },
@@ -143,7 +149,8 @@ TEST_F(ZeltRunEndings, ByteOrderMarkAtTheStartIsSkipped) {
     const std::string program = dir.write("bom.frq", "\xEF\xBB\xBFprogram a\ndwell 1\n1000\n");
     const Outcome checked = runProcess(runnerBinary, {"--check", program});
     EXPECT_EQ(checked.status, 0) << checked.err;
-    const Outcome played = runProcess(runnerBinary, {"--port", generator.path(), program});
+    const Outcome played =
+        runProcess(runnerBinary, {"--labels", "--port", generator.path(), program});
     EXPECT_EQ(played.status, 0) << played.err;
     EXPECT_TRUE(contains(played.out, "Chan A frequency: 1000.00 HZ")) << played.out;
     // Elsewhere the same bytes are a fault.

@@ -31,8 +31,9 @@ class ZeltRunFaults : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(generator.start()) << generator.error(); }
 
+    // The display's labels line by line, which these tests read.
     std::vector<std::string> args(const char* program) {
-        return {"--port", generator.path(), dir.write("program.frq", program)};
+        return {"--labels", "--port", generator.path(), dir.write("program.frq", program)};
     }
     bool waitUntilPlaying(RunningChild& child) {
         return child.until([this](const Outcome&) { return startSent(); }, generousMs);
@@ -208,7 +209,8 @@ TEST_F(ZeltRunFaults, LostOrStalledGeneratorEndsTheRunWithStatusThree) {
         sim::Generator failing{sim::Options{}};
         ASSERT_TRUE(failing.start()) << failing.error();
         RunningChild child(runnerBinary,
-                           {"--port", failing.path(), dir.write("p.frq", fastProgram)}, Streams{});
+                           {"--labels", "--port", failing.path(), dir.write("p.frq", fastProgram)},
+                           Streams{});
         ASSERT_TRUE(child.until(
             [&failing](const Outcome&) { return failing.receivedCount() > 4000; }, generousMs))
             << child.soFar().err;

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "DryRun.h"
+#include "EndText.h"
+#include "TextWidth.h"
 
 namespace {
 
-// A calm pace: the eye cannot follow faster, and a slow terminal is not flooded.
+// Often enough that the seconds never stall; calm enough for a slow terminal.
 constexpr auto redrawPeriod = std::chrono::milliseconds(200);
 constexpr std::size_t captionLength = 18;
+// How long the final frame may take to reach the terminal before what goes below it.
+constexpr int finalFrameMs = 1000;
 
 std::string valueOf(const std::string& labelText) {
     std::string value = labelText.size() > captionLength ? labelText.substr(captionLength) : "";
@@ -22,12 +27,40 @@ bool isBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+const char* phaseText(LiveRun::Phase phase) {
+    switch (phase) {
+        case LiveRun::Phase::starting:
+            return "starting";
+        case LiveRun::Phase::running:
+            return "running";
+        case LiveRun::Phase::paused:
+            return "paused";
+        case LiveRun::Phase::held:
+            return "held";
+        case LiveRun::Phase::ended:
+            break;
+    }
+    return "stopped";
+}
+
+// A terminal made narrower than a line drawn may have wrapped that line onto two rows, and
+// then no count of lines up finds the frame's top: the frame starts afresh on a clear screen.
+bool mayHaveWrapped(const std::vector<std::string>& lines, int width) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [width](const std::string& line) { return displayWidth(line) >= width; });
+}
+
+std::string stoppingText(int signal) {
+    return std::string("stopping (") + strsignal(signal) + ")";
+}
+
 }  // namespace
 
 LiveDisplay::LiveDisplay(OutputPump& out, OutputPump& err, int terminalFd,
                          const TerminalCapabilities& capabilities, const std::string& program,
-                         const GeneratorModel& generator)
+                         const GeneratorModel& generator, bool keys)
     : out(out), err(err), terminalFd(terminalFd), terminal(capabilities), program(program) {
+    state.keys = keys;
     redrawer = std::thread(&LiveDisplay::redrawLoop, this);
     exactTotal = std::thread(&LiveDisplay::findExactTotal, this, generator);
 }
@@ -48,7 +81,6 @@ void LiveDisplay::setLabel(Label which, const std::string& text) {
     if (which == Label::timeDisplay && value.find_first_not_of(" remaining:") == std::string::npos)
         return;
     state.values[static_cast<std::size_t>(which)] = std::move(value);
-    dirty = true;
 }
 
 void LiveDisplay::setSelection(long from, long to) {
@@ -63,7 +95,6 @@ void LiveDisplay::setSelection(long from, long to) {
                                                  program.begin() + static_cast<long>(start), '\n'));
     state.lineText =
         program.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    dirty = true;
 }
 
 // Bounded by the dry run's limits; a program without an end has no bar.
@@ -75,12 +106,20 @@ void LiveDisplay::findExactTotal(const GeneratorModel& generator) {
     if (result.ending != DryRunResult::Ending::finished) return;
     std::lock_guard<std::mutex> guard(lock);
     state.totalMs = static_cast<long>(result.totalMs);
-    dirty = true;
 }
 
 bool LiveDisplay::sawErrorReport() const {
     std::lock_guard<std::mutex> guard(lock);
     return !errorReport.empty();
+}
+
+bool LiveDisplay::stoppedBySignal(int signal) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (stopSignal == 0) stopSignal = signal;
+    }
+    changed.notify_all();
+    return true;
 }
 
 void LiveDisplay::finish() {
@@ -111,7 +150,6 @@ void LiveDisplay::drawAfresh() {
         std::lock_guard<std::mutex> guard(lock);
         held = false;
         linesDrawn = 0;
-        dirty = true;
     }
     changed.notify_all();
 }
@@ -119,42 +157,73 @@ void LiveDisplay::drawAfresh() {
 void LiveDisplay::redrawLoop() {
     std::unique_lock<std::mutex> guard(lock);
     while (!stopping) {
-        changed.wait_for(guard, redrawPeriod,
-                         [this] { return stopping || (linesDrawn == 0 && !held); });
-        if (stopping || !dirty || held) continue;
+        changed.wait_for(guard, redrawPeriod);
+        if (stopping || held) continue;
         guard.unlock();
         draw(false);
         guard.lock();
     }
 }
 
+LiveState LiveDisplay::snapshot(bool final) {
+    const LiveRun::Seen seen = run.seen();
+    const std::int64_t playedMs = position.programMs().value_or(0);
+    std::lock_guard<std::mutex> guard(lock);
+    LiveState shown = state;
+    shown.elapsedMs = static_cast<long>(playedMs);
+    shown.status = phaseText(final ? LiveRun::Phase::ended : seen.phase);
+    shown.printed = seen.printed;
+    if (seen.stepEndMs && seen.phase != LiveRun::Phase::ended)
+        shown.stepLeftMs = static_cast<long>(std::max<std::int64_t>(0, *seen.stepEndMs - playedMs));
+    if (stopSignal != 0) shown.stopping = stoppingText(stopSignal);
+    if (seen.endReason)
+        shown.endText = endText(*seen.endReason, stopSignal, seen.fault);
+    else if (final)
+        shown.endText =
+            stopSignal != 0 ? endText(EndReason::signal, stopSignal, seen.fault) : "stopped";
+    return shown;
+}
+
 void LiveDisplay::draw(bool final) {
     std::lock_guard<std::mutex> drawingFrame(drawing);
-    LiveState shown;
+    const LiveState shown = snapshot(final);
     std::string report;
     int previous = 0;
+    int signal = 0;
     {
         std::lock_guard<std::mutex> guard(lock);
         if (held && !final) return;
-        state.ended = final;
-        state.elapsedMs = static_cast<long>(position.programMs().value_or(0));
-        shown = state;
         report = errorReport;
-        dirty = false;
+        signal = stopSignal;
+        // In the background the terminal is the shell's: nothing is drawn, and the frame in
+        // the foreground again starts below whatever was written meanwhile.
+        if (!inTerminalForeground(terminalFd)) linesDrawn = 0;
         previous = linesDrawn;
     }
-    const std::vector<std::string> lines = renderFrame(shown, terminalWidth(terminalFd) - 1);
+    const bool foreground = inTerminalForeground(terminalFd);
+    const int width = terminalWidth(terminalFd);
+    const int rows = terminalRows(terminalFd);
+    const std::vector<std::string> lines = renderFrame(shown, width, rows);
+    if (!final) {
+        if (!foreground) return;
+        if (previous > 0 && lines == lastFrame && width == lastWidth && rows == lastRows) return;
+    }
     std::string frame = "\r";
-    for (int i = 0; i < previous; ++i) frame += terminal.up;
+    if (previous > 0 && mayHaveWrapped(lastFrame, width) && !terminal.clearScreen.empty())
+        frame += terminal.clearScreen;
+    else
+        for (int i = 0; i < previous; ++i) frame += terminal.up;
     // Hidden only while the terminal is ours: a job in the background leaves it to the shell.
-    if (previous == 0 && !final && !terminal.hideCursor.empty() &&
-        inTerminalForeground(terminalFd)) {
+    if (previous == 0 && !final && !terminal.hideCursor.empty() && foreground) {
         frame += terminal.hideCursor;
         cursorHidden = true;
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        frame += lines[i] + terminal.eraseLine;
-        if (i + 1 < lines.size()) frame += "\n";
+        const bool last = i + 1 == lines.size();
+        // Below the last line nothing of an earlier, taller frame may stay.
+        frame += lines[i] +
+                 (last && !terminal.eraseBelow.empty() ? terminal.eraseBelow : terminal.eraseLine);
+        if (!last) frame += "\n";
     }
     if (final) {
         frame += terminal.showCursor;
@@ -163,9 +232,16 @@ void LiveDisplay::draw(bool final) {
     // Later frames share one kind, so a terminal that falls behind gets only the newest; the first
     // is never dropped, since the others move the cursor up over it.
     out.line(frame, previous == 0 ? OutputPump::noKind : 0);
+    lastFrame = lines;
+    lastWidth = width;
+    lastRows = rows;
     {
         std::lock_guard<std::mutex> guard(lock);
         linesDrawn = static_cast<int>(lines.size());
     }
-    if (final && !report.empty()) err.line(report);
+    if (!final) return;
+    // Below the final frame, once it is out: the two streams share the terminal.
+    out.drain(finalFrameMs);
+    if (!report.empty()) err.line(report);
+    if (signal != 0) err.line("zelt-run: " + stoppingText(signal));
 }

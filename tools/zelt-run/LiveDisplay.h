@@ -3,25 +3,30 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "EventFanOut.h"
 #include "GeneratorModel.h"
 #include "LiveFrame.h"
+#include "LiveRun.h"
 #include "OutputPump.h"
 #include "RunPosition.h"
 #include "RunnerTarget.h"
 #include "TerminalCapabilities.h"
 
 // zelt-run's display on a terminal: what the window shows, redrawn in place a few times a second
-// from a thread of its own. The engine's calls only record the state, so they never wait; frames
-// go out through a pump, so a stopped terminal holds up nothing. The progress bar's total comes
-// from a dry run of the program on `generator`, made on a thread of its own; the time played
-// from the run's position. The error report,
-// if any, comes below the final frame.
+// from a thread of its own, so that the times move while a step plays. The engine's calls only
+// record the state, so they never wait; frames go out through a pump, so a stopped terminal
+// holds up nothing. The progress bar's total comes from a dry run of the program on
+// `generator`, made on a thread of its own; the time played from the run's position. Nothing is
+// drawn while the process is in the background: the shell has the terminal then, and the next
+// frame in the foreground starts afresh. The error report, and the signal that stopped the run,
+// come below the final frame.
 class LiveDisplay : public RunnerTarget {
   public:
     LiveDisplay(OutputPump& out, OutputPump& err, int terminalFd,
                 const TerminalCapabilities& capabilities, const std::string& program,
-                const GeneratorModel& generator);
+                const GeneratorModel& generator, bool keys);
     ~LiveDisplay() override;  // finish()
     LiveDisplay(const LiveDisplay&) = delete;
     LiveDisplay& operator=(const LiveDisplay&) = delete;
@@ -36,12 +41,14 @@ class LiveDisplay : public RunnerTarget {
     bool sawErrorReport() const override;
     void holdDrawing() override;
     void drawAfresh() override;
-    // The run's position in program time comes from its events.
-    RunEvents* runEvents() override { return &position; }
+    bool stoppedBySignal(int signal) override;
+    // The run's position in program time and its phase come from its events.
+    RunEvents* runEvents() override { return &followers; }
 
   private:
     void redrawLoop();
     void draw(bool final);
+    LiveState snapshot(bool final);
     void findExactTotal(const GeneratorModel& generator);
 
     OutputPump& out;
@@ -54,14 +61,19 @@ class LiveDisplay : public RunnerTarget {
     std::condition_variable changed;
     LiveState state;
     std::string errorReport;
-    bool dirty = true;
+    int stopSignal = 0;
     bool stopping = false;
     bool held = false;  // between Ctrl-Z and the next drawAfresh
     int linesDrawn = 0;
     // One frame at a time, so that a frame and the cursor's return never cross.
     std::mutex drawing;
-    bool cursorHidden = false;  // under `drawing`
+    bool cursorHidden = false;           // under `drawing`
+    std::vector<std::string> lastFrame;  // under `drawing`
+    int lastWidth = 0;                   // under `drawing`
+    int lastRows = 0;                    // under `drawing`
     RunPosition position;
+    LiveRun run;
+    EventFanOut followers{{&position, &run}};
     std::thread redrawer;
     std::thread exactTotal;
 };

@@ -2,7 +2,8 @@
 #include <string>
 
 // The port to run on: the one given with --port, else the one the window stored in its zelt.cfg
-// (the same file the window uses, see SettingsLocation.h). False with a one-line reason in *error when there is none.
+// (the same file the window uses, see SettingsLocation.h). False with a one-line reason in *error
+// when there is none.
 bool choosePort(const std::string& fromOption, std::string* port, std::string* error);
 
 // Directory of the running executable; empty when it cannot be found.

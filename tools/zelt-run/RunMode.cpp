@@ -25,6 +25,7 @@
 #include "PrintingTarget.h"
 #include "RawTerminal.h"
 #include "RunControls.h"
+#include "RunLog.h"
 #include "UI.h"
 
 namespace {
@@ -99,6 +100,7 @@ struct Supervised {
     WakePipe& ended;
     RawTerminal& terminal;
     RunnerTarget& target;
+    RunLog* log;  // null without --log
     bool quiet;
     // The SIGCONT that ended our own stop is still to come through the pipe.
     bool ownContinuePending = false;
@@ -158,7 +160,9 @@ int superviseRun(Supervised& run) {
             if (signal != 0) {
                 if (stoppedBy == 0) {
                     stoppedBy = signal;
-                    if (!run.quiet)
+                    const bool told = run.target.stoppedBySignal(signal);
+                    if (run.log) run.log->stoppedBySignal(signal);
+                    if (!run.quiet && !told)
                         run.err.line(std::string("zelt-run: stopping (") + strsignal(signal) + ")");
                 }
                 run.controls.stop(EndReason::signal);
@@ -168,6 +172,8 @@ int superviseRun(Supervised& run) {
         }
         if (watched[2].revents & POLLIN && stoppedBy == 0) {
             stoppedBy = SIGPIPE;
+            run.target.stoppedBySignal(SIGPIPE);
+            if (run.log) run.log->stoppedBySignal(SIGPIPE);
             run.controls.stop(EndReason::signal);
         }
         if (watched[3].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -192,15 +198,28 @@ int exitStatus(const RunControls& controls, const RunnerTarget& target, int stop
     return exit_status::ok;
 }
 
+// The display on standard output; *live tells whether it is redrawn in place.
 std::unique_ptr<RunnerTarget> makeTarget(const std::string& program, const RunRequest& request,
                                          const GeneratorModel& generator, OutputPump& out,
-                                         OutputPump& err, int outFd) {
-    if (request.live) {
+                                         OutputPump& err, int outFd, bool* live) {
+    *live = false;
+    if (request.display == RunRequest::Display::live && !request.quiet) {
         const TerminalCapabilities terminal = TerminalCapabilities::forTerminal(outFd);
-        if (terminal.canRedraw())
-            return std::make_unique<LiveDisplay>(out, err, outFd, terminal, program, generator);
+        *live = terminal.canRedraw();
+        if (*live)
+            return std::make_unique<LiveDisplay>(out, err, outFd, terminal, program, generator,
+                                                 request.keys);
     }
-    return std::make_unique<PrintingTarget>(out, err, request.quiet);
+    // The labels' lines only when asked for; else the error reports alone, beside the log.
+    const bool labels = request.display == RunRequest::Display::labels && !request.quiet;
+    return std::make_unique<PrintingTarget>(out, err, !labels);
+}
+
+// The readable log, when standard output shows it: asked for, in a pipe, or on a terminal that
+// cannot redraw in place.
+std::unique_ptr<RunLog> makeLog(const RunRequest& request, bool live, OutputPump& out) {
+    if (live || request.quiet || request.display == RunRequest::Display::labels) return nullptr;
+    return std::make_unique<RunLog>(out);
 }
 
 // The exact time of the run pass, when it has one.
@@ -276,12 +295,15 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     controls.setEndNotice([&ended] { ended.notify(); });
     OutputPump outPump(fileno(out));
     OutputPump errPump(fileno(err));
+    bool live = false;
     const std::unique_ptr<RunnerTarget> target =
-        makeTarget(program, request, model, outPump, errPump, fileno(out));
+        makeTarget(program, request, model, outPump, errPump, fileno(out), &live);
     UI display;
     display.setTarget(target.get());
     EventFanOut events({&display});
     if (RunEvents* follower = target->runEvents()) events.add(follower);
+    const std::unique_ptr<RunLog> log = makeLog(request, live, outPump);
+    if (log) events.add(log.get());
     // The events share standard output's pump when they go there, so lines never interleave.
     std::unique_ptr<OutputPump> eventsPump;
     if (eventsFd >= 0 && eventsFd != fileno(out))
@@ -303,7 +325,8 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
             return exit_status::programError;
         }
         keptFromThreads.reset();
-        Supervised run{controls, signals, outPump, errPump, ended, terminal, *target, quiet};
+        Supervised run{controls, signals, outPump,   errPump, ended,
+                       terminal, *target, log.get(), quiet};
         stoppedBy = superviseRun(run);
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);

@@ -5,9 +5,12 @@
 // How zelt-run plays a program.
 struct RunRequest {
     std::string port;
+    // What standard output shows: the display redrawn in place (standard output is a
+    // terminal), one readable line per event, or one line per change of a label.
+    enum class Display { live, log, labels };
+    Display display = Display::log;
     bool quiet = false;      // errors only
     bool keys = false;       // single keys at the terminal act as the window's tools
-    bool live = false;       // redraw the display in place (standard output is a terminal)
     bool verbose = false;    // the identification's trace lines on standard error
     std::string eventsFile;  // the run's events as JSON Lines; "-" standard output; "" none
 };

@@ -49,7 +49,10 @@ int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     request.quiet = options.quiet || options.eventsFile == "-";
     // Keys need the terminal on standard input, which a program read from "-" has taken.
     request.keys = !options.readsStdin() && isatty(STDIN_FILENO);
-    request.live = !request.quiet && !options.log && isatty(fileno(out));
+    if (options.labels)
+        request.display = RunRequest::Display::labels;
+    else if (!options.log && isatty(fileno(out)))
+        request.display = RunRequest::Display::live;
     request.verbose = options.verbose && !options.quiet;
     return runOnGenerator(program, request, out, err);
 }

@@ -16,13 +16,14 @@ struct OptionSpec {
 };
 
 // Long-only options.
-enum : int { plotCode = 256, modelCode, crystalCode, clockCode, eventsCode };
+enum : int { plotCode = 256, modelCode, crystalCode, clockCode, eventsCode, labelsCode };
 
 const OptionSpec optionTable[] = {
     {"port", 'p', "NAME", "serial port of the generator (default: the port in zelt.cfg)"},
     {"check", 'c', nullptr, "check the program and give its exact time; opens no port"},
     {"quiet", 'q', nullptr, "print errors only"},
-    {"log", 'l', nullptr, "one line per display change, also on a terminal"},
+    {"log", 'l', nullptr, "one readable line per event, also on a terminal"},
+    {"labels", labelsCode, nullptr, "one line per change of a label of the window's display"},
     {"verbose", 'v', nullptr, "also print the identification exchange on standard error"},
     {"events", eventsCode, "FILE",
      "the run's events as JSON Lines into FILE (- for standard output)"},
@@ -36,14 +37,15 @@ const OptionSpec optionTable[] = {
 };
 
 const char* const usageLine =
-    "usage: zelt-run [--port NAME] [--check] [--quiet] [--log] [--verbose] [--events FILE]\n"
-    "                PROGRAM\n"
+    "usage: zelt-run [--port NAME] [--check] [--quiet] [--log | --labels] [--verbose]\n"
+    "                [--events FILE] PROGRAM\n"
     "       zelt-run [--check | --timeline] [--plot FILE.svg]\n"
     "                [--model N] [--crystal N] [--clock N] PROGRAM\n";
 
 const char* const usageTail =
-    "On a terminal the display is redrawn in place; in a pipe, or with --log, each change of\n"
-    "the display is one line.\n"
+    "On a terminal the display is redrawn in place, and its last frame says how the run\n"
+    "ended: finished, stopped, stopped by signal N, generator lost, or the fault. In a pipe,\n"
+    "or with --log, each event is one line after the time of day it happened.\n"
     "Keys at a terminal: p pause, h hold, s skip, r resume, q stop.\n"
     "Exit status:\n"
     "  0      played to the end or stopped by the user; with --check: the program is correct\n"
@@ -158,6 +160,10 @@ bool checkCombination(RunnerOptions* options, std::string* error) {
             "--events goes with a run on the generator, not with --check, --timeline or --plot";
         return false;
     }
+    if (options->log && options->labels) {
+        *error = "--log and --labels are two forms of the same output; give one of them";
+        return false;
+    }
     if (options->generatorChosen && !options->crystalChosen) options->generator.crystal = 0;
     if (options->timeline && options->check) {
         *error = "--timeline and --check both print on the standard output; give one of them";
@@ -196,6 +202,9 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
                 break;
             case 'l':
                 options->log = true;
+                break;
+            case labelsCode:
+                options->labels = true;
                 break;
             case 'v':
                 options->verbose = true;

@@ -4,14 +4,16 @@
 
 #include "GeneratorModel.h"
 
-// The command line of zelt-run: [-p NAME] [-c] [-q] [-l] [-v] [--events FILE] PROGRAM, PROGRAM "-"
+// The command line of zelt-run: [-p NAME] [-c] [-q] [-l | --labels] [-v] [--events FILE]
+// PROGRAM, PROGRAM "-"
 // for standard input, and the dry run's [--timeline] [--plot FILE.svg] [--model N] [--crystal N]
 // [--clock N]; -h and -V stand alone.
 struct RunnerOptions {
     std::string port;  // empty: the port stored in the settings file
     bool check = false;
     bool quiet = false;
-    bool log = false;        // line by line even on a terminal
+    bool log = false;        // one readable line per event, also on a terminal
+    bool labels = false;     // one line per change of a label, also on a terminal
     bool verbose = false;    // the identification's trace lines
     std::string eventsFile;  // --events: where the run's events go as JSON Lines; "-" stdout
     bool help = false;

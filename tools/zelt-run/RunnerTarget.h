@@ -15,6 +15,9 @@ class RunnerTarget : public DisplayTarget {
     // The terminal was given back (fg after Ctrl-Z): the next frame starts afresh where the
     // cursor is, below what the shell printed meanwhile.
     virtual void drawAfresh() {}
+    // The signal that stopped the run, told before the run's end arrives. True when the target
+    // itself tells the user that the run is stopping.
+    virtual bool stoppedBySignal(int /*signal*/) { return false; }
     // Where it follows the run's events besides the label texts; null when it does not.
     virtual RunEvents* runEvents() { return nullptr; }
 };

@@ -27,6 +27,8 @@ TerminalCapabilities TerminalCapabilities::forTerminal(int fd) {
     if (setupterm(nullptr, fd, &status) != OK) return found;
     found.up = capability("cuu1");
     found.eraseLine = capability("el");
+    found.eraseBelow = capability("ed");
+    found.clearScreen = capability("clear");
     found.hideCursor = capability("civis");
     found.showCursor = capability("cnorm");
     del_curterm(cur_term);
@@ -38,6 +40,12 @@ int terminalWidth(int fd) {
     winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
+}
+
+int terminalRows(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+    return 24;
 }
 
 bool inTerminalForeground(int fd) {

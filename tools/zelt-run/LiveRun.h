@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "RunEvents.h"
+
+// What the live display learns from the run's events besides the labels: whether the run is
+// starting, running, paused or held, the program's last `print` text, where the current step
+// ends in program time, and the fault and the reason it ended. Events arrive on the engine's
+// thread; the display reads a copy on its own.
+class LiveRun : public RunEvents {
+  public:
+    enum class Phase { starting, running, paused, held, ended };
+    struct Seen {
+        Phase phase = Phase::starting;
+        std::string printed;                    // the program's last `print` text
+        std::optional<std::int64_t> stepEndMs;  // program time the current step ends
+        std::optional<RunFault> fault;
+        std::optional<EndReason> endReason;
+    };
+
+    void generatorStarted() override {
+        set([](Seen& s) { s.phase = Phase::running; });
+    }
+    void stepBegan(const StepBegan& step) override;
+    void pauseBegan(const PauseBegan& pause) override;
+    void printed(const std::string& text) override;
+    void paused(std::int64_t) override {
+        set([](Seen& s) { s.phase = Phase::paused; });
+    }
+    void resumed(std::int64_t) override {
+        set([](Seen& s) { s.phase = Phase::running; });
+    }
+    void held(std::int64_t) override {
+        set([](Seen& s) { s.phase = Phase::held; });
+    }
+    void released(std::int64_t) override {
+        set([](Seen& s) { s.phase = Phase::running; });
+    }
+    void fault(const RunFault& fault) override;
+    void ended(const RunEnd& end) override;
+
+    Seen seen() const;
+
+  private:
+    template <typename Change>
+    void set(Change change) {
+        std::lock_guard<std::mutex> guard(lock);
+        change(now);
+    }
+
+    mutable std::mutex lock;
+    Seen now;
+};
