@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "ChildProcess.h"
 #include "SimGenerator.h"
 #include "StatementTestKit.h"
+#include "VirtualScreen.h"
 
 namespace {
 
@@ -220,8 +222,9 @@ TEST_F(ZeltRunEndings, BackgroundJobPlaysLeavesTheTerminalAloneAndEndsBySignal) 
 
 // A shell in miniature on a pseudo-terminal: it leads the terminal's session, runs zelt-run as
 // a foreground job in a process group of its own, takes the terminal back when the job stops
-// (telling the test "s") and gives it back on the test's "f" (fg), then tells the job's exit
-// status. Only calls that are safe after fork in a threaded process.
+// (telling the test "s") and gives it back on the test's "f" (fg), or lets it go on in the
+// background on "b" (bg) until the next "f", then tells the job's exit status. Only calls that are
+// safe after fork in a threaded process.
 class JobShell {
   public:
     JobShell(const std::string& binary, const std::vector<std::string>& args) {
@@ -259,6 +262,7 @@ class JobShell {
     bool started() const { return shell > 0 && job > 0; }
     void press(char key) { ASSERT_EQ(write(master, &key, 1), 1); }
     void foreground() { ASSERT_EQ(write(commands, "f", 1), 1); }
+    void background() { ASSERT_EQ(write(commands, "b", 1), 1); }
     termios modes() const {
         termios now{};
         tcgetattr(slave, &now);
@@ -325,6 +329,10 @@ class JobShell {
             io = write(reportsOut, "s", 1);
             char command = 0;
             if (read(commandsIn, &command, 1) != 1) _exit(1);
+            if (command == 'b') {  // bg: on in the background, until the next "f"
+                kill(-child, SIGCONT);
+                if (read(commandsIn, &command, 1) != 1) _exit(1);
+            }
             tcsetpgrp(slave, child);
             kill(-child, SIGCONT);
         }
@@ -399,6 +407,62 @@ TEST_F(ZeltRunEndings, CtrlZThenForegroundGivesKeysAndDisplayBack) {
     EXPECT_TRUE(restingArrives());
     EXPECT_TRUE(lineModes()) << "line modes at the end";
     EXPECT_TRUE(shell.until([&] { return cursorShown(shell.screen); }, generousMs));
+}
+
+// Ctrl-Z, Enter at the stopped job's prompt, bg, Enter again while it plays in the background,
+// then fg: the terminal echoed every Enter, yet the display drew nothing while the shell had
+// the terminal, and after fg its frame is whole below the echoed lines: one copy from before
+// the stop, one live, nothing in between.
+TEST_F(ZeltRunEndings, AfterBackgroundAndForegroundTheFrameIsDrawnOnceAndWhole) {
+    setenv("TERM", "xterm", 1);
+    std::string steps = "dwell 0.3\n";
+    for (int i = 0; i < 400; ++i) steps += std::to_string(1000 + i) + "\n";
+    JobShell shell(runnerBinary, args(steps.c_str()));
+    ASSERT_TRUE(shell.started());
+    const auto frameRows = [&] {
+        VirtualScreen screen(80, 24);
+        screen.feed(shell.screen);
+        return screen.history();
+    };
+    const auto channelRows = [&] {
+        int found = 0;
+        for (const std::string& row : frameRows()) found += row.rfind("channel A", 0) == 0;
+        return found;
+    };
+    // Two more steps played: the run went on for longer than a frame takes.
+    const auto twoMoreSteps = [&] {
+        const std::size_t before = generator.received().size();
+        return shell.until([&] { return generator.received().size() >= before + 20; }, generousMs);
+    };
+    ASSERT_TRUE(shell.until([&] { return contains(shell.screen, "keys  p pause"); }, generousMs))
+        << shell.screen;
+    shell.press('\x1a');
+    ASSERT_TRUE(shell.until([&] { return shell.told == "s"; }, generousMs)) << shell.screen;
+    shell.press('\r');
+    shell.background();
+    ASSERT_TRUE(twoMoreSteps()) << "the job did not go on in the background";
+    shell.press('\r');
+    shell.press('\r');
+    ASSERT_TRUE(twoMoreSteps());
+    EXPECT_EQ(channelRows(), 1) << "drawn in the background:\n" << shell.screen;
+    // The live frame: the screen's last seven rows, in order.
+    const auto liveFrameWhole = [&] {
+        std::vector<std::string> rows = frameRows();
+        while (!rows.empty() && rows.back().empty()) rows.pop_back();
+        const std::vector<std::string> starts = {"channel A", "channel B", "offset", "print",
+                                                 "line ",     "[",         "keys"};
+        if (rows.size() < starts.size()) return false;
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            if (rows[rows.size() - starts.size() + i].rfind(starts[i], 0) != 0) return false;
+        return true;
+    };
+    shell.foreground();
+    EXPECT_TRUE(shell.until([&] { return channelRows() == 2 && liveFrameWhole(); }, generousMs))
+        << shell.screen;
+    EXPECT_EQ(channelRows(), 2) << shell.screen;
+    shell.press('q');
+    EXPECT_TRUE(shell.until([&] { return shell.told.size() == 3; }, generousMs));
+    EXPECT_TRUE(restingArrives());
 }
 
 }  // namespace
