@@ -4,6 +4,7 @@
 
 #include "EndText.h"
 #include "LiveFrame.h"
+#include "LiveRun.h"
 #include "TextWidth.h"
 
 namespace {
@@ -239,6 +240,54 @@ TEST(LiveFrame, CompactFrameKeepsTheTimeAndHowTheRunEnded) {
               (std::vector<std::string>{" 25% 0h0m45s left  line 12", "running"}));
     state.endText = "stopped by signal 15";
     EXPECT_EQ(renderFrame(state, 39, 2), std::vector<std::string>{"stopped by signal 15"});
+}
+
+// What the display learns from the events: the phase through pause and hold, the print text,
+// where the current step ends, the offset as sent, and how the run ended.
+TEST(LiveRun, FollowsTheRunsEvents) {
+    LiveRun run;
+    EXPECT_EQ(run.seen().phase, LiveRun::Phase::starting);
+    run.generatorStarted();
+    StepBegan step;
+    step.programMs = 5000;
+    step.dwellMs = 60000;
+    run.stepBegan(step);
+    run.printed("sweeping down");
+    run.offsetSent(128, 50.0);
+    LiveRun::Seen seen = run.seen();
+    EXPECT_EQ(seen.phase, LiveRun::Phase::running);
+    EXPECT_EQ(seen.stepEndMs, 65000);
+    EXPECT_EQ(seen.printed, "sweeping down");
+    EXPECT_EQ(seen.offset, "50% (byte 128)");
+    const struct {
+        void (LiveRun::*event)(std::int64_t);
+        LiveRun::Phase phase;
+    } steps[] = {{&LiveRun::paused, LiveRun::Phase::paused},
+                 {&LiveRun::resumed, LiveRun::Phase::running},
+                 {&LiveRun::held, LiveRun::Phase::held},
+                 {&LiveRun::released, LiveRun::Phase::running}};
+    for (const auto& s : steps) {
+        (run.*s.event)(6000);
+        EXPECT_EQ(run.seen().phase, s.phase);
+    }
+    PauseBegan pause;
+    pause.programMs = 65000;
+    pause.lengthMs = 2000;
+    run.pauseBegan(pause);
+    run.offsetSent(3, std::nullopt);
+    EXPECT_EQ(run.seen().stepEndMs, 67000);
+    EXPECT_EQ(run.seen().offset, "byte 3");
+    RunFault fault;
+    fault.line = 9;
+    run.fault(fault);
+    run.ended({EndReason::fault, 66000});
+    seen = run.seen();
+    EXPECT_EQ(seen.phase, LiveRun::Phase::ended);
+    EXPECT_EQ(seen.endReason, EndReason::fault);
+    ASSERT_TRUE(seen.fault.has_value());
+    EXPECT_EQ(seen.fault->line, 9u);
+    EXPECT_FALSE(seen.stepEndMs.has_value());
+    EXPECT_EQ(seen.printed, "sweeping down") << "the print text stays to the end";
 }
 
 }  // namespace

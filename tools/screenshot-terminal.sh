@@ -22,7 +22,7 @@ for _ in $(seq 50); do [ -e "$work/generator" ] && break; sleep 0.1; done
 
 tmux new-session -d -s "$session" -x 80 -y 9 \
   "TERM=xterm-256color '$build/tools/zelt-run' --port '$work/generator' '$root/examples/demo.frq'; sleep 60"
-sleep "${ZELT_SCREENSHOT_WAIT:-12}"
+sleep "${ZELT_SCREENSHOT_WAIT:-18}"
 tmux capture-pane -p -t "$session" >"$work/screen.txt"
 convert -background '#1e1e1e' -fill '#d0d0d0' -font DejaVu-Sans-Mono -pointsize 15 \
   -border 12 -bordercolor '#1e1e1e' label:"$(cat "$work/screen.txt")" "$out"

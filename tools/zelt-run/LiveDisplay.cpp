@@ -173,6 +173,8 @@ LiveState LiveDisplay::snapshot(bool final) {
     shown.elapsedMs = static_cast<long>(playedMs);
     shown.status = phaseText(final ? LiveRun::Phase::ended : seen.phase);
     shown.printed = seen.printed;
+    if (!seen.offset.empty())
+        shown.values[static_cast<std::size_t>(Label::offset)] = seen.offset;
     if (seen.stepEndMs && seen.phase != LiveRun::Phase::ended)
         shown.stepLeftMs = static_cast<long>(std::max<std::int64_t>(0, *seen.stepEndMs - playedMs));
     if (stopSignal != 0) shown.stopping = stoppingText(stopSignal);

@@ -1,5 +1,7 @@
 #include "LiveRun.h"
 
+#include <cstdio>
+
 void LiveRun::stepBegan(const StepBegan& step) {
     set([&](Seen& s) { s.stepEndMs = step.programMs + step.dwellMs; });
 }
@@ -27,4 +29,13 @@ void LiveRun::ended(const RunEnd& end) {
 LiveRun::Seen LiveRun::seen() const {
     std::lock_guard<std::mutex> guard(lock);
     return now;
+}
+
+void LiveRun::offsetSent(std::uint8_t byte, std::optional<double> percent) {
+    char text[48];
+    if (percent)
+        std::snprintf(text, sizeof text, "%g%% (byte %u)", *percent, static_cast<unsigned>(byte));
+    else
+        std::snprintf(text, sizeof text, "byte %u", static_cast<unsigned>(byte));
+    set([&](Seen& s) { s.offset = text; });
 }

@@ -8,8 +8,8 @@
 
 // What the live display learns from the run's events besides the labels: whether the run is
 // starting, running, paused or held, the program's last `print` text, where the current step
-// ends in program time, and the fault and the reason it ended. Events arrive on the engine's
-// thread; the display reads a copy on its own.
+// ends in program time, the offset the generator received, and the fault and the reason it ended.
+// Events arrive on the engine's thread; the display reads a copy on its own.
 class LiveRun : public RunEvents {
   public:
     enum class Phase { starting, running, paused, held, ended };
@@ -19,6 +19,7 @@ class LiveRun : public RunEvents {
         std::optional<std::int64_t> stepEndMs;  // program time the current step ends
         std::optional<RunFault> fault;
         std::optional<EndReason> endReason;
+        std::string offset;  // as the generator received it: "50% (byte 128)", "byte 3"
     };
 
     void generatorStarted() override {
@@ -39,6 +40,7 @@ class LiveRun : public RunEvents {
     void released(std::int64_t) override {
         set([](Seen& s) { s.phase = Phase::running; });
     }
+    void offsetSent(std::uint8_t byte, std::optional<double> percent) override;
     void fault(const RunFault& fault) override;
     void ended(const RunEnd& end) override;
 
