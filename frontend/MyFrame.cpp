@@ -27,6 +27,7 @@ constexpr int closeWaitMs = 5000;
 constexpr int closeRetryMs = 500;
 constexpr int statusFields = 3;
 constexpr int minimumPaneHeight = 60;
+constexpr int tabsHeightInLines = 3;
 
 const wxColour cyan(0, 255, 255);
 const wxColour lightGreen(128, 255, 128);
@@ -63,6 +64,11 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     showLinkStatus();
     createMenus();
     createToolBar();
+    // The minimum again, now that the bars take their share; the window grows to it.
+    wxSize wanted = GetSize();
+    GetSizer()->SetSizeHints(this);
+    wanted.IncTo(GetMinSize());
+    SetSize(wanted);
     // With its menus and tools, so that the splitter has its final height.
     placement = std::make_unique<WindowPlacement>(WindowPlacement::besideSettings(settingsPath()));
     placement->restore(*this, *splitter);
@@ -145,6 +151,12 @@ void MyFrame::createEditorLayout(const wxSize& size) {
     splitter->SetSashGravity(0.5);
     splitter->SetMinimumPaneSize(minimumPaneHeight);
     splitter->SplitHorizontally(m_pTextCtrl, consoleTab);
+    // The window is never so small that half of it cannot show all of the generator's labels.
+    // (From the page's own labels and room for the tabs: before GTK first places it, a notebook
+    // knows neither.)
+    const wxSize page = generatorPanel->GetBestSize();
+    const int pagesHeight = page.y + tabsHeightInLines * consoleTab->GetCharHeight();
+    splitter->SetMinSize(wxSize(page.x, 2 * pagesHeight + splitter->GetSashSize()));
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(splitter, 1, wxEXPAND | wxALL, frameBorder);
     SetSizer(frameSizer);

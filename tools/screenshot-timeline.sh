@@ -78,7 +78,7 @@ sleep 1
 # the window never gets the keyboard.)
 geometry=$(xdotool getwindowgeometry --shell "$window")
 eval "$geometry"
-tab_row=$(( (HEIGHT - 60) / 2 + 57 ))
+tab_row=$(( (HEIGHT - 60) / 2 + 75 ))
 xdotool mousemove --window "$window" "${ZELT_TIMELINE_TAB_X:-328}" "$tab_row" click 1
 sleep "$run_seconds"
 

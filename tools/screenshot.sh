@@ -36,6 +36,9 @@ for _ in $(seq 50); do [ -e "$work/generator" ] && break; sleep 0.1; done
 # The settings file lies beside the executable: a private copy keeps the user's settings apart.
 cp "$build/frontend/zelt" "$work/zelt"
 printf 'port=%s\n' "$work/generator" >"$work/zelt.cfg"
+# The window as a user leaves it after a first drag: tall enough for every generator label.
+printf 'x=0\ny=0\nw=640\nh=%s\nMaximized=0\nIconized=0\n' "${ZELT_SCREENSHOT_HEIGHT:-560}" \
+  >"$work/window.ini"
 
 program="$root/examples/demo.frq"
 if [ ! -f "$program" ]; then

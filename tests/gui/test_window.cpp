@@ -310,6 +310,21 @@ TEST_F(WindowTest, CloseBoxAndExitEndTheWindow) {
     EXPECT_TRUE(pumpUntil([this] { return !frame; }));
 }
 
+// However small the window is made, the splitter's halves show every label of the generator.
+TEST_F(WindowTest, EveryGeneratorLabelShowsInTheSmallestWindow) {
+    frame->SetSize(wxSize(100, 100));
+    wxPanel* panel = peer().generatorPanel();
+    using L = DisplayTarget::Label;
+    for (L which : {L::chAFreq, L::chADuty, L::chAWave, L::chBFreq, L::chBDuty, L::offset,
+                    L::timeDisplay, L::status}) {
+        SCOPED_TRACE(static_cast<int>(which));
+        EXPECT_TRUE(pumpUntil(
+            [&] { return peer().label(which)->GetRect().GetBottom() < panel->GetClientSize().y; },
+            3000))
+            << peer().label(which)->GetRect().GetBottom() << " in " << panel->GetClientSize().y;
+    }
+}
+
 // The window comes back with the size, position, maximised state and splitter it was left with.
 TEST_F(WindowTest, SizePositionMaximisedStateAndSplitterAreRemembered) {
     const wxRect placed(80, 90, 700, 560);
