@@ -347,6 +347,9 @@ TEST_F(RunTest, LostGeneratorEndsTheRunWithItsReasonAndRunWorksAgainWhenItIsBack
     generator->hangUpNow();
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_TRUE(waitForStatus("stopped: generator lost"));
+    EXPECT_TRUE(pumpUntil([this] { return peer().statusBarText(0) == "generator lost"; }))
+        << peer().statusBarText(0);
+    EXPECT_EQ(peer().timelinePage()->runEndText(), "generator lost");
     const wxString report = peer().errorLabel()->GetLabelText();
     EXPECT_TRUE(report.Contains(port) && report.Contains("hung up")) << report;
     EXPECT_TRUE(report.Contains("while playing line 3:\n   1000")) << report;
@@ -465,7 +468,9 @@ TEST_F(RunTest, TheEndOfARunSaysHowItEnded) {
         EXPECT_TRUE(pumpUntil([&] { return peer().statusBarText(0) == c.ending; }))
             << peer().statusBarText(0);
         EXPECT_EQ(peer().timelinePage()->runEndText(), c.ending);
-        if (*c.status != '\0') EXPECT_EQ(labelText(Label::status), statusCaption + c.status);
+        if (*c.status != '\0') {
+            EXPECT_EQ(labelText(Label::status), statusCaption + c.status);
+        }
     }
 }
 
