@@ -14,7 +14,8 @@ tsan_dir=${ZELT_TSAN_BUILD_DIR:-build-tsan}
 # The thread suites, and the terminal runner under signals, job control and stalled output (its
 # tests start the instrumented zelt-run of this build).
 suites=(test_run_controls test_engine_run test_engine_wait test_ui test_run_stress test_output_pump
-        test_zelt_run_faults test_zelt_run test_zelt_run_endings test_window_headless)
+        test_zelt_run_faults test_zelt_run test_zelt_run_endings test_zelt_run_live test_run_log
+        test_window_headless)
 cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DZELT_SANITIZER=thread -DZELT_BUILD_GUI=OFF >/dev/null
 cmake --build "$tsan_dir" -j "$(nproc)" --target "${suites[@]}" zelt-run zelt-sim
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -244,14 +245,23 @@ TEST_F(LiveTerminal, TheLastFrameSaysHowTheRunEnded) {
     }
 }
 
-// Standard input that is no terminal: keys cannot work, so their line is not shown.
+// Standard input that is no terminal: keys cannot work, so their line is not shown. What is
+// typed meanwhile is not echoed, so an Enter moves no frame; echo is back at the end.
 TEST_F(LiveTerminal, KeysLineOnlyWhenKeysCanWork) {
-    start("dwell 1\n1000\n", 80, 24, false);
+    start("dwell 2\n1000\n", 80, 24, false);
     ASSERT_TRUE(shows("channel A  1000.00 HZ")) << screenText();
+    press('\r');
+    press('\r');
     EXPECT_EQ(exitStatus(), 0);
     const std::vector<std::string> rows = shownRows(screen);
     EXPECT_FALSE(anyRow(rows, "keys")) << screenText();
     EXPECT_EQ(rows.back(), "finished") << screenText();
+    EXPECT_EQ(rowsStartingWith(rows, "channel A"), 1) << screenText();
+    ASSERT_GE(rows.size(), 7u);
+    EXPECT_EQ(rows[rows.size() - 7].rfind("channel A", 0), 0u) << screenText();
+    termios after{};
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_TRUE(after.c_lflag & ECHO) << "echo restored";
 }
 
 // Narrow or short terminals get the compact frame: no row ever wraps or is cut inside a

@@ -134,8 +134,23 @@ void LiveDisplay::finish() {
     draw(true);
 }
 
+void LiveDisplay::takeEcho() {
+    if (echoTaken || tcgetattr(terminalFd, &echoModes) != 0) return;
+    termios quiet = echoModes;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    echoTaken = tcsetattr(terminalFd, TCSANOW, &quiet) == 0;
+}
+
+void LiveDisplay::giveEchoBack() {
+    if (!echoTaken) return;
+    echoTaken = false;
+    // In the background the shell has put its own modes back already.
+    if (inTerminalForeground(terminalFd)) tcsetattr(terminalFd, TCSANOW, &echoModes);
+}
+
 void LiveDisplay::holdDrawing() {
     std::lock_guard<std::mutex> frame(drawing);
+    giveEchoBack();
     {
         std::lock_guard<std::mutex> guard(lock);
         held = true;
@@ -173,8 +188,7 @@ LiveState LiveDisplay::snapshot(bool final) {
     shown.elapsedMs = static_cast<long>(playedMs);
     shown.status = phaseText(final ? LiveRun::Phase::ended : seen.phase);
     shown.printed = seen.printed;
-    if (!seen.offset.empty())
-        shown.values[static_cast<std::size_t>(Label::offset)] = seen.offset;
+    if (!seen.offset.empty()) shown.values[static_cast<std::size_t>(Label::offset)] = seen.offset;
     if (seen.stepEndMs && seen.phase != LiveRun::Phase::ended)
         shown.stepLeftMs = static_cast<long>(std::max<std::int64_t>(0, *seen.stepEndMs - playedMs));
     if (stopSignal != 0) shown.stopping = stoppingText(stopSignal);
@@ -208,6 +222,7 @@ void LiveDisplay::draw(bool final) {
     const std::vector<std::string> lines = renderFrame(shown, width, rows);
     if (!final) {
         if (!foreground) return;
+        if (!shown.keys) takeEcho();
         if (previous > 0 && lines == lastFrame && width == lastWidth && rows == lastRows) return;
     }
     std::string frame = "\r";
@@ -230,6 +245,7 @@ void LiveDisplay::draw(bool final) {
     if (final) {
         frame += terminal.showCursor;
         cursorHidden = false;
+        giveEchoBack();
     }
     // Later frames share one kind, so a terminal that falls behind gets only the newest; the first
     // is never dropped, since the others move the cursor up over it.

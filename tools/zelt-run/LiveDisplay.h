@@ -1,4 +1,6 @@
 #pragma once
+#include <termios.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -50,6 +52,10 @@ class LiveDisplay : public RunnerTarget {
     void draw(bool final);
     LiveState snapshot(bool final);
     void findExactTotal(const GeneratorModel& generator);
+    // Without keys nobody reads the terminal, yet it echoes what is typed, and an echoed
+    // newline would move the frame: echo is off while the display draws in the foreground.
+    void takeEcho();
+    void giveEchoBack();
 
     OutputPump& out;
     OutputPump& err;
@@ -71,6 +77,8 @@ class LiveDisplay : public RunnerTarget {
     std::vector<std::string> lastFrame;  // under `drawing`
     int lastWidth = 0;                   // under `drawing`
     int lastRows = 0;                    // under `drawing`
+    bool echoTaken = false;              // under `drawing`
+    termios echoModes{};                 // under `drawing`: the modes before
     RunPosition position;
     LiveRun run;
     EventFanOut followers{{&position, &run}};
