@@ -228,6 +228,20 @@ TEST(LiveFrame, NoLineIsWiderThanTheTerminalAndTheFrameFitsItsRows) {
     }
 }
 
+// 40 to 79 columns: the same lines without padding and bar, so that status and times still fit.
+TEST(LiveFrame, NarrowFrameKeepsStatusTimesAndKeysInView) {
+    LiveState state = playing();
+    state.totalMs = 60000;
+    state.elapsedMs = 15000;
+    state.stepLeftMs = 4000;
+    state.status = "paused";
+    EXPECT_EQ(renderFrame(state, 40, 10),
+              (std::vector<std::string>{
+                  "A  1000.00 HZ  duty 50.0  square", "B  7.83 HZ  duty 25.0", "offset 0  paused",
+                  "print  sweeping down", "line 12: sweep 2000 1000 250",
+                  " 25%  0h0m45s left  step 0h0m4s left", "keys p h s r q  [PAUSED: r resumes]"}));
+}
+
 TEST(LiveFrame, CompactFrameKeepsTheTimeAndHowTheRunEnded) {
     LiveState state = playing();
     state.totalMs = 60000;

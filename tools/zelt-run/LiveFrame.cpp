@@ -113,6 +113,33 @@ std::vector<std::string> fullFrame(const LiveState& state) {
     return lines;
 }
 
+// The same seven lines for 40 to 79 columns: no padding, no bar, short keys.
+std::vector<std::string> narrowFrame(const LiveState& state) {
+    const auto& v = [&state](Label label) -> const std::string& { return state.value(label); };
+    const Progress progress = progressOf(state);
+    std::string where = progress.known ? percentText(progress.done) + "  " + progress.left + " left"
+                                       : "played " + progress.played;
+    const std::string step = stepLeftText(state);
+    if (!step.empty()) where += "  " + step;
+    std::string last = lastLine(state);
+    if (last.rfind("keys", 0) == 0) {
+        last = "keys p h s r q";
+        if (state.status == "paused") last += "  [PAUSED: r resumes]";
+        if (state.status == "held") last += "  [HOLD: h releases]";
+    }
+    std::vector<std::string> lines = {
+        "A  " + v(Label::chAFreq) + "  duty " + v(Label::chADuty) + "  " + v(Label::chAWave),
+        "B  " + v(Label::chBFreq) + "  duty " + v(Label::chBDuty),
+        "offset " + v(Label::offset) + "  " + state.status,
+        "print  " + state.printed,
+        state.line > 0 ? "line " + std::to_string(state.line) + ": " + state.lineText
+                       : std::string("line -"),
+        where,
+    };
+    if (!last.empty()) lines.push_back(last);
+    return lines;
+}
+
 // Three short lines at most, the most telling first kept when fewer rows are there.
 std::vector<std::string> compactFrame(const LiveState& state, int rows) {
     const auto& v = [&state](Label label) -> const std::string& { return state.value(label); };
@@ -142,7 +169,9 @@ long secondsOf(const std::string& hms) {
 
 std::vector<std::string> renderFrame(const LiveState& state, int width, int rows) {
     const bool compact = width < fullFrameColumns || rows < fullFrameRows;
-    std::vector<std::string> lines = compact ? compactFrame(state, rows) : fullFrame(state);
+    std::vector<std::string> lines = compact                    ? compactFrame(state, rows)
+                                     : width < wideFrameColumns ? narrowFrame(state)
+                                                                : fullFrame(state);
     // The last column stays free: a character there leaves the cursor waiting to wrap.
     const int columns = std::max(1, width - 1);
     for (std::string& line : lines) line = cutToWidth(line, columns);

@@ -33,6 +33,8 @@ long secondsOf(const std::string& hms);
 // Below these a terminal gets the compact frame.
 constexpr int fullFrameColumns = 40;
 constexpr int fullFrameRows = 8;
+// Below this the frame keeps its lines but drops the padding and the bar.
+constexpr int wideFrameColumns = 80;
 
 // The frame for a terminal `width` columns wide and `rows` high: no line takes more than
 // width - 1 columns, and the frame and the cursor's line below it fit into the rows.
