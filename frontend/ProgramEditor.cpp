@@ -135,9 +135,18 @@ void ProgramEditor::markPlayedLine(long position) {
     followPlayedLine();
 }
 
+std::optional<long> ProgramEditor::msSinceUserScroll() const {
+    if (!userScrolledAtMs) return std::nullopt;
+    return static_cast<long>(wxGetLocalTimeMillis().GetValue() - *userScrolledAtMs);
+}
+
+bool ProgramEditor::followsPlayedLine() const {
+    const std::optional<long> since = msSinceUserScroll();
+    return !since || *since >= userScrollHoldMs;
+}
+
 void ProgramEditor::followPlayedLine() {
-    std::optional<long> sinceUserScroll;
-    if (userScrolledAtMs) sinceUserScroll = wxGetLocalTimeMillis().GetValue() - *userScrolledAtMs;
+    const std::optional<long> sinceUserScroll = msSinceUserScroll();
     const EditorView view{GetFirstVisibleLine(), LinesOnScreen(), GetLineCount()};
     const std::optional<int> top = firstLineToShow(playedLineNumber, view, sinceUserScroll);
     if (!top) return;

@@ -26,6 +26,8 @@ class ProgramEditor : public wxStyledTextCtrl {
     int playedLine() const { return playedLineNumber; }
     // The user moved the view (wheel, scroll bar, keys) since the last time the run did.
     void userScrolled();
+    // The view follows the played line now: the user has not just scrolled it by hand.
+    bool followsPlayedLine() const;
 
     // Marks `line` (0-based) as faulty with `fault` shown below it; the cursor stays where it
     // is. -1 for none.
@@ -49,6 +51,7 @@ class ProgramEditor : public wxStyledTextCtrl {
     void styleLine(int line);
     void OnUpdateUI(wxStyledTextEvent& event);
     void followPlayedLine();
+    std::optional<long> msSinceUserScroll() const;
 
     int playedLineNumber = -1;
     int faultLineNumber = -1;

@@ -440,6 +440,28 @@ TEST_F(RunTest, ThePlayedLineStaysInViewAndTheCursorStaysTheUsers) {
     EXPECT_TRUE(inView(3));
 }
 
+// Scrolled by hand during a run, the view stays where the user put it while the run goes on.
+TEST_F(RunTest, AViewScrolledByHandDuringARunStaysPut) {
+    openFrame();
+    wxString program = "dwell 60000\n";
+    for (int line = 1; line < 60; ++line) program << "# line " << line << "\n";
+    program << "1000\n2000\n";
+    peer().editor()->SetValue(program);
+    peer().editor()->DiscardEdits();
+    ProgramEditor& editor = *peer().editor();
+    command(ID_Run);
+    ASSERT_TRUE(pumpUntil([&] { return editor.playedLine() == 60; }));
+    ASSERT_GT(editor.GetFirstVisibleLine(), 0);
+    // As the wheel or the scroll bar does it: the control reports the scroll afterwards.
+    editor.ScrollToLine(0);
+    ASSERT_TRUE(pumpUntil([&] { return !editor.followsPlayedLine(); }));
+    command(ID_Skip);
+    ASSERT_TRUE(pumpUntil([&] { return editor.playedLine() == 61; }));
+    EXPECT_EQ(editor.GetFirstVisibleLine(), 0);
+    command(ID_Stop);
+    EXPECT_TRUE(waitForRunEnd());
+}
+
 // How a run ended shows in the status bar and on the Timeline page; the status label keeps
 // its own text.
 TEST_F(RunTest, TheEndOfARunSaysHowItEnded) {
