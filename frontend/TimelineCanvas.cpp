@@ -24,6 +24,11 @@ TimelineCanvas::TimelineCanvas(wxWindow* parent)
     Bind(wxEVT_LEAVE_WINDOW, &TimelineCanvas::OnLeave, this);
     Bind(wxEVT_MOUSEWHEEL, &TimelineCanvas::OnWheel, this);
     Bind(wxEVT_LEFT_DCLICK, &TimelineCanvas::OnDoubleClick, this);
+    // Another window took the mouse during a drag (a dialog, the desktop): the drag ends there.
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        pressedAt.reset();
+        dragging = false;
+    });
 }
 
 double TimelineCanvas::textPixels() const {
