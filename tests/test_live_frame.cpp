@@ -266,7 +266,7 @@ TEST(LiveRun, FollowsTheRunsEvents) {
     step.programMs = 5000;
     step.dwellMs = 60000;
     run.stepBegan(step);
-    run.printed("sweeping down");
+    run.printed("sweeping down", 1);
     run.offsetSent(128, 50.0);
     LiveRun::Seen seen = run.seen();
     EXPECT_EQ(seen.phase, LiveRun::Phase::running);

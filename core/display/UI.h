@@ -30,7 +30,7 @@ class UI : public RunEvents {
     void displayCleared() override { clear(); }
     void generatorStarted() override { showStatus("running"); }
     void generatorAtRest() override;
-    void printed(const std::string& text) override { showStatus(text.c_str()); }
+    void printed(const std::string& text, std::uint32_t) override { showStatus(text.c_str()); }
     void generatorFault(bool lost) override;
     void channelBlanked(int channel) override { showFreq(channel, "", nullptr); }
     void walkEnded(int channel) override { showFreq(channel, " ", " "); }

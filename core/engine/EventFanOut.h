@@ -30,7 +30,9 @@ class EventFanOut : public RunEvents {
     void displayCleared() override { each(&RunEvents::displayCleared); }
     void generatorStarted() override { each(&RunEvents::generatorStarted); }
     void generatorAtRest() override { each(&RunEvents::generatorAtRest); }
-    void printed(const std::string& text) override { each(&RunEvents::printed, text); }
+    void printed(const std::string& text, std::uint32_t line) override {
+        each(&RunEvents::printed, text, line);
+    }
     void generatorFault(bool lost) override { each(&RunEvents::generatorFault, lost); }
     void channelBlanked(int channel) override { each(&RunEvents::channelBlanked, channel); }
     void walkEnded(int channel) override { each(&RunEvents::walkEnded, channel); }

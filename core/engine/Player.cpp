@@ -96,7 +96,7 @@ Player::Outcome Player::execute(const Instruction& s) {
         case Op::pause:
             return playPause(s);
         case Op::print:
-            events.printed(s.text);
+            events.printed(s.text, statementLine + 1);
             return Outcome::ok;
         case Op::exit:
             return Outcome::exitRun;

@@ -106,7 +106,8 @@ class RunEvents {
     virtual void displayCleared() {}    // before a run and after each pass
     virtual void generatorStarted() {}  // the start sequence is out: "running"
     virtual void generatorAtRest() {}   // the resting sequence begins
-    virtual void printed(const std::string& /*text*/) {}
+    // A print statement: its text and its line (1-based).
+    virtual void printed(const std::string& /*text*/, std::uint32_t /*line*/) {}
     virtual void generatorFault(bool /*lost*/) {}    // "stopped: generator lost" / "no generator"
     virtual void channelBlanked(int /*channel*/) {}  // its frequency shows nothing
     virtual void walkEnded(int /*channel*/) {}       // a sweep, fuzz or converge ended

@@ -10,7 +10,7 @@ void LiveRun::pauseBegan(const PauseBegan& pause) {
     set([&](Seen& s) { s.stepEndMs = pause.programMs + pause.lengthMs; });
 }
 
-void LiveRun::printed(const std::string& text) {
+void LiveRun::printed(const std::string& text, std::uint32_t) {
     set([&](Seen& s) { s.printed = text; });
 }
 

@@ -27,7 +27,7 @@ class LiveRun : public RunEvents {
     }
     void stepBegan(const StepBegan& step) override;
     void pauseBegan(const PauseBegan& pause) override;
-    void printed(const std::string& text) override;
+    void printed(const std::string& text, std::uint32_t line) override;
     void paused(std::int64_t) override {
         set([](Seen& s) { s.phase = Phase::paused; });
     }

@@ -74,8 +74,8 @@ void RunLog::pauseBegan(const PauseBegan& pause) {
     write(lineText(pause.line) + "pause for " + seconds(pause.lengthMs));
 }
 
-void RunLog::printed(const std::string& text) {
-    write("print: " + text);
+void RunLog::printed(const std::string& text, std::uint32_t line) {
+    write(lineText(line) + "print: " + text);
 }
 
 void RunLog::fault(const RunFault& fault) {

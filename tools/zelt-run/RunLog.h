@@ -12,7 +12,7 @@
 //   14:03:07.250  started on /dev/ttyUSB0 (R2-A)
 //   14:03:07.262  line 4: 2000 Hz on A for 0.3 s
 //   14:03:07.562  line 5: pause for 0.2 s
-//   14:03:07.762  print: sweeping down
+//   14:03:07.762  line 6: print: sweeping down
 //   14:03:09.001  paused
 //   14:04:09.280  finished after 1m2s
 // Lines go out through a pump, so the engine never waits on the reader.
@@ -30,7 +30,7 @@ class RunLog : public RunEvents {
     void stepBegan(const StepBegan& step) override;
     void stepPassedOver(const StepPassedOver& step) override;
     void pauseBegan(const PauseBegan& pause) override;
-    void printed(const std::string& text) override;
+    void printed(const std::string& text, std::uint32_t line) override;
     void paused(std::int64_t) override { write("paused"); }
     void resumed(std::int64_t) override { write("resumed"); }
     void held(std::int64_t) override { write("held"); }
