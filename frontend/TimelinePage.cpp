@@ -156,7 +156,7 @@ void TimelinePage::drawCursor(std::optional<std::int64_t> ms) {
 
 std::optional<std::int64_t> TimelinePage::programMs() const {
     if (run.position == nullptr) return std::nullopt;
-    return run.position->programMs();
+    return run.position->positionMs();
 }
 
 void TimelinePage::stopFollowing() {

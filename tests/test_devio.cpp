@@ -857,8 +857,9 @@ TEST_F(DevIOWithSim, PacingHoldsTheWriterToTheLineAndLosesNothing) {
         ASSERT_EQ(link.writeDevice(command, kSize), 0);
         const double returnedMs =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        // Command i cannot have gone out before the i commands ahead of it left the line.
-        lineShort.push_back(i * kSize * byteMs - returnedMs);
+        // Command i cannot have gone out before the i commands ahead of it left the line, but
+        // for the one byte of lead that keeps the line busy.
+        lineShort.push_back((static_cast<double>(i * kSize) - 1.0) * byteMs - returnedMs);
         sent.insert(sent.end(), command, command + kSize);
         backlog.push_back(static_cast<long long>(sent.size()) -
                           static_cast<long long>(generator->receivedCount()));

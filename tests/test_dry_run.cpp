@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DryRun.h"
+#include "LineTime.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
 
@@ -48,25 +49,28 @@ class EventLog : public RunEvents {
     };
 
     explicit EventLog(FakeClock& clock) : clock(clock) {}
-    void passBegins(const Program&) override { beganUs = clock.nowUs(); }
-    void passEnds() override { endedUs = clock.nowUs(); }
+    void passBegins(const Program&) override { beganUs = 0; }
+    void passEnds(std::int64_t lineUs) override { endedUs = lineUs; }
     void stepBegan(const StepBegan& step) override {
         if (beganUs < 0) return;  // the start state
         events.push_back(
-            {TimelineRow::Kind::step, step.statementLine, step.channel, step.hz, clock.nowUs()});
+            {TimelineRow::Kind::step, step.statementLine, step.channel, step.hz, step.lineUs});
+        waitedMs += step.dwellMs;
     }
     void stepPassedOver(const StepPassedOver& step) override {
         events.push_back(
-            {TimelineRow::Kind::skipped, step.line, step.channel, step.hz, clock.nowUs()});
+            {TimelineRow::Kind::skipped, step.line, step.channel, step.hz, step.lineUs});
     }
     void pauseBegan(const PauseBegan& pause) override {
-        events.push_back({TimelineRow::Kind::pause, pause.line, pause.channel, 0, clock.nowUs()});
+        events.push_back({TimelineRow::Kind::pause, pause.line, pause.channel, 0, pause.lineUs});
+        waitedMs += pause.lengthMs;
     }
 
     FakeClock& clock;
     std::vector<Event> events;
     std::int64_t beganUs = -1;
     std::int64_t endedUs = -1;
+    std::int64_t waitedMs = 0;
 };
 
 struct RealRun {
@@ -74,8 +78,18 @@ struct RealRun {
     std::vector<sim::Command> commands;  // the program's own, without start and resting state
     std::vector<EventLog::Event> events;
     std::int64_t passEndUs = 0;
-    std::int64_t waitedMs = 0;  // every wait of the run, the start state's 1 ms included
+    std::int64_t programMs = 0;  // the dwells and pauses of the run pass
 };
+
+std::int64_t msOf(std::int64_t us) {
+    return (us + 500) / 1000;
+}
+
+// The moment `programMs` of dwells and `bytes` of commands on the line into the run pass, to
+// the millisecond as the rows give it.
+std::int64_t onLine(std::int64_t programMs, std::int64_t bytes) {
+    return msOf((programMs * 1000000 + bytes * line::kByteNs) / 1000);
+}
 
 RealRun playForReal(EngineHarness& harness, const std::string& program, const sim::Model& m,
                     std::int64_t stopMs) {
@@ -93,7 +107,7 @@ RealRun playForReal(EngineHarness& harness, const std::string& program, const si
     real.events = log->events;
     real.passEndUs = log->endedUs - log->beganUs;
     for (auto& event : real.events) event.atUs -= log->beganUs;
-    real.waitedMs = harness.clock().sleptUs() / 1000;
+    real.programMs = log->waitedMs;
     return real;
 }
 
@@ -169,8 +183,10 @@ void expectSameRows(const DryRunResult& dry, const RealRun& real, bool whole) {
         EXPECT_EQ(row.kind, event.kind) << "row " << i;
         EXPECT_EQ(row.line, event.line) << "row " << i;
         EXPECT_EQ(row.channel, event.channel) << "row " << i;
-        EXPECT_EQ(row.startMs, event.atUs / 1000) << "row " << i;
-        EXPECT_EQ(row.lengthMs, (endUs - event.atUs) / 1000) << "row " << i;
+        // Rows follow each other without a gap; the first begins with the pass.
+        const std::int64_t startMs = i == 0 ? 0 : msOf(event.atUs);
+        EXPECT_EQ(row.startMs, startMs) << "row " << i;
+        EXPECT_EQ(row.lengthMs, msOf(endUs) - startMs) << "row " << i;
         if (row.kind != TimelineRow::Kind::pause) {
             EXPECT_EQ(row.requestedHz, event.hz) << "row " << i;
         }
@@ -246,7 +262,9 @@ TEST_P(DryRunAgrees, WithARealRunOnTheSimulatedGenerator) {
         std::int64_t sum = 0;
         for (const TimelineRow& row : dry.rows) sum += row.lengthMs;
         EXPECT_EQ(sum, dry.totalMs);
-        EXPECT_EQ(dry.totalMs, real.waitedMs - 1) << "the start state waits 1 ms";
+        EXPECT_EQ(dry.totalMs, msOf(real.passEndUs));
+        // The line only ever adds to the program's own time.
+        EXPECT_GE(dry.totalMs, real.programMs);
     }
 }
 
@@ -331,7 +349,9 @@ TEST(DryRunEnding, EndlessExampleShowsWholePassesOfItsLoop) {
     EXPECT_EQ(rowFrequencyHz(dry.rows[2], dry.model), 300);
     EXPECT_EQ(dry.rows[2].line, 13u);
     EXPECT_EQ(dry.rows[6].kind, Kind::pause);
-    EXPECT_EQ(dry.rows[6].lengthMs, 5000);
+    // Its 5 s (silencing channel B is part of them) and channel B back to its 4 Hz (6 bytes);
+    // each end is rounded.
+    EXPECT_NEAR(dry.rows[6].lengthMs, onLine(5000, 6), 1);
     EXPECT_EQ(rowBackgroundHz(dry.rows[6], dry.model), 0);
     EXPECT_EQ(rowFrequencyHz(dry.rows[22], dry.model), 1000);
     EXPECT_EQ(rowBackgroundHz(dry.rows[22], dry.model), 4);
@@ -353,7 +373,8 @@ TEST(DryRunLimits, ProgramOfManyStepsIsCutAtTheStepLimit) {
     EXPECT_EQ(dry.cutBy, DryRunResult::Limit::rows);
     EXPECT_EQ(dry.rowCount, 500u);
     EXPECT_EQ(dry.rows.size(), 500u);
-    EXPECT_EQ(dry.totalMs, 500);
+    // Steps of 1 ms whose 5-byte frequency command takes 2.6 ms on the line.
+    EXPECT_EQ(dry.totalMs, onLine(0, 500 * 5));
 }
 
 TEST(DryRunLimits, ASweepBeyondTheLimitEndsAtOnce) {
@@ -438,11 +459,15 @@ TEST(DryRunRows, ShowTheSettingsInForceWhenTheStepPlays) {
         std::uint32_t line;
         double hz, duty, backgroundHz;
     };
+    // On the line: wave, offset and the pulse (10 bytes) before the first step, the duty
+    // (2 bytes) after it, channel B silenced and back (12 bytes) in the pause, and held steady
+    // (6 bytes) after it; a step's own frequency command is inside its dwell.
+    const std::int64_t at2 = onLine(2000, 12), at4 = onLine(4000, 12), at7 = onLine(7000, 24);
     const Expected expected[] = {
-        {Kind::step, 0, 2000, 5, 1000, 50, 10},      // the start state's 50 percent
-        {Kind::step, 2000, 2000, 7, 2000, 25, 10},   // the duty set after the first step
-        {Kind::pause, 4000, 3000, 8, 2000, 25, 0},   // channel B silent, channel A plays on
-        {Kind::step, 7000, 2000, 10, 1234.5, 25, 0}  // channel B held steady
+        {Kind::step, 0, at2, 5, 1000, 50, 10},          // the start state's 50 percent
+        {Kind::step, at2, at4 - at2, 7, 2000, 25, 10},  // the duty set after the first step
+        {Kind::pause, at4, at7 - at4, 8, 2000, 25, 0},  // channel B silent, A plays on
+        {Kind::step, at7, onLine(9000, 24) - at7, 10, 1234.5, 25, 0}  // channel B held steady
     };
     for (std::size_t i = 0; i < 4; ++i) {
         const TimelineRow& row = dry.rows[i];
@@ -457,7 +482,7 @@ TEST(DryRunRows, ShowTheSettingsInForceWhenTheStepPlays) {
         EXPECT_EQ(row.settings.wave, 0) << i;
         EXPECT_EQ(row.settings.offset, 63) << i;
     }
-    EXPECT_EQ(dry.totalMs, 9000);
+    EXPECT_EQ(dry.totalMs, onLine(9000, 24));
 }
 
 TEST(DryRunRows, FrequenciesReadAsTheRoundestValueOfTheirTuningWord) {

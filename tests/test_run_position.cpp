@@ -31,7 +31,7 @@ struct FollowedRun {
              const PlayerRig::Setup& setup = nullptr) {
         rig.run(program, [&](PlayControls& controls, FakeClock& clock) {
             for (std::int64_t ms : atMs)
-                clock.at(ms, [this] { readings.push_back(position.programMs()); });
+                clock.at(ms, [this] { readings.push_back(position.positionMs()); });
             if (setup) setup(controls, clock);
         });
     }
@@ -43,7 +43,7 @@ TEST(RunPosition, FollowsAProgramWhoseStatusIsItsOwnText) {
     FollowedRun run;
     run.run("print hello\ndwell 1\n1000\nprint stopped\n2000\n3000\n", {501, 1501, 2501});
     EXPECT_EQ(run.readings, (std::vector<std::optional<std::int64_t>>{500, 1500, 2500}));
-    EXPECT_EQ(run.position.programMs(), 3000);
+    EXPECT_EQ(run.position.positionMs(), 3000);
     EXPECT_FALSE(run.position.running());
     EXPECT_EQ(run.position.endReason(), EndReason::finished);
 }
@@ -75,11 +75,11 @@ TEST(RunPosition, PauseStopsItAndHoldKeepsItAtTheStepsEnd) {
 
 TEST(RunPosition, NoneBeforeTheRunPassAndStopFreezesIt) {
     FollowedRun run;
-    EXPECT_FALSE(run.position.programMs().has_value());
+    EXPECT_FALSE(run.position.positionMs().has_value());
     run.run("dwell 10\n100\n", {}, [](PlayControls& controls, FakeClock& clock) {
         clock.at(4001, [&controls] { controls.stop(); });
     });
-    EXPECT_EQ(run.position.programMs(), 4000);
+    EXPECT_EQ(run.position.positionMs(), 4000);
     EXPECT_EQ(run.position.endReason(), EndReason::stopped);
 }
 

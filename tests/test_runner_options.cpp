@@ -84,6 +84,13 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
         {{"--port", "", "p.frq"}, "--port needs a port name"},
         {{"--port=", "p.frq"}, "--port needs a port name"},
         {{"-p", "", "p.frq"}, "needs a port name"},
+        {{"--start-at", "1m30", "p.frq"}, "--start-at needs a program time"},
+        {{"--start-at", "-5", "p.frq"}, "--start-at needs a program time"},
+        {{"--from-line", "0", "p.frq"}, "--from-line needs a line number from 1"},
+        {{"--from-line", "3s", "p.frq"}, "--from-line needs a line number from 1"},
+        {{"--from-line", "3", "--start-at", "5s", "p.frq"}, "give one start"},
+        {{"--check", "--start-at", "5s", "p.frq"}, "--start-at goes with a run"},
+        {{"--timeline", "--from-line", "2", "p.frq"}, "--from-line goes with a run"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.args);

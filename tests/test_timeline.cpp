@@ -113,13 +113,14 @@ class Plot : public ::testing::Test {
 };
 
 TEST_F(Plot, ScalesMapTimeAndDecadesOntoTheArea) {
-    // 10 Hz to 5 kHz over 40 s: decades 1 to 4.
+    // 10 Hz to 5 kHz over 40 s and the pulse's commands (6 bytes, 3 ms on the line): decades 1
+    // to 4.
     const TimelinePlot plot = plotTimeline(played("dwell 10\npulse 10 50\n100, 1000, 5000, 300\n"));
-    EXPECT_EQ(plot.spanMs, 40000);
+    EXPECT_EQ(plot.spanMs, 40003);
     EXPECT_EQ(plot.lowDecade, 1);
     EXPECT_EQ(plot.highDecade, 4);
     EXPECT_DOUBLE_EQ(plot.xOf(0), plot.left);
-    EXPECT_DOUBLE_EQ(plot.xOf(40000), plot.right);
+    EXPECT_DOUBLE_EQ(plot.xOf(40003), plot.right);
     EXPECT_DOUBLE_EQ(plot.yOf(10), plot.bottom);
     EXPECT_DOUBLE_EQ(plot.yOf(10000), plot.top);
     EXPECT_NEAR(plot.yOf(100), plot.bottom - (plot.bottom - plot.top) / 3, 1e-9);
@@ -147,27 +148,34 @@ TEST_F(Plot, TicksAreRoundTimesAndDecades) {
 
 TEST_F(Plot, ChannelsAreStepLinesBrokenWhereAChannelIsSilent) {
     // Channel B plays 10 Hz, is silent for the pause, then plays 10 Hz again.
-    const TimelinePlot plot =
-        plotTimeline(played("dwell 10\npulse 10 50\n100, 1000\npause 5\n5000\n"));
+    const DryRunResult dry = played("dwell 10\npulse 10 50\n100, 1000\npause 5\n5000\n");
+    const TimelinePlot plot = plotTimeline(dry);
     std::vector<TimelinePlot::Polyline> a, b;
     for (const auto& line : plot.lines) (line.channel == 0 ? a : b).push_back(line);
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 2u);
-    // Channel A: 100 Hz, up to 1000 Hz at 10 s, held through the pause, 5000 Hz from 25 s.
+    // Channel A: 100 Hz, up to 1000 Hz at 10 s, held through the pause (20 s), 5000 Hz from
+    // 25 s; the commands between the steps add a few milliseconds on the line.
+    ASSERT_EQ(dry.rows.size(), 4u);
+    const std::int64_t at10 = dry.rows[1].startMs, at20 = dry.rows[2].startMs,
+                       at25 = dry.rows[3].startMs;
+    EXPECT_NEAR(at10, 10000, 5);
+    EXPECT_NEAR(at20, 20000, 5);
+    EXPECT_NEAR(at25, 25000, 10);
     const std::vector<TimelinePlot::Point> expectedA = {
-        {plot.xOf(0), plot.yOf(100)},      {plot.xOf(10000), plot.yOf(100)},
-        {plot.xOf(10000), plot.yOf(1000)}, {plot.xOf(25000), plot.yOf(1000)},
-        {plot.xOf(25000), plot.yOf(5000)}, {plot.xOf(35000), plot.yOf(5000)}};
+        {plot.xOf(0), plot.yOf(100)},     {plot.xOf(at10), plot.yOf(100)},
+        {plot.xOf(at10), plot.yOf(1000)}, {plot.xOf(at25), plot.yOf(1000)},
+        {plot.xOf(at25), plot.yOf(5000)}, {plot.xOf(dry.totalMs), plot.yOf(5000)}};
     ASSERT_EQ(a[0].points.size(), expectedA.size());
     for (std::size_t i = 0; i < expectedA.size(); ++i) {
         EXPECT_NEAR(a[0].points[i].x, expectedA[i].x, 1e-9) << i;
         EXPECT_NEAR(a[0].points[i].y, expectedA[i].y, 1e-9) << i;
     }
-    EXPECT_NEAR(b[0].points.back().x, plot.xOf(20000), 1e-9);
-    EXPECT_NEAR(b[1].points.front().x, plot.xOf(25000), 1e-9);
+    EXPECT_NEAR(b[0].points.back().x, plot.xOf(at20), 1e-9);
+    EXPECT_NEAR(b[1].points.front().x, plot.xOf(at25), 1e-9);
     ASSERT_EQ(plot.pauses.size(), 1u);
-    EXPECT_NEAR(plot.pauses[0].left, plot.xOf(20000), 1e-9);
-    EXPECT_NEAR(plot.pauses[0].right, plot.xOf(25000), 1e-9);
+    EXPECT_NEAR(plot.pauses[0].left, plot.xOf(at20), 1e-9);
+    EXPECT_NEAR(plot.pauses[0].right, plot.xOf(at25), 1e-9);
 }
 
 TEST_F(Plot, LineMarksWhereTheLineChangesButNeverCrowded) {

@@ -191,7 +191,7 @@ TEST_F(ZeltRun, EventsGoToTheirFileAsJsonLines) {
         "{\"event\":\"start\",\"port\":\"" + generator.path() +
             "\",\"model\":\"R2-A\",\"total_ms\":null}",
         "{\"event\":\"fault\",\"line\":7,\"text\":\"Frequency out of range\"}",
-        "{\"event\":\"end\",\"reason\":\"fault\",\"program_ms\":0}"};
+        "{\"event\":\"end\",\"reason\":\"fault\",\"program_ms\":0,\"line_ms\":0}"};
     EXPECT_EQ(lines, expected);
 
     const Outcome played =
@@ -203,16 +203,73 @@ TEST_F(ZeltRun, EventsGoToTheirFileAsJsonLines) {
         EXPECT_NE(line.find("\"wall_ms\":"), std::string::npos) << line;
         lines.push_back(withoutWallTime(line));
     }
+    // On the line, channel B back after the pause (held high: 6 bytes) takes 3 ms.
     EXPECT_EQ(lines,
               (std::vector<std::string>{
                   "{\"event\":\"start\",\"port\":\"" + generator.path() +
-                      "\",\"model\":\"R2-A\",\"total_ms\":530}",
+                      "\",\"model\":\"R2-A\",\"total_ms\":533}",
                   "{\"event\":\"step\",\"line\":2,\"channel\":\"A\",\"hz\":1000,\"dwell_ms\":300,"
-                  "\"program_ms\":0}",
-                  "{\"event\":\"pause\",\"line\":3,\"length_ms\":200,\"program_ms\":300}",
+                  "\"program_ms\":0,\"line_ms\":0}",
+                  "{\"event\":\"pause\",\"line\":3,\"length_ms\":200,\"program_ms\":300,"
+                  "\"line_ms\":300}",
                   "{\"event\":\"step\",\"line\":5,\"channel\":\"A\",\"hz\":100,\"dwell_ms\":30,"
-                  "\"program_ms\":500}",
-                  "{\"event\":\"end\",\"reason\":\"finished\",\"program_ms\":530}"}));
+                  "\"program_ms\":500,\"line_ms\":503}",
+                  "{\"event\":\"end\",\"reason\":\"finished\",\"program_ms\":530,"
+                  "\"line_ms\":533}"}));
+}
+
+// A run from a start point plays from the step that contains it; its events carry on from there.
+TEST_F(ZeltRun, StartAtAndFromLinePlayFromTheirStep) {
+    const std::string program = "dwell 0.3\n1000\npause 0.2\n200\n300\n";
+    struct Case {
+        std::vector<std::string> start;
+        std::vector<std::string> firstEvents;  // after "start"
+    } cases[] = {
+        {{"--start-at", "400"},
+         {"{\"event\":\"pause\",\"line\":3,\"length_ms\":200,\"program_ms\":300,"
+          "\"line_ms\":300}",
+          "{\"event\":\"step\",\"line\":4,\"channel\":\"A\",\"hz\":200,\"dwell_ms\":300,"
+          "\"program_ms\":500,\"line_ms\":503}"}},
+        {{"--from-line", "5"},
+         {"{\"event\":\"step\",\"line\":5,\"channel\":\"A\",\"hz\":300,\"dwell_ms\":300,"
+          "\"program_ms\":800,\"line_ms\":803}"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.start;
+        args.push_back("--events");
+        args.push_back("-");
+        const Outcome result = runOnGenerator(program, args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::vector<std::string> lines;
+        for (const std::string& line : linesOf(result.out)) lines.push_back(withoutWallTime(line));
+        ASSERT_GE(lines.size(), c.firstEvents.size() + 2) << result.out;
+        for (std::size_t i = 0; i < c.firstEvents.size(); ++i)
+            EXPECT_EQ(lines[i + 1], c.firstEvents[i]) << c.start[0];
+        EXPECT_EQ(lines.back(),
+                  "{\"event\":\"end\",\"reason\":\"finished\",\"program_ms\":1100,"
+                  "\"line_ms\":1103}");
+    }
+}
+
+TEST_F(ZeltRun, StartPointsARunNeverReachesAreUsageErrors) {
+    const std::string program = "dwell 1\n100\nlabel x\n200\ngoto end\n300\nlabel end\n";
+    struct Case {
+        std::vector<std::string> start;
+        std::string error;
+    } cases[] = {
+        {{"--start-at", "0h0m2s"}, "zelt-run: --start-at 0h0m2s: beyond the end of the program\n"},
+        {{"--from-line", "3"}, "zelt-run: --from-line 3: the line plays no step\n"},
+        {{"--from-line", "6"},
+         "zelt-run: --from-line 6: the run never plays a step of this line\n"},
+        {{"--from-line", "9"}, "zelt-run: --from-line 9: the program has 7 lines\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = runOnGenerator(program, c.start);
+        EXPECT_EQ(result.status, 2) << c.start[0];
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_TRUE(sim::afterLastIdentification(generator.received()).empty())
+            << "nothing played after the identification";
+    }
 }
 
 TEST_F(ZeltRun, EventsOnStandardOutputLeaveTheDisplayOut) {
@@ -222,7 +279,7 @@ TEST_F(ZeltRun, EventsOnStandardOutputLeaveTheDisplayOut) {
     ASSERT_EQ(lines.size(), 3u) << result.out;
     for (const std::string& line : lines) EXPECT_EQ(line.rfind("{\"event\":\"", 0), 0u) << line;
     EXPECT_EQ(withoutWallTime(lines[2]),
-              "{\"event\":\"end\",\"reason\":\"finished\",\"program_ms\":300}");
+              "{\"event\":\"end\",\"reason\":\"finished\",\"program_ms\":300,\"line_ms\":300}");
 }
 
 TEST_F(ZeltRun, VerboseShowsTheIdentificationOnStandardError) {
@@ -783,8 +840,9 @@ TEST_F(ZeltRun, TimelineKeepsTheFirstStepsAndSumsUpTheRest) {
     EXPECT_EQ(rows[0][5], "1");
     EXPECT_EQ(rows[99999][5], "100000");
     EXPECT_EQ(rows[100000][3], "more");
-    EXPECT_EQ(rows[100000][0], "200000");
-    EXPECT_EQ(rows[100000][1], "500");
+    // Each step takes its 5-byte frequency command's 2.6 ms on the line, not its 2 ms.
+    EXPECT_EQ(rows[100000][0], "260417");
+    EXPECT_EQ(rows[100000][1], "651");
 }
 
 TEST_F(ZeltRun, TimelineOfAnEndlessProgramEndsWithItsMark) {
@@ -829,7 +887,7 @@ TEST_F(ZeltRun, PlotDrawsBothChannelsAsWellFormedSvg) {
         ASSERT_NE(group, std::string::npos) << channel;
         EXPECT_EQ(text.find("<polyline points=", group), text.find('>', group) + 2) << channel;
     }
-    EXPECT_TRUE(contains(text, "exact time 0h2m40s (160000 ms)"));
+    EXPECT_TRUE(contains(text, "exact time 0h2m40s (160021 ms)"));
     EXPECT_TRUE(contains(text, ">line 8<"));
     EXPECT_TRUE(contains(text, ">0:01:00<")) << "time ticks in h:mm:ss";
     EXPECT_TRUE(contains(text, ">10 kHz<")) << "decades on the frequency axis";
@@ -865,7 +923,7 @@ TEST_F(ZeltRun, PlotThatDoesNotFitLeavesTheOldPlotWhole) {
     }
     // Without the limit the same call replaces it.
     ASSERT_EQ(run({"--plot", svg, program}).status, 0);
-    EXPECT_TRUE(contains(readFile(svg), "exact time 0h2m40s (160000 ms)"));
+    EXPECT_TRUE(contains(readFile(svg), "exact time 0h2m40s (160021 ms)"));
 }
 
 TEST_F(ZeltRun, PlotThatCannotBeWrittenSaysWhy) {

@@ -100,6 +100,41 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalClass{"alarmDuringInterrupt", {SIGINT, SIGALRM}, 128 + SIGINT}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run stopped by a signal says how to resume it, and the command it gives plays the stopped
+// step again from its beginning, with the generator in the state it had.
+TEST_F(ZeltRunEndings, StoppedRunTellsHowToResumeAndResumesThere) {
+    const std::string program = dir.write("program.frq", "pulse 5 20\ndwell 60\n1000\n2000\n");
+    RunningChild child(runnerBinary, {"--port", generator.path(), program}, Streams{});
+    ASSERT_TRUE(child.until(
+        [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },
+        generousMs))
+        << child.soFar().err;
+    kill(child.pid(), SIGTERM);
+    const Outcome stopped = child.finish(generousMs);
+    EXPECT_EQ(stopped.status, 128 + SIGTERM) << stopped.err;
+    const std::string hint =
+        "zelt-run: to resume: zelt-run --port " + generator.path() + " --start-at ";
+    const std::size_t at = stopped.err.find(hint);
+    ASSERT_NE(at, std::string::npos) << stopped.err;
+    const std::string rest = stopped.err.substr(at + hint.size());
+    const std::string startAt = rest.substr(0, rest.find(' '));
+    EXPECT_EQ(rest.substr(startAt.size()), " " + program + " (at 0h0m0s)\n") << stopped.err;
+
+    // The resumed run plays 1000 Hz again; end it as soon as it does.
+    RunningChild resumed(runnerBinary, {"--port", generator.path(), "--start-at", startAt, program},
+                         Streams{});
+    ASSERT_TRUE(resumed.until(
+        [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },
+        generousMs))
+        << resumed.soFar().err;
+    EXPECT_TRUE(contains(resumed.soFar().out, "Chan B frequency: 5.00 HZ"))
+        << "the display shows the state the run had: " << resumed.soFar().out;
+    kill(resumed.pid(), SIGTERM);
+    const Outcome second = resumed.finish(generousMs);
+    EXPECT_EQ(second.status, 128 + SIGTERM) << second.err;
+    EXPECT_TRUE(restingArrives()) << sim::hex(generator.received());
+}
+
 // nohup: a hang-up ignored by whoever started zelt-run stays ignored; SIGTERM still ends it.
 TEST_F(ZeltRunEndings, IgnoredHangUpStaysIgnored) {
     struct sigaction ignore {

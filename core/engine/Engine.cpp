@@ -32,9 +32,12 @@ void Engine::run() {
         } else {
             Player player(program, model, port, clock, playControls, events);
             player.setEstimate(check.estimateMs, check.hasEstimate);
+            player.startAt(startPoint);
             player.startState(check.carried);
             const bool played = player.play();
+            startReached = player.reachedStart();
             endProgramMs = player.state().programMs;
+            endLineUs = player.state().lineUs;
             player.restingState();
             if (player.generatorLost()) {
                 reason = EndReason::generatorLost;
@@ -70,5 +73,5 @@ void Engine::finish() {
         std::lock_guard<std::mutex> guard(running->lock);
         running->running = false;
     }
-    events.ended({reason, endProgramMs});
+    events.ended({reason, endProgramMs, endLineUs});
 }

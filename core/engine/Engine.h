@@ -7,6 +7,7 @@
 #include "PlayControls.h"
 #include "RunEvents.h"
 #include "RunFlag.h"
+#include "StartPoint.h"
 
 // One run of a program: identifies the generator, reads and checks the program, and only if
 // the check passes sends the start sequence, plays it and sends the resting sequence. Every way
@@ -28,6 +29,10 @@ class Engine {
     // passes (LoopWithoutTime.h) and refused; the dry run, which finds such loops as it plays,
     // switches the search off for its own engine.
     void setLoopSearch(bool on) { loopSearch = on; }
+    // Plays the generator from this point on (Player::startAt); from the top by default.
+    void setStartPoint(const StartPoint& point) { startPoint = point; }
+    // The run got to its start point, once run() has returned.
+    bool reachedStart() const { return startReached; }
 
     void run();
 
@@ -52,9 +57,12 @@ class Engine {
     RunFlag* running = nullptr;
     bool requireGenerator = false;
     bool loopSearch = true;
+    StartPoint startPoint;
+    bool startReached = false;
     bool unidentified = false;
     EndReason reason = EndReason::finished;
     std::int64_t endProgramMs = 0;
+    std::int64_t endLineUs = 0;
     int estimate = 0;
     bool estimateValid = true;
 };

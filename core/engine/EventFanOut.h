@@ -10,10 +10,12 @@ class EventFanOut : public RunEvents {
     explicit EventFanOut(std::vector<RunEvents*> subscribers = {})
         : subscribers(std::move(subscribers)) {}
     void add(RunEvents* subscriber) { subscribers.push_back(subscriber); }
+    // From now on the events go to these instead.
+    void setSubscribers(std::vector<RunEvents*> list) { subscribers = std::move(list); }
 
     void runStarted(const RunStart& e) override { each(&RunEvents::runStarted, e); }
     void passBegins(const Program& e) override { each(&RunEvents::passBegins, e); }
-    void stepCommandsBegin() override { each(&RunEvents::stepCommandsBegin); }
+    void stepCommandsBegin(std::int64_t e) override { each(&RunEvents::stepCommandsBegin, e); }
     void stepBegan(const StepBegan& e) override { each(&RunEvents::stepBegan, e); }
     void stepPassedOver(const StepPassedOver& e) override { each(&RunEvents::stepPassedOver, e); }
     void pauseBegan(const PauseBegan& e) override { each(&RunEvents::pauseBegan, e); }
@@ -25,7 +27,7 @@ class EventFanOut : public RunEvents {
     void skipped(std::int64_t ms) override { each(&RunEvents::skipped, ms); }
     void jumped(const JumpState& e) override { each(&RunEvents::jumped, e); }
     void fault(const RunFault& e) override { each(&RunEvents::fault, e); }
-    void passEnds() override { each(&RunEvents::passEnds); }
+    void passEnds(std::int64_t e) override { each(&RunEvents::passEnds, e); }
     void ended(const RunEnd& e) override { each(&RunEvents::ended, e); }
     void displayCleared() override { each(&RunEvents::displayCleared); }
     void generatorStarted() override { each(&RunEvents::generatorStarted); }

@@ -26,4 +26,5 @@ struct PlayState {
     double offset = 0;
     std::vector<Repeat> repeats;
     std::int64_t programMs = 0;  // program time of the run pass so far
+    std::int64_t lineUs = 0;     // the same on the line's schedule, with the commands' time
 };

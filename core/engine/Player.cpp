@@ -36,10 +36,62 @@ Player::Player(const Program& program, const GeneratorModel& model, GeneratorPor
                Clock& clock, PlayControls& controls, RunEvents& events)
     : program(program),
       model(model),
+      runPort(port),
+      runClock(clock),
+      controls(controls),
+      runEvents(events),
+      seekPort(model, seekClock),
       port(port),
       clock(clock),
-      controls(controls),
-      events(events) {}
+      events({&events}) {}
+
+void Player::startAt(const StartPoint& point) {
+    start = point;
+    seeking = !point.fromTop();
+    reached = !seeking;
+    if (!seeking) return;
+    port.turnTo(seekPort);
+    clock.turnTo(seekClock);
+    events.setSubscribers({&seekLabels});
+}
+
+void Player::seekRow(int lengthMs) {
+    if (!seeking) return;
+    const bool here = start.kind == StartPoint::Kind::line
+                          ? statementLine + 1 == start.line
+                          : st.programMs + lengthMs > start.programMs;
+    if (here) beginAtStart();
+}
+
+void Player::turnToRun() {
+    seeking = false;
+    port.turnTo(runPort);
+    clock.turnTo(runClock);
+    events.setSubscribers({&runEvents});
+}
+
+void Player::beginAtStart() {
+    using Kind = GeneratorCommand::Kind;
+    turnToRun();
+    reached = true;
+    // Everything the run has told the generator by now; the line's time for it is no part of
+    // the run's schedule, which goes on where the step begins.
+    const GeneratorSettings& told = seekPort.settings();
+    const std::int64_t rowNs = line.nextFreeNs();
+    send(Kind::reset, 0);
+    send(Kind::wave, told.wave);
+    send(Kind::dutyA, told.dutyA);
+    send(Kind::frequencyA, told.wordA);
+    send(Kind::dutyB, told.dutyB);
+    send(Kind::frequencyB, told.wordB);
+    send(Kind::offset, told.offset);
+    line.restartAt(rowNs);
+    originValid = false;
+    events.generatorStarted();
+    events.passBegins(program);
+    seekLabels.tellTo(events);
+    if (estimateTime) showEstimate(elapsedTime);
+}
 
 void Player::setEstimate(int totalMs, bool valid) {
     totalTime = totalMs;
@@ -50,6 +102,11 @@ bool Player::play() {
     if (controls.stopped()) return true;
     inPass = true;
     st.programMs = 0;
+    st.lineUs = 0;
+    // The run pass begins when the line has carried the start sequence; its first step's time
+    // counts from there, whatever the start took.
+    passStartNs = line.nextFreeNs();
+    originValid = false;
     events.passBegins(program);
     const auto& statements = program.instructions();
     Outcome outcome = Outcome::ok;
@@ -62,8 +119,12 @@ bool Player::play() {
         }
         if (outcome != Outcome::ok) break;
     }
+    // Played to its end, the pass lasts until the line has carried its last command.
+    if (outcome == Outcome::ok && !controls.stopped()) st.lineUs = passUs(line.nextFreeNs());
+    // A start never reached: the generator hears the resting sequence all the same.
+    if (seeking) turnToRun();
     if (outcome == Outcome::ok) events.displayCleared();
-    events.passEnds();
+    events.passEnds(st.lineUs);
     inPass = false;
     return outcome == Outcome::ok || outcome == Outcome::exitRun;
 }
@@ -164,16 +225,19 @@ Player::Outcome Player::playFrequency(const Instruction& s) {
 Player::Outcome Player::playPause(const Instruction& s) {
     const double ms = s.arg(0) * 1000.0;
     const int millis = ms >= INT_MAX ? INT_MAX : static_cast<int>(ms);
+    seekRow(millis);
+    const std::int64_t startNs = line.nextFreeNs();
     PauseBegan pause;
     pause.line = statementLine + 1;
     pause.channel = st.progChan;
     pause.lengthMs = millis;
     pause.programMs = st.programMs;
+    pause.lineUs = passUs(startNs);
     markLine(st.lc, &pause.markFrom, &pause.markTo);
     events.pauseBegan(pause);
     if (millis >= kDisplayDelayMs) events.channelBlanked(st.progChan);
     if (!chanLow()) return Outcome::genFailed;
-    st.programMs += wait(millis, true);
+    st.programMs += wait(millis, true, startNs);
     if (!constFreq(1, st.bFreq, st.bDuty)) return Outcome::genFailed;
     events.pauseEnded();
     return Outcome::ok;

@@ -3,12 +3,18 @@
 
 #include "Check.h"
 #include "Clock.h"
+#include "EventFanOut.h"
 #include "GeneratorModel.h"
 #include "GeneratorPort.h"
+#include "LineSchedule.h"
 #include "PlayControls.h"
 #include "PlayState.h"
 #include "Program.h"
+#include "RecordingPort.h"
+#include "Redirect.h"
 #include "RunEvents.h"
+#include "StartPoint.h"
+#include "VirtualClock.h"
 
 // The run pass: plays a checked program on a generator port, keeping time on a clock and
 // telling its events as they happen. It reads the run controls while it waits. The real run
@@ -23,6 +29,13 @@ class Player {
 
     // The check pass's estimate for the time display.
     void setEstimate(int totalMs, bool valid);
+    // Plays the generator from `point` on (before startState): up to it on a generator that
+    // only records and a clock that passes at once, with the events kept back; there the
+    // generator is reset and told everything the run has set, and the run plays on as usual,
+    // its program and line time carrying on from there.
+    void startAt(const StartPoint& point);
+    // The run got to its start point (always, from the top).
+    bool reachedStart() const { return reached; }
     // The start sequence: square wave, channel A at 0 Hz for 1 ms, both duties at 50 percent,
     // the full offset, "running", channel B held high. Starts from `carried` (the check pass's
     // dwell, wave and open repeats).
@@ -54,6 +67,11 @@ class Player {
     Outcome playGoto(const Instruction& s);
     Outcome fail(const std::string& text, const Instruction& s);
     Outcome sent(bool ok) const { return ok ? Outcome::ok : Outcome::genFailed; }
+    // While seeking the start: whether the step or pause about to begin (`lengthMs` of program
+    // time) is the start point, and if so the run begins on the generator here.
+    void seekRow(int lengthMs);
+    void beginAtStart();
+    void turnToRun();
     bool fuzzWalk(double f);
     bool convergeWalk(double f);
     void paceJump();
@@ -77,15 +95,35 @@ class Player {
     // --- timed waiting (PlayerWait.cpp)
     // Waits `millis` of the program's time; `countsProgram` when they are the step's own.
     // Returns the program time it covered: all of it, unless the run was stopped during it.
-    std::int64_t wait(int millis, bool countsProgram);
+    // The wait's time counts from `fromNs` in the line's schedule (where the step's commands
+    // began to go out); a wait that is not the program's (a hold) leaves the schedule alone.
+    std::int64_t wait(int millis, bool countsProgram, std::int64_t fromNs);
+    std::int64_t wait(int millis, bool countsProgram) {
+        return wait(millis, countsProgram, line.now());
+    }
+    // A moment of the line's schedule as a position in the run pass, in microseconds.
+    std::int64_t passUs(std::int64_t ns) const { return (ns - passStartNs) / 1000; }
     void showEstimate(std::int64_t elapsedMs);
 
     const Program& program;
     GeneratorModel model;
-    GeneratorPort& port;
-    Clock& clock;
+    GeneratorPort& runPort;
+    Clock& runClock;
     PlayControls& controls;
-    RunEvents& events;
+    RunEvents& runEvents;
+
+    // Seeking the start point.
+    StartPoint start;
+    bool seeking = false;
+    bool reached = true;
+    VirtualClock seekClock;
+    RecordingPort seekPort;
+    LabelMemory seekLabels;
+
+    // What the player talks to: the run's own port, clock and events, or the seek's.
+    RedirectPort port;
+    RedirectClock clock;
+    EventFanOut events;
     PlayState st;
 
     // The line whose statements are being read (lc moves on at a jump before they all ran).
@@ -99,9 +137,13 @@ class Player {
     bool estimateTime = true;
     int elapsedTime = 0;
     int nextTime = 0;
-    // Where a wait may start counting from, so consecutive waits keep to the program's clock.
-    std::int64_t waitAnchorUs = 0;
-    bool waitAnchorValid = false;
+    // The run as the line lets it go, and where the run pass began in it.
+    LineSchedule line;
+    std::int64_t passStartNs = 0;
+    // The clock's time at the schedule's start, so that consecutive waits keep to the schedule;
+    // set again when the run left it (Pause, Hold, Skip, a line slower than the schedule).
+    std::int64_t originUs = 0;
+    bool originValid = false;
     bool pausedNow = false;    // channel B silenced by Pause
     bool holdNoticed = false;  // a Hold has been told
     // Jumps since the last wait, and the clock at the latest jump.

@@ -2,6 +2,7 @@
 #include <climits>
 
 #include "Check.h"
+#include "LineTime.h"
 #include "Player.h"
 
 namespace {
@@ -36,6 +37,7 @@ void Player::noteLost() {
 }
 
 bool Player::send(Kind kind, std::uint32_t value) {
+    line.send(line::commandNs(kind, model));
     if (port.send({kind, value})) return true;
     noteLost();
     return false;
@@ -93,11 +95,15 @@ bool Player::runSingle(double freq, int dwell) {
     controls.clearSkip();
     if (controls.stopped()) return true;
     if (freq < 0.0 || freq > limit(st.progChan)) {
-        events.stepPassedOver({statementLine + 1, st.progChan, freq, st.programMs});
+        events.stepPassedOver(
+            {statementLine + 1, st.progChan, freq, st.programMs, passUs(line.nextFreeNs())});
         return true;
     }
     if (dwell < 0) dwell = periodsToMillis(-dwell, freq);
-    events.stepCommandsBegin();
+    seekRow(dwell);
+    // The dwell counts from here: the step's own commands are part of it.
+    const std::int64_t startNs = line.nextFreeNs();
+    events.stepCommandsBegin(passUs(startNs));
 
     if (st.vGateM != 0.0) {
         const int gateChan = 1 - st.progChan;
@@ -112,8 +118,11 @@ bool Player::runSingle(double freq, int dwell) {
         st.bFreq = freq;
         if (!send(Kind::frequencyB, protocol::wordB(freq, model))) return false;
     }
-    events.stepBegan(stepAt(freq, dwell));
-    const std::int64_t covered = wait(dwell, true);
+    StepBegan step = stepAt(freq, dwell);
+    step.lineUs = passUs(startNs);
+    step.commandsUs = (line.nextFreeNs() - startNs) / 1000;
+    events.stepBegan(step);
+    const std::int64_t covered = wait(dwell, true, startNs);
     if (inPass) st.programMs += covered;
     while (controls.holding() && !controls.stopped()) wait(200, false);
     return true;

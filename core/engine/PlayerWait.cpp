@@ -8,8 +8,7 @@ namespace {
 // Longest sleep between two looks at the run controls. The controls wake the wait when they
 // change, so this only bounds how late a change without a wake-up is seen.
 constexpr std::int64_t kSliceUs = 100000;
-// A wait that starts this soon after the previous one's nominal end counts from that end,
-// so the time spent between waits does not pile up over a program.
+// A clock this far behind the schedule takes it up again from where it is rather than hurry.
 constexpr std::int64_t kMaxCatchUpUs = 50000;
 constexpr int kDisplayPeriodMs = 5000;
 
@@ -30,7 +29,6 @@ class StopWatch {
         startUs += clock.nowUs() - stoppedAtUs;
         stoppedAtUs = -1;
     }
-    std::int64_t nominalEndUs(int millis) const { return startUs + std::int64_t{millis} * 1000; }
 
   private:
     Clock& clock;
@@ -44,12 +42,16 @@ void Player::showEstimate(std::int64_t elapsedMs) {
     events.estimateShown(totalTime, elapsedMs);
 }
 
-std::int64_t Player::wait(int millis, bool countsProgram) {
+std::int64_t Player::wait(int millis, bool countsProgram, std::int64_t fromNs) {
     controls.clearSkip();
+    // The clock keeps to the line's schedule: the wait ends where the schedule says, so the time
+    // its commands took is part of it. A clock that fell behind (the line was slower than the
+    // schedule, or the run was held up) takes up the schedule again from where it is.
     const std::int64_t nowUs = clock.nowUs();
-    const bool keepsProgramClock =
-        waitAnchorValid && nowUs >= waitAnchorUs && nowUs - waitAnchorUs < kMaxCatchUpUs;
-    StopWatch watch(clock, keepsProgramClock ? waitAnchorUs : nowUs);
+    const std::int64_t scheduleNowUs = line.now() / 1000;
+    if (!originValid || nowUs - (originUs + scheduleNowUs) > kMaxCatchUpUs)
+        originUs = nowUs - scheduleNowUs;
+    StopWatch watch(clock, originUs + fromNs / 1000);
     bool onTime = true;
     // A clock that passes at once has no controls to watch meanwhile: one slice is the whole wait.
     const std::int64_t sliceUs = clock.passesInstantly() ? INT64_MAX : kSliceUs;
@@ -119,8 +121,17 @@ std::int64_t Player::wait(int millis, bool countsProgram) {
     controls.clearSkip();
     const std::int64_t covered = controls.stopped() ? position() - st.programMs : millis;
 
-    waitAnchorValid = onTime;
-    if (onTime) waitAnchorUs = watch.nominalEndUs(millis);
+    originValid = onTime;
+    if (countsProgram && inPass) {
+        if (controls.stopped()) {
+            st.lineUs = passUs(fromNs) + covered * 1000;
+        } else {
+            line.waitUntil(fromNs + std::int64_t{millis} * 1000000);
+            st.lineUs = passUs(line.now());
+        }
+    } else if (countsProgram) {
+        line.waitUntil(fromNs + std::int64_t{millis} * 1000000);
+    }
 
     elapsedTime = clampToInt(std::int64_t{elapsedTime} + millis);
     if (elapsedTime >= nextTime && estimateTime) {

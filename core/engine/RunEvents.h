@@ -11,7 +11,9 @@ class Program;
 // 1-based; channels 0 (A) and 1 (B).
 //
 // Program time is the sum of the waits the program asked for before a moment: a skipped or
-// held step counts with its dwell, a pause statement with its length.
+// held step counts with its dwell, a pause statement with its length. Line time (microseconds,
+// `lineUs`) is the same moment on the line's schedule: a step lasts the longer of its dwell and
+// the time its commands take on the line, and commands between steps take their time too.
 
 // How a run ended.
 enum class EndReason : std::uint8_t { finished, stopped, signal, generatorLost, fault };
@@ -31,6 +33,8 @@ struct StepBegan {
     double hz = 0;
     int dwellMs = 0;  // after a cdwell's periods are turned into time
     std::int64_t programMs = 0;
+    std::int64_t lineUs = 0;      // when its commands began to go out
+    std::int64_t commandsUs = 0;  // the time its commands take on the line
     // Where the marked line begins and ends in the program text; from == to marks nothing.
     long markFrom = 0;
     long markTo = 0;
@@ -42,6 +46,7 @@ struct StepPassedOver {
     int channel = 0;
     double hz = 0;
     std::int64_t programMs = 0;
+    std::int64_t lineUs = 0;
 };
 
 struct PauseBegan {
@@ -49,6 +54,7 @@ struct PauseBegan {
     int channel = 0;         // the program channel
     int lengthMs = 0;
     std::int64_t programMs = 0;
+    std::int64_t lineUs = 0;  // when its commands began to go out
     long markFrom = 0;
     long markTo = 0;
 };
@@ -64,6 +70,7 @@ struct RunFault {
 struct RunEnd {
     EndReason reason = EndReason::finished;
     std::int64_t programMs = 0;
+    std::int64_t lineUs = 0;
 };
 
 // Where a `goto` jumped from, with all that decides the run from there on: a run that reaches
@@ -85,8 +92,8 @@ class RunEvents {
     // --- the run
     virtual void runStarted(const RunStart&) {}
     virtual void passBegins(const Program&) {}  // the run pass; steps before it set the start
-    // A step's commands (its gate, duty and frequency) are about to go out.
-    virtual void stepCommandsBegin() {}
+    // A step's commands (its gate, duty and frequency) are about to go out, at `lineUs`.
+    virtual void stepCommandsBegin(std::int64_t /*lineUs*/) {}
     // ... and are out: the step plays for its dwell from now.
     virtual void stepBegan(const StepBegan&) {}
     virtual void stepPassedOver(const StepPassedOver&) {}
@@ -99,7 +106,7 @@ class RunEvents {
     virtual void skipped(std::int64_t /*programMs*/) {}
     virtual void jumped(const JumpState&) {}
     virtual void fault(const RunFault&) {}
-    virtual void passEnds() {}
+    virtual void passEnds(std::int64_t /*lineUs*/) {}  // the run pass's length on the line
     virtual void ended(const RunEnd&) {}
 
     // --- what the generator's labels show besides

@@ -97,7 +97,9 @@ int DevIO::writeDevice(u8* buf, int bufLen) {
     if (!open || buf == nullptr || bufLen <= 0) return 0;
     const SteadyClock::time_point deadline =
         SteadyClock::now() + std::chrono::milliseconds(kStallMs);
-    int failure = serial::waitLineFree(hCom, lineFreeAt, deadline);
+    // A byte early, so that a late wake-up leaves no gap on the line: the line carries the
+    // commands back to back, as the schedule counts them.
+    int failure = serial::waitLineFree(hCom, lineFreeAt - kByteTime, deadline, 1);
     std::size_t sent = 0;
     if (failure == 0)
         failure = serial::writeAll(hCom, buf, static_cast<std::size_t>(bufLen), deadline, &sent);

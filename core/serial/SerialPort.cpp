@@ -18,8 +18,9 @@ namespace serial {
 namespace {
 
 constexpr unsigned kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
-// How long to sleep at most between two looks at a driver's output queue.
-constexpr auto kDrainLook = std::chrono::milliseconds(2);
+// How long to sleep at most between two looks at a driver's output queue: half a byte's time,
+// so that a queue that empties just after the first look costs the schedule little.
+constexpr auto kDrainLook = std::chrono::microseconds(250);
 
 speed_t speedOf(unsigned baud) {
     switch (baud) {
@@ -181,7 +182,7 @@ void closeRaw(int fd, const termios* restore, bool discardOutput) {
     ::close(fd);  // also releases the flock
 }
 
-int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline) {
+int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline, int queuedAllowed) {
     Clock::time_point now = Clock::now();
     if (now < freeAt) {
         std::this_thread::sleep_until(std::min(freeAt, deadline));
@@ -189,7 +190,7 @@ int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline) {
     }
     // The time-based wait covers a line at its nominal speed; a real driver may still hold
     // bytes (a slower line, a USB adapter's own buffering): wait for it, in slices.
-    for (int queued = outputQueued(fd); queued > 0; queued = outputQueued(fd)) {
+    for (int queued = outputQueued(fd); queued > queuedAllowed; queued = outputQueued(fd)) {
         if (now >= deadline) return ETIMEDOUT;
         std::this_thread::sleep_for(std::min<Clock::duration>(kDrainLook, deadline - now));
         now = Clock::now();

@@ -32,10 +32,12 @@ int openRaw(const char* path, unsigned baud, termios* saved);
 void closeRaw(int fd, const termios* restore, bool discardOutput);
 
 // Waits until the line is free to take the next command: until `freeAt` (the time the bytes
-// written before will have left the line), then while the driver still holds output (TIOCOUTQ;
-// always 0 on a pseudo-terminal). Never waits past `deadline`. Returns 0, or ETIMEDOUT when the
-// driver still held output at the deadline. Does not sleep when the line is already free.
-int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline);
+// written before will have left the line), then while the driver still holds more than
+// `queuedAllowed` bytes of output (TIOCOUTQ; always 0 on a pseudo-terminal). Never waits past
+// `deadline`. Returns 0, or ETIMEDOUT when the driver still held output at the deadline. Does
+// not sleep when the line is already free.
+int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline,
+                 int queuedAllowed = 0);
 
 // Writes all `size` bytes, waiting with poll while the driver is full, until `deadline`.
 // Returns 0 when every byte was taken, otherwise the errno that stopped it (ETIMEDOUT when the

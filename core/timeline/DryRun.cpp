@@ -11,6 +11,8 @@ namespace {
 
 // The player rests once for this many jumps in a row without a wait.
 constexpr std::uint64_t kJumpsPerRest = 1000;
+// Program lines named in notes about the line, at most.
+constexpr std::size_t kMostNotes = 20;
 
 // Builds the result from the run's events and what its generator records.
 class Recorder : public RunEvents {
@@ -26,25 +28,26 @@ class Recorder : public RunEvents {
     }
 
     void playing(PlayControls& runControls) { controls = &runControls; }
+    // Played from a start point: the first row begins where it is, not with the pass.
+    void resuming(bool on) { resumed = on; }
 
     void passBegins(const Program& played) override {
         program = &played;
         ranPass = true;
         inPass = true;
-        passStartUs = clock.nowUs();
         port.startLog(limits.keptCommands);
     }
 
-    void passEnds() override {
-        closeRow();
+    void passEnds(std::int64_t lineUs) override {
+        closeRow(lineUs);
         port.stopLog();
         inPass = false;
     }
 
-    // A row begins where its step's commands begin to go out; they take no time.
-    void stepCommandsBegin() override {
+    // A row begins where its step's commands begin to go out on the line.
+    void stepCommandsBegin(std::int64_t lineUs) override {
         if (!inPass) return;  // the start state's moment at 0 Hz
-        stepRowOpen = beginRow(TimelineRow::Kind::step, 0, 0);
+        stepRowOpen = beginRow(TimelineRow::Kind::step, 0, 0, lineUs);
     }
 
     void stepBegan(const StepBegan& step) override {
@@ -53,17 +56,24 @@ class Recorder : public RunEvents {
         open.line = step.statementLine;
         open.channel = step.channel;
         open.requestedHz = step.hz;
+        waitedMs += step.dwellMs;
+        // Its commands are out: what the generator plays from now on.
+        noteSettings();
+        if (step.commandsUs > std::int64_t{step.dwellMs} * 1000)
+            noteSlowLine(step.statementLine, step.dwellMs, step.commandsUs);
     }
 
     void stepPassedOver(const StepPassedOver& step) override {
         if (!inPass) return;
-        if (!beginRow(TimelineRow::Kind::skipped, step.line, step.channel)) return;
+        if (!beginRow(TimelineRow::Kind::skipped, step.line, step.channel, step.lineUs)) return;
         open.requestedHz = step.hz;
-        closeRow();
+        closeRow(step.lineUs);
     }
 
     void pauseBegan(const PauseBegan& pause) override {
-        if (inPass) beginRow(TimelineRow::Kind::pause, pause.line, pause.channel);
+        if (!inPass) return;
+        waitedMs += pause.lengthMs;
+        beginRow(TimelineRow::Kind::pause, pause.line, pause.channel, pause.lineUs);
     }
 
     void jumped(const JumpState& state) override {
@@ -72,7 +82,7 @@ class Recorder : public RunEvents {
         // of the first: the statements that decide whether a step waits set the same values
         // in each round.
         if (haveSaved && state == saved) {
-            if (clock.nowUs() == savedUs && !pastLoopSearch) {
+            if (waitedMs == savedMs && !pastLoopSearch) {
                 refuse(state.line);
             } else {
                 endless = true;
@@ -82,7 +92,7 @@ class Recorder : public RunEvents {
         }
         if (!haveSaved || ++sinceSaved == power) {
             saved = state;
-            savedUs = clock.nowUs();
+            savedMs = waitedMs;
             haveSaved = true;
             power *= 2;
             sinceSaved = 0;
@@ -108,16 +118,22 @@ class Recorder : public RunEvents {
     }
 
   private:
-    // Closes the row before and opens one; false when the run was cut or found endless.
-    bool beginRow(TimelineRow::Kind kind, std::uint32_t line, int channel) {
-        closeRow();
+    // Closes the row before and opens one at `lineUs`; false when the run was cut or found
+    // endless. A row begins where the one before ended (the first with the pass), so that the
+    // rows fill the pass's whole time.
+    bool beginRow(TimelineRow::Kind kind, std::uint32_t line, int channel, std::int64_t lineUs) {
+        closeRow(lineUs);
         if (controls->stopped() || !countRow()) return false;
+        if (resumed && result.rowCount == 1) {
+            lastEndUs = lineUs;
+            result.totalMs = msOf(lineUs);
+        }
         open = TimelineRow();
         open.kind = kind;
         open.line = line;
         open.channel = channel;
-        openUs = clock.nowUs();
-        open.startMs = (openUs - passStartUs) / 1000;
+        openUs = lastEndUs;
+        open.startMs = msOf(openUs);
         rowOpen = true;
         settingsNoted = false;
         return true;
@@ -141,11 +157,23 @@ class Recorder : public RunEvents {
         settingsNoted = true;
     }
 
-    void closeRow() {
+    // Line time to the nearest millisecond; rows take their lengths from their rounded ends, so
+    // that they add up to the whole.
+    static std::int64_t msOf(std::int64_t us) { return (us + 500) / 1000; }
+
+    void noteSlowLine(std::uint32_t line, int dwellMs, std::int64_t commandsUs) {
+        for (const LineNote& note : result.lineNotes)
+            if (note.line == line) return;
+        if (result.lineNotes.size() < kMostNotes)
+            result.lineNotes.push_back({line, dwellMs, commandsUs});
+    }
+
+    void closeRow(std::int64_t lineUs) {
         if (!rowOpen) return;
         noteSettings();
         rowOpen = false;
-        open.lengthMs = (clock.nowUs() - openUs) / 1000;
+        lastEndUs = std::max(lineUs, openUs);
+        open.lengthMs = msOf(lastEndUs) - open.startMs;
         result.totalMs += open.lengthMs;
         if (result.rows.size() < limits.keptRows) result.rows.push_back(open);
         if (result.totalMs > limits.maxMs) cut(DryRunResult::Limit::time);
@@ -172,7 +200,9 @@ class Recorder : public RunEvents {
     bool ranPass = false;
     bool inPass = false;
     bool faultInPass = false;
-    std::int64_t passStartUs = 0;
+    std::int64_t lastEndUs = 0;  // where the last row ended on the line
+    bool resumed = false;
+    std::int64_t waitedMs = 0;  // program time: what the steps and pauses asked to wait
 
     TimelineRow open;
     bool rowOpen = false;
@@ -183,7 +213,7 @@ class Recorder : public RunEvents {
     bool endless = false;
     bool haveSaved = false;
     JumpState saved;
-    std::int64_t savedUs = 0;
+    std::int64_t savedMs = 0;
     bool pastLoopSearch = false;  // beyond the bounds in which a loop without time is a fault
     const Program* program = nullptr;
     std::uint64_t power = 1;
@@ -208,7 +238,7 @@ std::int64_t DryRunResult::droppedMs() const {
 }
 
 DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
-                    const DryRunLimits& limits) {
+                    const DryRunLimits& limits, const StartPoint& start) {
     DryRunResult result;
     result.model = model;
     result.limits = limits;
@@ -219,9 +249,14 @@ DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
     Recorder recorder(port, clock, result);
     Engine engine(port, program, recorder, clock);
     engine.setLoopSearch(false);  // the recorder finds such loops as the program plays
+    engine.setStartPoint(start);
     recorder.playing(engine.controls());
+    recorder.resuming(!start.fromTop());
     engine.run();
     recorder.finish();
+    result.startReached = engine.reachedStart();
+    // A run that never got to its start played nothing: no time of its own.
+    if (!result.startReached) result.totalMs = 0;
     result.estimateMs = engine.estimateMs();
     result.hasEstimate = engine.hasEstimate();
     return result;

@@ -5,6 +5,7 @@
 
 #include "GeneratorModel.h"
 #include "GeneratorSettings.h"
+#include "StartPoint.h"
 
 // The dry run: a program played by the engine exactly as in a real run, but against a
 // generator that only records (RecordingPort) and on a clock whose waits pass at once
@@ -26,6 +27,14 @@ struct TimelineRow {
     double requestedHz = 0;  // the engine's frequency of a step (what a skipped step asked for)
     // What the generator had been told when the row's time began to run.
     GeneratorSettings settings;
+};
+
+// A program line whose steps the line cannot carry in their dwell: a step takes the time of its
+// commands instead.
+struct LineNote {
+    std::uint32_t line = 0;   // 1-based
+    int dwellMs = 0;          // the dwell asked for (the first such step's)
+    std::int64_t stepUs = 0;  // what its commands take on the line
 };
 
 struct DryRunLimits {
@@ -63,7 +72,14 @@ struct DryRunResult {
     int estimateMs = 0;
     bool hasEstimate = false;
 
-    std::int64_t totalMs = 0;       // every row's length together
+    // Every row's length together: the run pass on the line, each step the longer of its dwell
+    // and its commands' time.
+    std::int64_t totalMs = 0;
+    // Played from a start point: whether the run got to it. Its rows then begin there, and
+    // totalMs is still where the whole run ends.
+    bool startReached = true;
+    // The lines whose dwell the line cannot keep, in the order they were first met.
+    std::vector<LineNote> lineNotes;
     std::uint64_t rowCount = 0;     // rows played, kept or not
     std::vector<TimelineRow> rows;  // the first limits.keptRows of them
     // The run pass's commands with their times (the first limits.keptCommands).
@@ -77,7 +93,8 @@ struct DryRunResult {
 // Plays `program` on a generator of the given model. Never waits; memory stays within the
 // limits.
 DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
-                    const DryRunLimits& limits = DryRunLimits());
+                    const DryRunLimits& limits = DryRunLimits(),
+                    const StartPoint& start = StartPoint());
 
 // What a row shows: the program channel's frequency and duty as the generator received them,
 // the other channel's frequency. A channel held steady (at 0 Hz) shows 0 Hz.

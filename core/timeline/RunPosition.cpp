@@ -35,12 +35,21 @@ void RunPosition::enter(std::int64_t startMs, std::int64_t lengthMs) {
     if (pausedWallMs) pausedWallMs = enteredWallMs;
 }
 
+namespace {
+
+std::int64_t msOf(std::int64_t us) {
+    return (us + 500) / 1000;
+}
+
+}  // namespace
+
 void RunPosition::stepBegan(const StepBegan& step) {
-    enter(step.programMs, step.dwellMs);
+    // On the line a step lasts its dwell, or the time its commands take when that is longer.
+    enter(msOf(step.lineUs), std::max<std::int64_t>(step.dwellMs, msOf(step.commandsUs)));
 }
 
 void RunPosition::pauseBegan(const PauseBegan& pause) {
-    enter(pause.programMs, pause.lengthMs);
+    enter(msOf(pause.lineUs), pause.lengthMs);
 }
 
 void RunPosition::paused(std::int64_t) {
@@ -65,10 +74,10 @@ void RunPosition::ended(const RunEnd& end) {
     reason = end.reason;
     if (!started) return;
     finished = true;
-    frozenMs = end.programMs;
+    frozenMs = msOf(end.lineUs);
 }
 
-std::optional<std::int64_t> RunPosition::programMs() const {
+std::optional<std::int64_t> RunPosition::positionMs() const {
     std::lock_guard<std::mutex> guard(lock);
     if (!started) return std::nullopt;
     if (frozenMs) return *frozenMs;

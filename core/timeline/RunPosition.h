@@ -5,8 +5,9 @@
 
 #include "RunEvents.h"
 
-// Where a run stands in program time, from its events: the program time at which the current
-// step (or pause statement) began, plus the time spent in it, never more than its length. Pause
+// Where a run stands on the line's schedule (the time the exact time counts), from its events:
+// where the current step (or pause statement) began, plus the time spent in it, never more than
+// its length. Pause
 // stops it; a step held past its dwell stays at the step's end; Skip moves it to the step's end,
 // where the next step begins. Wall times are the caller's milliseconds, so that a test needs no
 // real clock. The events arrive on the player's thread, the readers ask on theirs.
@@ -24,8 +25,8 @@ class RunPosition : public RunEvents {
     void skipped(std::int64_t programMs) override;
     void ended(const RunEnd& end) override;
 
-    // Program time now; none before the run pass has begun.
-    std::optional<std::int64_t> programMs() const;
+    // The position now, in milliseconds of the schedule; none before the run pass has begun.
+    std::optional<std::int64_t> positionMs() const;
     bool running() const;  // the run pass has begun and not ended
     // Program time goes on now: running, not paused, not at the end of a skipped step.
     bool moving() const;
@@ -42,7 +43,7 @@ class RunPosition : public RunEvents {
     bool started = false;
     bool finished = false;
     std::optional<EndReason> reason;
-    std::int64_t stepStartMs = 0;  // program time
+    std::int64_t stepStartMs = 0;  // on the schedule
     std::int64_t stepLengthMs = 0;
     std::int64_t enteredWallMs = 0;  // wall time the step began, moved on by pauses
     std::optional<std::int64_t> pausedWallMs;

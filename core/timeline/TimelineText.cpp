@@ -39,6 +39,28 @@ std::string exactTimeLine(const DryRunResult& result) {
     return "exact time: unknown";
 }
 
+namespace {
+
+std::string runLengthText(std::int64_t ms) {
+    if (ms >= 60000) return programTimeText(ms);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
+}  // namespace
+
+std::string lineNoteText(const LineNote& note, const DryRunResult& result) {
+    char text[160];
+    std::snprintf(text, sizeof text, "note: line %u: steps of %d ms take %.1f ms on the line",
+                  static_cast<unsigned>(note.line), note.dwellMs,
+                  static_cast<double>(note.stepUs) / 1000.0);
+    std::string line = text;
+    if (result.ending == DryRunResult::Ending::finished)
+        line += "; the run lasts " + runLengthText(result.totalMs);
+    return line;
+}
+
 std::string limitsLine(const GeneratorModel& model) {
     return "limits: model " + std::to_string(model.model) + " (" + model.name() + "), crystal " +
            std::to_string(model.crystal) + ", clock " + std::to_string(model.clock) +

@@ -17,4 +17,6 @@ void printCheck(const DryRunResult& result, std::FILE* out) {
         std::fprintf(out, "ok, no time estimate\n");
     }
     std::fprintf(out, "%s\n%s\n", exactTimeLine(result).c_str(), limitsLine(result.model).c_str());
+    for (const LineNote& note : result.lineNotes)
+        std::fprintf(out, "%s\n", lineNoteText(note, result).c_str());
 }

@@ -61,6 +61,10 @@ std::string jsonNumber(double value) {
     return std::string(text, result.ptr);
 }
 
+std::int64_t EventsFile::lineMs(std::int64_t lineUs) {
+    return (lineUs + 500) / 1000;
+}
+
 EventsFile::EventsFile(OutputPump& out, std::optional<std::int64_t> totalMs)
     : out(out), total(totalMs), began(std::chrono::steady_clock::now()) {}
 
@@ -81,12 +85,13 @@ void EventsFile::stepBegan(const StepBegan& step) {
     write("step", field("line", step.line) +
                       field("channel", std::string(step.channel == 0 ? "\"A\"" : "\"B\"")) +
                       field("hz", jsonNumber(step.hz)) + field("dwell_ms", step.dwellMs) +
-                      field("program_ms", step.programMs));
+                      field("program_ms", step.programMs) + field("line_ms", lineMs(step.lineUs)));
 }
 
 void EventsFile::pauseBegan(const PauseBegan& pause) {
     write("pause", field("line", pause.line) + field("length_ms", pause.lengthMs) +
-                       field("program_ms", pause.programMs));
+                       field("program_ms", pause.programMs) +
+                       field("line_ms", lineMs(pause.lineUs)));
 }
 
 void EventsFile::moment(const char* kind, std::int64_t programMs) {
@@ -100,5 +105,5 @@ void EventsFile::fault(const RunFault& fault) {
 
 void EventsFile::ended(const RunEnd& end) {
     write("end", field("reason", jsonString(endReasonName(end.reason))) +
-                     field("program_ms", end.programMs));
+                     field("program_ms", end.programMs) + field("line_ms", lineMs(end.lineUs)));
 }

@@ -10,11 +10,14 @@
 // zelt-run --events: the run's events as JSON Lines, one object a line, each with "event" and
 // "wall_ms" (milliseconds since the run began, monotonic):
 //   start    port, model, total_ms (the exact time; null when endless or cut)
-//   step     line, channel ("A" or "B"), hz, dwell_ms, program_ms
-//   pause    line, length_ms, program_ms
+//   step     line, channel ("A" or "B"), hz, dwell_ms, program_ms, line_ms
+//   pause    line, length_ms, program_ms, line_ms
 //   paused, resumed, held, released, skipped   program_ms
 //   fault    line (null when the fault has none), text
-//   end      reason ("finished", "stopped", "signal", "generator lost", "fault"), program_ms
+//   end      reason ("finished", "stopped", "signal", "generator lost", "fault"), program_ms,
+//            line_ms
+// program_ms is program time (the dwells asked for); line_ms the same moment on the line's
+// schedule, where the commands take their time (the exact time counts so).
 // Lines go out through a pump, so the engine never waits on the reader. Frequencies beyond a
 // channel's limit, which the engine passes over, are no steps.
 class EventsFile : public RunEvents {
@@ -34,6 +37,7 @@ class EventsFile : public RunEvents {
     void ended(const RunEnd& end) override;
 
   private:
+    static std::int64_t lineMs(std::int64_t lineUs);
     void moment(const char* kind, std::int64_t programMs);
     // `fields` without braces, e.g. "\"line\":3"; the event and the wall time come first.
     void write(const char* kind, const std::string& fields);

@@ -182,7 +182,7 @@ void LiveDisplay::redrawLoop() {
 
 LiveState LiveDisplay::snapshot(bool final) {
     const LiveRun::Seen seen = run.seen();
-    const std::int64_t playedMs = position.programMs().value_or(0);
+    const std::int64_t playedMs = position.positionMs().value_or(0);
     std::lock_guard<std::mutex> guard(lock);
     LiveState shown = state;
     shown.elapsedMs = static_cast<long>(playedMs);

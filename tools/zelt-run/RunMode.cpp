@@ -26,6 +26,7 @@
 #include "RawTerminal.h"
 #include "RunControls.h"
 #include "RunLog.h"
+#include "StartCheck.h"
 #include "UI.h"
 
 namespace {
@@ -222,6 +223,27 @@ std::unique_ptr<RunLog> makeLog(const RunRequest& request, bool live, OutputPump
     return std::make_unique<RunLog>(out);
 }
 
+// How a run ended, for the hint on how to resume one that ended early. Written on the engine's
+// thread, read once it has ended.
+class EndWatch : public RunEvents {
+  public:
+    void passBegins(const Program&) override { began = true; }
+    void ended(const RunEnd& end) override { last = end; }
+    // Where to start again, when the run ended before its end and after it had begun to play.
+    std::optional<std::int64_t> resumeAtMs() const {
+        if (!began || !last) return std::nullopt;
+        const EndReason why = last->reason;
+        if (why != EndReason::stopped && why != EndReason::signal &&
+            why != EndReason::generatorLost)
+            return std::nullopt;
+        return last->programMs;
+    }
+
+  private:
+    bool began = false;
+    std::optional<RunEnd> last;
+};
+
 // The exact time of the run pass, when it has one.
 std::optional<std::int64_t> exactTotal(const std::string& program, const GeneratorModel& model) {
     DryRunLimits limits;
@@ -282,6 +304,12 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     }
     // Read before the engine's thread takes the link over.
     const GeneratorModel model{link.device, link.X, link.x};
+    const std::string startError = startProblem(program, model, request.start, request.startGiven);
+    if (!startError.empty()) {
+        std::fprintf(err, "zelt-run: %s\n", startError.c_str());
+        std::fflush(err);
+        return exit_status::usage;
+    }
     // The engine identifies again; its trace would be a write to a stream from its thread.
     link.setTraceStream(nullptr);
     std::fflush(out);
@@ -300,7 +328,8 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         makeTarget(program, request, model, outPump, errPump, fileno(out), &live);
     UI display;
     display.setTarget(target.get());
-    EventFanOut events({&display});
+    EndWatch endWatch;
+    EventFanOut events({&display, &endWatch});
     if (RunEvents* follower = target->runEvents()) events.add(follower);
     const std::unique_ptr<RunLog> log = makeLog(request, live, outPump);
     if (log) events.add(log.get());
@@ -319,6 +348,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         auto port = std::make_unique<LinkPort>(link);
         auto engine = std::make_unique<Engine>(*port, program, events);
         engine->setRequireGenerator(true);
+        engine->setStartPoint(request.start);
         if (!controls.launch(std::move(port), std::move(engine))) {
             errPump.line("zelt-run: cannot start the run's thread");
             errPump.finish(outputDrainMs);
@@ -331,6 +361,8 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
     }
+    if (const std::optional<std::int64_t> at = endWatch.resumeAtMs(); at && !quiet)
+        errPump.line("zelt-run: " + resumeHint(port, request.programFile, *at));
     target->finish();
     if (eventsPump) eventsPump->finish(outputDrainMs);
     outPump.finish(outputDrainMs);

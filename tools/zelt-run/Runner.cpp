@@ -45,6 +45,9 @@ int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     RunRequest request;
     request.port = port;
     request.eventsFile = options.eventsFile;
+    request.start = options.start;
+    request.startGiven = options.startGiven;
+    request.programFile = options.program;
     // Events on standard output leave it to them: the display shows errors only.
     request.quiet = options.quiet || options.eventsFile == "-";
     // Keys need the terminal on standard input, which a program read from "-" has taken.

@@ -16,7 +16,16 @@ struct OptionSpec {
 };
 
 // Long-only options.
-enum : int { plotCode = 256, modelCode, crystalCode, clockCode, eventsCode, labelsCode };
+enum : int {
+    plotCode = 256,
+    modelCode,
+    crystalCode,
+    clockCode,
+    eventsCode,
+    labelsCode,
+    startAtCode,
+    fromLineCode
+};
 
 const OptionSpec optionTable[] = {
     {"port", 'p', "NAME", "serial port of the generator (default: the port in zelt.cfg)"},
@@ -27,6 +36,9 @@ const OptionSpec optionTable[] = {
     {"verbose", 'v', nullptr, "also print the identification exchange on standard error"},
     {"events", eventsCode, "FILE",
      "the run's events as JSON Lines into FILE (- for standard output)"},
+    {"start-at", startAtCode, "TIME",
+     "begin at this program time (0h1m30s, or milliseconds): the step that contains it"},
+    {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
     {"timeline", 't', nullptr, "print the steps of a dry run as CSV; opens no port"},
     {"plot", plotCode, "FILE.svg", "draw the steps of a dry run into an SVG file; opens no port"},
     {"model", modelCode, "N", "dry run on model N, 1..4 (R2-A..R2-D; default 4)"},
@@ -38,7 +50,7 @@ const OptionSpec optionTable[] = {
 
 const char* const usageLine =
     "usage: zelt-run [--port NAME] [--check] [--quiet] [--log | --labels] [--verbose]\n"
-    "                [--events FILE] PROGRAM\n"
+    "                [--events FILE] [--start-at TIME | --from-line N] PROGRAM\n"
     "       zelt-run [--check | --timeline] [--plot FILE.svg]\n"
     "                [--model N] [--crystal N] [--clock N] PROGRAM\n";
 
@@ -147,6 +159,33 @@ bool takeDryRunValue(int code, const char* value, RunnerOptions* options, std::s
     }
 }
 
+// --start-at TIME or --from-line N, once; false with *error for a bad value.
+bool takeStartPoint(int code, const char* value, const std::string& given, RunnerOptions* options,
+                    std::string* error) {
+    if (!options->start.fromTop()) {
+        *error = "give one start: " + options->startGiven + " and " + given + " both given";
+        return false;
+    }
+    options->startGiven = given;
+    std::int64_t number = 0;
+    if (code == startAtCode) {
+        if (!parseStartTime(value, &number)) {
+            *error = given + " needs a program time such as 0h1m30s, or milliseconds";
+            return false;
+        }
+        options->start = StartPoint::at(number);
+        return true;
+    }
+    if (!parseStartTime(value, &number) ||
+        std::string(value).find_first_not_of("0123456789") != std::string::npos || number < 1 ||
+        number > 0x7fffffff) {
+        *error = given + " needs a line number from 1";
+        return false;
+    }
+    options->start = StartPoint::fromLine(static_cast<std::uint32_t>(number));
+    return true;
+}
+
 // What the options mean together; false with *error when they do not go together.
 bool checkCombination(RunnerOptions* options, std::string* error) {
     if (options->generatorChosen && !options->dryRun()) {
@@ -162,6 +201,12 @@ bool checkCombination(RunnerOptions* options, std::string* error) {
     }
     if (options->log && options->labels) {
         *error = "--log and --labels are two forms of the same output; give one of them";
+        return false;
+    }
+    if (!options->start.fromTop() && options->dryRun()) {
+        *error = options->startGiven +
+                 " goes with a run on the generator, not with --check, "
+                 "--timeline or --plot";
         return false;
     }
     if (options->generatorChosen && !options->crystalChosen) options->generator.crystal = 0;
@@ -224,6 +269,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
                     *error = "--events needs a file name, or - for standard output";
                     return false;
                 }
+                break;
+            case startAtCode:
+            case fromLineCode:
+                if (!takeStartPoint(found, optarg, given, options, error)) return false;
                 break;
             case plotCode:
             case modelCode:

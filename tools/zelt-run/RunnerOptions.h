@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "GeneratorModel.h"
+#include "StartPoint.h"
 
 // The command line of zelt-run: [-p NAME] [-c] [-q] [-l | --labels] [-v] [--events FILE]
-// PROGRAM, PROGRAM "-"
+// [--start-at TIME | --from-line N] PROGRAM, PROGRAM "-"
 // for standard input, and the dry run's [--timeline] [--plot FILE.svg] [--model N] [--crystal N]
 // [--clock N]; -h and -V stand alone.
 struct RunnerOptions {
@@ -16,6 +17,9 @@ struct RunnerOptions {
     bool labels = false;     // one line per change of a label, also on a terminal
     bool verbose = false;    // the identification's trace lines
     std::string eventsFile;  // --events: where the run's events go as JSON Lines; "-" stdout
+    // --start-at TIME or --from-line N: where the run begins to play on the generator.
+    StartPoint start;
+    std::string startGiven;  // the option as given, for messages
     bool help = false;
     bool version = false;
     std::string program;

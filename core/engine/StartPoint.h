@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Where a run begins to play on the generator: from the top, at a moment of program time, or
+// at the first step (or pause statement) of a program line. Up to there the player plays on a
+// generator that only records and a clock whose waits pass at once; there it sends the
+// generator everything the run would have told it by then and plays on in real time.
+struct StartPoint {
+    enum class Kind : std::uint8_t { top, programTime, line };
+    Kind kind = Kind::top;
+    std::int64_t programMs = 0;  // programTime: the step (or pause) that contains it
+    std::uint32_t line = 0;      // line: 1-based
+
+    static StartPoint at(std::int64_t ms) { return {Kind::programTime, ms, 0}; }
+    static StartPoint fromLine(std::uint32_t line) { return {Kind::line, 0, line}; }
+    bool fromTop() const { return kind == Kind::top; }
+};
+
+// Reads a start time as Zelt writes a time, "1h2m5s" (any of the three parts may be left out,
+// "90s", "1m30s"), or as a count of milliseconds ("90000"). False when it is neither.
+bool parseStartTime(const std::string& text, std::int64_t* ms);

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "GeneratorModel.h"
+#include "GeneratorProtocol.h"
+
+// How long a command occupies the generator's line: 19200 baud, a start bit, 8 data bits and a
+// stop bit, so 10 bits a byte. The byte time is rounded up to the nanosecond, as the link paces
+// its writes, so that the schedule never runs ahead of the line.
+namespace line {
+
+constexpr std::int64_t kBaud = 19200;
+constexpr std::int64_t kBitsPerByte = 10;
+constexpr std::int64_t kByteNs = (kBitsPerByte * 1000000000 + kBaud - 1) / kBaud;  // 520834
+
+// The bytes a command takes on the wire for a model (the reset frame is eleven).
+std::size_t commandBytes(GeneratorCommand::Kind kind, const GeneratorModel& model);
+inline std::int64_t commandNs(GeneratorCommand::Kind kind, const GeneratorModel& model) {
+    return static_cast<std::int64_t>(commandBytes(kind, model)) * kByteNs;
+}
+
+}  // namespace line

@@ -1,0 +1,281 @@
+// Time on the line: every command occupies the line for its bytes, a step lasts the longer of
+// its dwell and its commands' time, and the schedule the dry run gives is the one a run paced
+// by the line keeps. All on clocks that a test drives, so the arithmetic is exact.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DryRun.h"
+#include "Engine.h"
+#include "FakeClock.h"
+#include "LineSchedule.h"
+#include "LineTime.h"
+#include "RecordingPort.h"
+#include "TimelineText.h"
+#include "ToolkitInit.h"
+
+namespace {
+
+using Kind = GeneratorCommand::Kind;
+
+GeneratorModel modelNumber(int number) {
+    GeneratorModel model;
+    model.model = number;
+    model.crystal = number == 4 ? 2 : 1;
+    model.clock = number == 4 ? 2 : 0;
+    return model;
+}
+
+// `bytes` on the line and `ms` of dwells, to the millisecond as the schedule rounds.
+std::int64_t onLine(std::int64_t ms, std::int64_t bytes) {
+    return ((ms * 1000000 + bytes * line::kByteNs) / 1000 + 500) / 1000;
+}
+
+TEST(LineTime, ACommandTakesItsBytesAtTheLinesSpeed) {
+    EXPECT_EQ(line::kByteNs, 520834);  // 10 bits at 19200 baud, rounded up
+    struct Case {
+        Kind kind;
+        int model;
+        std::size_t bytes;
+    } cases[] = {
+        {Kind::reset, 1, 11},     {Kind::identify, 4, 1},   {Kind::frequencyA, 1, 4},
+        {Kind::frequencyA, 3, 4}, {Kind::frequencyA, 4, 5}, {Kind::frequencyB, 4, 4},
+        {Kind::dutyA, 1, 2},      {Kind::dutyB, 4, 2},      {Kind::wave, 2, 2},
+        {Kind::offset, 4, 2},
+    };
+    for (const Case& c : cases) {
+        const GeneratorModel model = modelNumber(c.model);
+        EXPECT_EQ(line::commandBytes(c.kind, model), c.bytes)
+            << GeneratorCommand{c.kind, 0}.letter() << " model " << c.model;
+        // The same as the bytes the protocol writes.
+        EXPECT_EQ(line::commandBytes(c.kind, model), protocol::encode({c.kind, 0}, model).size());
+    }
+}
+
+TEST(LineSchedule, ACommandWaitsForTheLineAndAWaitForItsEnd) {
+    LineSchedule schedule;
+    schedule.send(2000);  // on the line until 2000
+    EXPECT_EQ(schedule.now(), 0);
+    EXPECT_EQ(schedule.nextFreeNs(), 2000);
+    schedule.send(3000);  // held until 2000, then busy until 5000
+    EXPECT_EQ(schedule.now(), 2000);
+    EXPECT_EQ(schedule.nextFreeNs(), 5000);
+    schedule.waitUntil(4000);  // the wait ends while the line still carries the command
+    EXPECT_EQ(schedule.now(), 4000);
+    EXPECT_EQ(schedule.nextFreeNs(), 5000);
+    schedule.waitUntil(1000);  // a wait that ended already moves nothing
+    EXPECT_EQ(schedule.now(), 4000);
+    schedule.waitUntil(9000);
+    EXPECT_EQ(schedule.nextFreeNs(), 9000);
+    schedule.restartAt(100);
+    EXPECT_EQ(schedule.now(), 100);
+    EXPECT_EQ(schedule.nextFreeNs(), 100);
+}
+
+struct ScheduleCase {
+    const char* name;
+    std::string program;
+    int model;
+    std::int64_t totalMs;
+    std::vector<LineNote> notes;
+};
+
+void PrintTo(const ScheduleCase& c, std::ostream* os) {
+    *os << c.name << " on model " << c.model;
+}
+
+std::int64_t bytesUs(std::int64_t bytes) {
+    return bytes * line::kByteNs / 1000;
+}
+
+std::vector<ScheduleCase> scheduleCases() {
+    return {
+        {"steps the line carries", "dwell 0.1\n1000, 2000, 3000\n", 4, 300, {}},
+        {"a frequency command longer than its dwell",
+         "dwell 0.001\nsweep 1000 1009 1\n",
+         4,
+         onLine(0, 10 * 5),
+         {{2, 1, bytesUs(5)}}},
+        {"the narrower word of models 1 to 3",
+         "dwell 0.001\nsweep 1000 1009 1\n",
+         1,
+         onLine(0, 10 * 4),
+         {{2, 1, bytesUs(4)}}},
+        {"a duty with each step",
+         "dwell 0.002\nvduty 1000 20 3000 80\nsweep 1000 1010 5\n",
+         4,
+         onLine(0, 3 * 7),
+         {{3, 2, bytesUs(7)}}},
+        {"a gate with each step",
+         "dwell 0.005\nvgate 0.5 0 50\nsweep 100 104 1\n",
+         1,
+         onLine(0, 5 * 10),
+         {{3, 5, bytesUs(10)}}},
+        {"the line keeps a dwell just longer than the commands",
+         "dwell 0.004\nvduty 1000 20 3000 80\nsweep 1000 1010 5\n",
+         4,
+         12,
+         {}},
+        {"slow steps, then fast ones",
+         "dwell 1\n100\ndwell 0.001\n200, 300\n",
+         4,
+         onLine(1000, 2 * 5),
+         {{4, 1, bytesUs(5)}}},
+        // The commands between steps take their time: wave, duty and offset before the first
+        // step, a duty between the two.
+        {"commands between steps",
+         "wave a sine\nduty 30\noffset 20\ndwell 0.5\n100\nduty 40\n200\n",
+         1,
+         onLine(1000, 4 * 2),
+         {}},
+        // The pulse before the first step and channel B back after the pause take their time;
+        // silencing it is part of the pause, as a step's commands are part of the step.
+        {"a pause silences channel b and brings it back",
+         "pulse 10 50\ndwell 0.1\n100\npause 0.2\n200\n",
+         4,
+         onLine(400, 6 + 6),
+         {}},
+        {"one note for each line",
+         "dwell 0.001\nlabel a\nrepeat 3\n100\nend repeat\n",
+         4,
+         onLine(0, 3 * 5),
+         {{4, 1, bytesUs(5)}}},
+    };
+}
+
+class ScheduleOnTheLine : public ::testing::TestWithParam<ScheduleCase> {};
+
+TEST_P(ScheduleOnTheLine, GivesTheExactTimeAndNotesWhatTheLineCannotKeep) {
+    const ScheduleCase& c = GetParam();
+    ensureToolkit();
+    const DryRunResult dry = dryRun(c.program, modelNumber(c.model));
+    ASSERT_EQ(dry.ending, DryRunResult::Ending::finished) << dry.report;
+    EXPECT_EQ(dry.totalMs, c.totalMs);
+    std::int64_t rows = 0;
+    for (const TimelineRow& row : dry.rows) rows += row.lengthMs;
+    EXPECT_EQ(rows, dry.totalMs) << "the rows fill the run";
+    ASSERT_EQ(dry.lineNotes.size(), c.notes.size());
+    for (std::size_t i = 0; i < c.notes.size(); ++i) {
+        EXPECT_EQ(dry.lineNotes[i].line, c.notes[i].line) << i;
+        EXPECT_EQ(dry.lineNotes[i].dwellMs, c.notes[i].dwellMs) << i;
+        EXPECT_EQ(dry.lineNotes[i].stepUs, c.notes[i].stepUs) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ScheduleOnTheLine, ::testing::ValuesIn(scheduleCases()));
+
+TEST(LineNoteText, NamesTheLineTheDwellTheStepAndTheRun) {
+    DryRunResult result;
+    result.totalMs = 5211;
+    EXPECT_EQ(lineNoteText({2, 1, 2604}, result),
+              "note: line 2: steps of 1 ms take 2.6 ms on the line; the run lasts 5.2 s");
+    result.totalMs = 90500;
+    EXPECT_EQ(lineNoteText({17, 2, 3646}, result),
+              "note: line 17: steps of 2 ms take 3.6 ms on the line; the run lasts 0h1m30s");
+    result.ending = DryRunResult::Ending::endless;
+    EXPECT_EQ(lineNoteText({3, 1, 2083}, result),
+              "note: line 3: steps of 1 ms take 2.1 ms on the line");
+}
+
+// A generator behind a line that takes a command only when the one before has left it, as the
+// serial link paces its writes: the sender is held on the clock. Records when each frequency
+// command has reached the generator.
+class PacedPort : public GeneratorPort {
+  public:
+    PacedPort(const GeneratorModel& model, FakeClock& clock)
+        : model(model), clock(clock), recorder(model, clock) {}
+    bool identify(GeneratorModel* found) override { return recorder.identify(found); }
+    bool send(const GeneratorCommand& command) override {
+        const std::int64_t nowNs = clock.nowUs() * 1000;
+        const std::int64_t startNs = std::max(freeNs, nowNs);
+        if (nowNs < startNs) clock.advanceUs((startNs - nowNs + 999) / 1000);
+        freeNs = startNs + line::commandNs(command.kind, model);
+        if (command.kind == Kind::frequencyA) arrivalsUs.push_back(freeNs / 1000);
+        return recorder.send(command);
+    }
+    bool lineAlive() override { return true; }
+    void close() override {}
+    std::string failureText() const override { return {}; }
+    std::string portName() const override { return "paced"; }
+    std::string modelName() const override { return recorder.modelName(); }
+
+    std::vector<std::int64_t> arrivalsUs;
+
+  private:
+    GeneratorModel model;
+    FakeClock& clock;
+    RecordingPort recorder;
+    std::int64_t freeNs = 0;
+};
+
+class StepTimes : public RunEvents {
+  public:
+    void passBegins(const Program&) override { inPass = true; }
+    void stepBegan(const StepBegan& step) override {
+        if (inPass) lineUs.push_back(step.lineUs);
+    }
+    void passEnds(std::int64_t us) override { endUs = us; }
+    bool inPass = false;
+    std::vector<std::int64_t> lineUs;
+    std::int64_t endUs = -1;
+};
+
+struct PacedRun {
+    std::vector<std::int64_t> arrivalsUs;  // frequency commands at the generator, the start's too
+    std::vector<std::int64_t> stepLineUs;  // the steps on the schedule, as the run told them
+    std::int64_t endLineUs = 0;
+};
+
+PacedRun playPaced(const std::string& program, const GeneratorModel& model) {
+    FakeClock clock;
+    PacedPort port(model, clock);
+    StepTimes times;
+    Engine engine(port, program, times, clock);
+    engine.run();
+    return {port.arrivalsUs, times.lineUs, times.endUs};
+}
+
+// A wide start sequence (channel B pulses, a gate, duty, offset) before steps of 100 ms.
+const char* const kSlowSteps =
+    "wave a sine\nduty 30\noffset 20\npulse 10 50\ndwell 0.1\nsweep 1000 1500 100\n";
+
+TEST(PacedRun, NoStepIsCutShortByTheLineTheFirstIncluded) {
+    for (int modelNo : {1, 4}) {
+        const PacedRun run = playPaced(kSlowSteps, modelNumber(modelNo));
+        // The start sequence's 0 Hz, then six steps.
+        ASSERT_EQ(run.arrivalsUs.size(), 7u) << modelNo;
+        for (std::size_t i = 1; i + 1 < run.arrivalsUs.size(); ++i) {
+            EXPECT_NEAR(run.arrivalsUs[i + 1] - run.arrivalsUs[i], 100000, 2)
+                << "step " << i << " on model " << modelNo;
+        }
+    }
+}
+
+TEST(PacedRun, KeepsToTheScheduleOfTheDryRun) {
+    ensureToolkit();
+    const std::pair<const char*, int> programs[] = {
+        {kSlowSteps, 1},
+        {"dwell 0.001\nsweep 1000 1100 1\n", 4},
+        {"dwell 0.002\nvduty 1000 20 3000 80\nsweep 1000 1200 5\n", 1},
+        {"dwell 0.005\nvgate 0.5 0 50\nsweep 100 150 1\npause 0.01\n200\n", 4},
+    };
+    for (const auto& [program, modelNo] : programs) {
+        const GeneratorModel model = modelNumber(modelNo);
+        const PacedRun run = playPaced(program, model);
+        const DryRunResult dry = dryRun(program, model);
+        ASSERT_EQ(dry.ending, DryRunResult::Ending::finished) << program;
+        EXPECT_EQ((run.endLineUs + 500) / 1000, dry.totalMs) << program;
+        // The generator hears each step's frequency the schedule's distance after the first.
+        ASSERT_GE(run.arrivalsUs.size(), 2u);
+        ASSERT_EQ(run.stepLineUs.size() + 1, run.arrivalsUs.size()) << program;
+        const std::int64_t firstArrival = run.arrivalsUs[1];
+        const std::int64_t firstLine = run.stepLineUs[0];
+        for (std::size_t i = 1; i < run.stepLineUs.size(); ++i) {
+            EXPECT_NEAR(run.arrivalsUs[i + 1] - firstArrival, run.stepLineUs[i] - firstLine, 2)
+                << program << " step " << i;
+        }
+    }
+}
+
+}  // namespace

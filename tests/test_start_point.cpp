@@ -1,0 +1,303 @@
+// A run that starts at a point of its program is the same run from there on: the generator is
+// told the state it would have at that step, and gets the same commands after it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DryRun.h"
+#include "Engine.h"
+#include "EventFanOut.h"
+#include "RecordingPort.h"
+#include "StartPoint.h"
+#include "ToolkitInit.h"
+#include "VirtualClock.h"
+
+namespace {
+
+std::string readExample(const std::string& name) {
+    std::ifstream file(std::string(ZELT_SOURCE_DIR) + "/examples/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+GeneratorModel modelOf(int number, int crystal, int clock) {
+    GeneratorModel model;
+    model.model = number;
+    model.crystal = crystal;
+    model.clock = clock;
+    return model;
+}
+
+// A step or pause statement as the generator meets it.
+struct Row {
+    bool pause = false;
+    std::uint32_t line = 0;  // the statement's, 1-based
+    std::int64_t programMs = 0;
+    std::int64_t lineUs = 0;
+    int lengthMs = 0;
+    GeneratorSettings settings;  // what the generator holds when it begins to play
+    std::size_t commandsBefore = 0;
+};
+
+// Each row with the generator's state and the commands so far; stops after `most` rows.
+class RowLog : public RunEvents {
+  public:
+    RowLog(RecordingPort& port, PlayControls& controls, std::size_t most)
+        : port(port), controls(controls), most(most) {}
+    void passBegins(const Program&) override { inPass = true; }
+    void stepBegan(const StepBegan& step) override {
+        if (inPass) add(false, step.statementLine, step.programMs, step.lineUs, step.dwellMs);
+    }
+    void pauseBegan(const PauseBegan& pause) override {
+        add(true, pause.line, pause.programMs, pause.lineUs, pause.lengthMs);
+    }
+    std::vector<Row> rows;
+
+  private:
+    void add(bool pause, std::uint32_t line, std::int64_t ms, std::int64_t us, int length) {
+        if (rows.size() >= most) {
+            controls.stop();
+            return;
+        }
+        rows.push_back({pause, line, ms, us, length, port.settings(), port.log().size()});
+    }
+    RecordingPort& port;
+    PlayControls& controls;
+    std::size_t most;
+    bool inPass = false;
+};
+
+constexpr std::size_t kMostRows = 400;  // an endless program's run is cut here
+
+struct Played {
+    std::vector<Row> rows;
+    std::vector<RecordedCommand> commands;  // from the start of the run, identification on
+    bool reachedStart = false;
+};
+
+Played play(const std::string& program, const GeneratorModel& model, const StartPoint& start,
+            std::size_t mostRows) {
+    VirtualClock clock;
+    RecordingPort port(model, clock);
+    port.startLog(2000000);
+    PlayControls* controls = nullptr;
+    EventFanOut events;
+    Engine engine(port, program, events, clock);
+    controls = &engine.controls();
+    RowLog log(port, *controls, mostRows);
+    events.add(&log);
+    engine.setStartPoint(start);
+    engine.run();
+    return {log.rows, port.log(), engine.reachedStart()};
+}
+
+struct Position {
+    std::string why;
+    std::size_t row;
+};
+
+// Where to start: spread over the run, and the places where a run's state is hardest to
+// rebuild, when the program has them.
+std::vector<Position> positionsIn(const std::vector<Row>& rows, const std::string& program) {
+    std::vector<Position> positions;
+    const std::size_t n = rows.size();
+    for (std::size_t at : {std::size_t{0}, std::size_t{1}, n / 4, n / 2, 3 * n / 4, n - 1})
+        if (at < n) positions.push_back({"row " + std::to_string(at), at});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (rows[i].pause) {
+            positions.push_back({"a pause statement", i});
+            break;
+        }
+    }
+    // A row that plays again: inside a repeat, or after a goto back.
+    for (std::size_t i = 1; i < n; ++i) {
+        bool again = false;
+        for (std::size_t j = 0; j < i && !again; ++j) again = rows[j].line == rows[i].line;
+        if (again) {
+            positions.push_back({"a line played again (repeat or goto)", i});
+            break;
+        }
+    }
+    if (program.find("goto") != std::string::npos && n > 30)
+        positions.push_back({"after a goto", n - 5});
+    return positions;
+}
+
+void expectSameFrom(const Played& whole, std::size_t row, const Played& resumed,
+                    const std::string& where) {
+    ASSERT_TRUE(resumed.reachedStart) << where;
+    ASSERT_FALSE(resumed.rows.empty()) << where;
+    const Row& expected = whole.rows[row];
+    const Row& first = resumed.rows.front();
+    EXPECT_EQ(first.pause, expected.pause) << where;
+    EXPECT_EQ(first.line, expected.line) << where;
+    EXPECT_EQ(first.programMs, expected.programMs) << where;
+    EXPECT_EQ(first.lineUs, expected.lineUs) << where;
+    const GeneratorSettings& a = first.settings;
+    const GeneratorSettings& b = expected.settings;
+    EXPECT_EQ(a.wordA, b.wordA) << where;
+    EXPECT_EQ(a.wordB, b.wordB) << where;
+    EXPECT_EQ(a.dutyA, b.dutyA) << where;
+    EXPECT_EQ(a.dutyB, b.dutyB) << where;
+    EXPECT_EQ(a.wave, b.wave) << where;
+    EXPECT_EQ(a.offset, b.offset) << where;
+    // The commands after the first row's begin, as far as both runs went.
+    const std::size_t from = expected.commandsBefore;
+    const std::size_t fromResumed = first.commandsBefore;
+    // A run cut at its last row ends there with the resting sequence.
+    const auto played = [](const Played& run) {
+        return run.rows.size() >= kMostRows ? run.rows.back().commandsBefore : run.commands.size();
+    };
+    const std::size_t count = std::min(played(whole) - from, played(resumed) - fromResumed);
+    if (row + 1 < whole.rows.size()) {
+        EXPECT_GT(count, 0u) << where;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const RecordedCommand& x = whole.commands[from + i];
+        const RecordedCommand& y = resumed.commands[fromResumed + i];
+        ASSERT_TRUE(x.letter == y.letter && x.value == y.value)
+            << where << ": command " << i << " after the start: " << y.letter << " " << y.value
+            << " instead of " << x.letter << " " << x.value;
+    }
+    // The rows after it are the same as well, at the same times.
+    const std::size_t rows = std::min(whole.rows.size() - row, resumed.rows.size());
+    for (std::size_t i = 1; i < rows; ++i) {
+        EXPECT_EQ(resumed.rows[i].line, whole.rows[row + i].line) << where << " row " << i;
+        EXPECT_EQ(resumed.rows[i].lineUs, whole.rows[row + i].lineUs) << where << " row " << i;
+    }
+}
+
+struct ExampleCase {
+    std::string name;
+    GeneratorModel model;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+    *os << c.name << " on model " << c.model.model;
+}
+
+class StartPointOfExample : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(StartPointOfExample, ResumedRunIsTheSameRunFromThere) {
+    ensureToolkit();
+    const ExampleCase& c = GetParam();
+    const std::string program = readExample(c.name);
+    ASSERT_FALSE(program.empty());
+    const Played whole = play(program, c.model, StartPoint(), kMostRows);
+    ASSERT_GT(whole.rows.size(), 3u);
+    for (const Position& at : positionsIn(whole.rows, program)) {
+        const Row& row = whole.rows[at.row];
+        // A moment inside the row starts the row from its beginning.
+        const std::int64_t inside = row.programMs + row.lengthMs / 2;
+        const Played resumed = play(program, c.model, StartPoint::at(inside), kMostRows);
+        expectSameFrom(whole, at.row, resumed,
+                       c.name + " at " + std::to_string(inside) + " ms, " + at.why);
+    }
+    // From a line: its first step.
+    for (std::size_t i : {std::size_t{0}, whole.rows.size() / 2}) {
+        std::size_t first = i;
+        while (first > 0 && whole.rows[first - 1].line == whole.rows[i].line) --first;
+        for (std::size_t j = 0; j < first; ++j)
+            if (whole.rows[j].line == whole.rows[i].line) first = j;
+        const Played resumed =
+            play(program, c.model, StartPoint::fromLine(whole.rows[i].line), kMostRows);
+        expectSameFrom(whole, first, resumed,
+                       c.name + " from line " + std::to_string(whole.rows[i].line));
+    }
+}
+
+std::vector<ExampleCase> exampleCases() {
+    std::vector<ExampleCase> cases;
+    for (const char* name : {"demo.frq", "gating.frq", "loops.frq", "shaping.frq", "sweeps.frq"})
+        for (const GeneratorModel& model : {modelOf(1, 1, 0), modelOf(4, 2, 2)})
+            cases.push_back({name, model});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, StartPointOfExample, ::testing::ValuesIn(exampleCases()));
+
+TEST(StartPoint, InsideASweepAFuzzBandAndAPause) {
+    ensureToolkit();
+    const std::string program =
+        "pulse 5 30\ndwell 1\nsweep 100 200 10\nfuzz 4 1\ndwell 6\n300\nfuzz 0 0\npause 2\n"
+        "vgate 0.5 0 40\n400\n";
+    const Played whole = play(program, modelOf(2, 0, 1), StartPoint(), kMostRows);
+    // 11 steps of the sweep (row 4: 140 Hz), 9 of the fuzz band (row 13: 298 Hz), the pause
+    // (row 20) and 400 Hz with its gate.
+    ASSERT_EQ(whole.rows.size(), 22u);
+    for (std::size_t row : {std::size_t{4}, std::size_t{13}, std::size_t{20}, std::size_t{21}}) {
+        const std::int64_t at = whole.rows[row].programMs + whole.rows[row].lengthMs - 1;
+        expectSameFrom(whole, row, play(program, modelOf(2, 0, 1), StartPoint::at(at), kMostRows),
+                       "row " + std::to_string(row));
+    }
+}
+
+TEST(StartPoint, APointNeverReachedPlaysNothingAndIsTold) {
+    ensureToolkit();
+    const std::string program = "dwell 1\n100\n200\nlabel never\n300\n";
+    struct Case {
+        const char* why;
+        StartPoint start;
+    } cases[] = {
+        {"at the end", StartPoint::at(3000)},
+        {"beyond the end", StartPoint::at(99999)},
+        {"a line without a step", StartPoint::fromLine(4)},
+        {"a line beyond the program", StartPoint::fromLine(40)},
+    };
+    for (const Case& c : cases) {
+        const Played played = play(program, modelOf(1, 1, 0), c.start, kMostRows);
+        EXPECT_FALSE(played.reachedStart) << c.why;
+        EXPECT_TRUE(played.rows.empty()) << c.why;
+        const DryRunResult dry = dryRun(program, modelOf(1, 1, 0), DryRunLimits(), c.start);
+        EXPECT_FALSE(dry.startReached) << c.why;
+        EXPECT_TRUE(dry.rows.empty()) << c.why;
+    }
+    EXPECT_TRUE(
+        dryRun(program, modelOf(1, 1, 0), DryRunLimits(), StartPoint::at(2999)).startReached);
+}
+
+TEST(StartPoint, ResumedDryRunBeginsAtTheStepAndEndsWithTheWholeRun) {
+    ensureToolkit();
+    const std::string program = "dwell 1\nduty 20\n100, 200, 300\npause 1\n400\n";
+    const DryRunResult whole = dryRun(program, modelOf(4, 2, 2));
+    const DryRunResult resumed =
+        dryRun(program, modelOf(4, 2, 2), DryRunLimits(), StartPoint::at(1500));
+    ASSERT_EQ(whole.rows.size(), 5u);
+    ASSERT_EQ(resumed.rows.size(), 4u);
+    EXPECT_EQ(resumed.totalMs, whole.totalMs);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(resumed.rows[i].startMs, whole.rows[i + 1].startMs) << i;
+        EXPECT_EQ(resumed.rows[i].lengthMs, whole.rows[i + 1].lengthMs) << i;
+        EXPECT_EQ(resumed.rows[i].line, whole.rows[i + 1].line) << i;
+    }
+}
+
+TEST(StartTime, ReadsTimesAsZeltWritesThemAndMilliseconds) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t ms;
+    } cases[] = {
+        {"0h1m30s", true, 90000}, {"1h2m5s", true, 3725000},
+        {"90s", true, 90000},     {"2m", true, 120000},
+        {"1h", true, 3600000},    {"90450", true, 90450},
+        {"0", true, 0},           {"1m1h", false, 0},
+        {"1h1h", false, 0},       {"", false, 0},
+        {"1.5s", false, 0},       {"-5", false, 0},
+        {"h", false, 0},          {"5x", false, 0},
+        {"1h30", false, 0},       {"99999999999999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        std::int64_t ms = -1;
+        EXPECT_EQ(parseStartTime(c.text, &ms), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(ms, c.ms) << c.text;
+        }
+    }
+}
+
+}  // namespace

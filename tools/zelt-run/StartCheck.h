@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "GeneratorModel.h"
+#include "StartPoint.h"
+
+// Whether a run of `program` on `model` gets to `start`: empty when it does (or when the program
+// has a fault, which the run reports itself), else why not, for a usage error:
+// "--start-at 0h5m0s: beyond the end of the program".
+std::string startProblem(const std::string& program, const GeneratorModel& model,
+                         const StartPoint& start, const std::string& given);
+
+// How to go on with a run that ended early at `programMs`: "to resume: zelt-run --port NAME
+// --start-at 90450 FILE (at 0h1m30s)".
+std::string resumeHint(const std::string& port, const std::string& file, std::int64_t programMs);
