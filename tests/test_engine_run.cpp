@@ -158,8 +158,11 @@ TEST_F(RunTest, WaveAndProgramStatementsSendTheirCommands) {
 TEST_F(RunTest, PauseStatementSilencesChannelBForItsTime) {
     const RunResult result = harness.run("pause 2.5");
     EXPECT_EQ(programPart(result), "63 00 6E 00 00 00 63 01 6E 00 00 00");
-    EXPECT_GE(result.virtualMs, 2501);
-    EXPECT_LE(result.virtualMs, 2502);
+    // The start's 1 ms and the pause's 2.5 s, which count from the moment the commands that
+    // silence channel B begin to go out: on this line, which takes no time, the 1.04 ms of
+    // channel B's duty before its frequency come off the wait.
+    EXPECT_GE(result.virtualMs, 2499);
+    EXPECT_LE(result.virtualMs, 2500);
 }
 
 TEST_F(RunTest, PauseStatementBlanksTheFrequencyFromHalfASecond) {

@@ -238,7 +238,7 @@ TEST(StartPoint, InsideASweepAFuzzBandAndAPause) {
 
 TEST(StartPoint, APointNeverReachedPlaysNothingAndIsTold) {
     ensureToolkit();
-    const std::string program = "dwell 1\n100\n200\nlabel never\n300\n";
+    const std::string program = "dwell 1\n100\n200\nlabel never\n300\ngoto end\n400\nlabel end\n";
     struct Case {
         const char* why;
         StartPoint start;
@@ -247,6 +247,7 @@ TEST(StartPoint, APointNeverReachedPlaysNothingAndIsTold) {
         {"beyond the end", StartPoint::at(99999)},
         {"a line without a step", StartPoint::fromLine(4)},
         {"a line beyond the program", StartPoint::fromLine(40)},
+        {"a line a goto passes over", StartPoint::fromLine(7)},
     };
     for (const Case& c : cases) {
         const Played played = play(program, modelOf(1, 1, 0), c.start, kMostRows);
@@ -254,10 +255,17 @@ TEST(StartPoint, APointNeverReachedPlaysNothingAndIsTold) {
         EXPECT_TRUE(played.rows.empty()) << c.why;
         const DryRunResult dry = dryRun(program, modelOf(1, 1, 0), DryRunLimits(), c.start);
         EXPECT_FALSE(dry.startReached) << c.why;
+        EXPECT_EQ(dry.ending, DryRunResult::Ending::finished) << c.why << ": no fault";
         EXPECT_TRUE(dry.rows.empty()) << c.why;
     }
     EXPECT_TRUE(
         dryRun(program, modelOf(1, 1, 0), DryRunLimits(), StartPoint::at(2999)).startReached);
+    // An endless program never gets to a line it never plays: the way there is bounded.
+    DryRunLimits limits;
+    limits.keptRows = 0;
+    const DryRunResult endless = dryRun("dwell 0.001\nlabel a\n100\ngoto a\n200\n",
+                                        modelOf(1, 1, 0), limits, StartPoint::fromLine(5));
+    EXPECT_FALSE(endless.startReached);
 }
 
 TEST(StartPoint, ResumedDryRunBeginsAtTheStepAndEndsWithTheWholeRun) {

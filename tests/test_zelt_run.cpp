@@ -261,7 +261,7 @@ TEST_F(ZeltRun, StartPointsARunNeverReachesAreUsageErrors) {
         {{"--from-line", "3"}, "zelt-run: --from-line 3: the line plays no step\n"},
         {{"--from-line", "6"},
          "zelt-run: --from-line 6: the run never plays a step of this line\n"},
-        {{"--from-line", "9"}, "zelt-run: --from-line 9: the program has 7 lines\n"},
+        {{"--from-line", "9"}, "zelt-run: --from-line 9: the program has 8 lines\n"},
     };
     for (const Case& c : cases) {
         const Outcome result = runOnGenerator(program, c.start);
@@ -467,7 +467,9 @@ TEST_F(ZeltRun, HelpPrintsTheUsage) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(
         result.out.rfind("usage: zelt-run [--port NAME] [--check] [--quiet] [--log | --labels] "
-                         "[--verbose]\n                [--events FILE] PROGRAM\n",
+                         "[--verbose]\n"
+                         "                [--events FILE] [--start-at TIME | --from-line N] "
+                         "PROGRAM\n",
                          0),
         0u)
         << result.out;
@@ -937,11 +939,13 @@ TEST_F(ZeltRun, PlotThatCannotBeWrittenSaysWhy) {
 }  // namespace
 
 // One total for a program: the exact time --check prints is the total a run announces, which
-// the live display, the window's status bar and the Timeline show.
+// the live display, the window's status bar and the Timeline show. The line's time depends on
+// the model (the width of channel A's word), so the check names the simulated generator's.
 TEST_F(ZeltRun, ARunAnnouncesTheExactTimeTheCheckPrints) {
     for (const char* example : {"demo.frq", "sweeps.frq", "loops.frq", "shaping.frq"}) {
         const std::string program = std::string(ZELT_SOURCE_DIR) + "/examples/" + example;
-        const Outcome checked = run({"--check", program});
+        const Outcome checked =
+            run({"--check", "--model", "1", "--crystal", "1", "--clock", "0", program});
         std::string total = "null";  // an endless program has none
         if (!contains(checked.out, "exact time: endless")) {
             const std::size_t close = checked.out.find(" ms)");

@@ -14,6 +14,9 @@ using Op = Instruction::Op;
 // A tight loop sleeps briefly after this many jumps in a row without any wait in between.
 constexpr std::uint32_t kJumpsBeforeRest = 1000;
 constexpr std::int64_t kRestUs = 1000;
+// The longest way to a start point: as many steps and as much program time as a dry run plays.
+constexpr std::uint64_t kMostSeekRows = 10000000;
+constexpr std::int64_t kMostSeekMs = std::int64_t{1000} * 3600 * 1000;
 // A pause statement this long blanks the program channel's frequency.
 constexpr int kDisplayDelayMs = 500;
 
@@ -57,6 +60,11 @@ void Player::startAt(const StartPoint& point) {
 
 void Player::seekRow(int lengthMs) {
     if (!seeking) return;
+    // A start the run does not get to within the dry run's bounds is never got to.
+    if (++seekRows > kMostSeekRows || st.programMs > kMostSeekMs) {
+        controls.stop();
+        return;
+    }
     const bool here = start.kind == StartPoint::Kind::line
                           ? statementLine + 1 == start.line
                           : st.programMs + lengthMs > start.programMs;

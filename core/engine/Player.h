@@ -116,6 +116,7 @@ class Player {
     StartPoint start;
     bool seeking = false;
     bool reached = true;
+    std::uint64_t seekRows = 0;
     VirtualClock seekClock;
     RecordingPort seekPort;
     LabelMemory seekLabels;

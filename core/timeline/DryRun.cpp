@@ -255,8 +255,12 @@ DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
     engine.run();
     recorder.finish();
     result.startReached = engine.reachedStart();
-    // A run that never got to its start played nothing: no time of its own.
-    if (!result.startReached) result.totalMs = 0;
+    // A run that never got to its start played nothing: no time of its own, and no fault
+    // unless the program has one.
+    if (!result.startReached) {
+        result.totalMs = 0;
+        if (result.report.empty()) result.ending = DryRunResult::Ending::finished;
+    }
     result.estimateMs = engine.estimateMs();
     result.hasEstimate = engine.hasEstimate();
     return result;

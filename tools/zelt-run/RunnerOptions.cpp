@@ -37,7 +37,7 @@ const OptionSpec optionTable[] = {
     {"events", eventsCode, "FILE",
      "the run's events as JSON Lines into FILE (- for standard output)"},
     {"start-at", startAtCode, "TIME",
-     "begin at this program time (0h1m30s, or milliseconds): the step that contains it"},
+     "begin with the step playing at this program time (0h1m30s, or ms)"},
     {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
     {"timeline", 't', nullptr, "print the steps of a dry run as CSV; opens no port"},
     {"plot", plotCode, "FILE.svg", "draw the steps of a dry run into an SVG file; opens no port"},
@@ -160,8 +160,8 @@ bool takeDryRunValue(int code, const char* value, RunnerOptions* options, std::s
 }
 
 // --start-at TIME or --from-line N, once; false with *error for a bad value.
-bool takeStartPoint(int code, const char* value, const std::string& given, RunnerOptions* options,
-                    std::string* error) {
+bool takeStartPoint(int code, const char* value, RunnerOptions* options, std::string* error) {
+    const std::string given = code == startAtCode ? "--start-at" : "--from-line";
     if (!options->start.fromTop()) {
         *error = "give one start: " + options->startGiven + " and " + given + " both given";
         return false;
@@ -272,7 +272,7 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
                 break;
             case startAtCode:
             case fromLineCode:
-                if (!takeStartPoint(found, optarg, given, options, error)) return false;
+                if (!takeStartPoint(found, optarg, options, error)) return false;
                 break;
             case plotCode:
             case modelCode:

@@ -34,8 +34,10 @@ std::string startProblem(const std::string& text, const GeneratorModel& model,
     DryRunLimits limits;
     limits.keptRows = 0;
     limits.keptCommands = 0;
+    const DryRunResult whole = dryRun(text, model, limits);
+    if (whole.ending == DryRunResult::Ending::fault) return {};  // the run reports it
     const DryRunResult played = dryRun(text, model, limits, start);
-    if (played.startReached || played.ending == DryRunResult::Ending::fault) return {};
+    if (played.startReached) return {};
     if (start.kind == StartPoint::Kind::line) {
         const Program program = parseProgram(text);
         const std::string head = given + " " + std::to_string(start.line) + ": ";
@@ -45,7 +47,7 @@ std::string startProblem(const std::string& text, const GeneratorModel& model,
         return head + "the run never plays a step of this line";
     }
     const std::string head = given + " " + programTimeText(start.programMs) + ": ";
-    if (played.ending == DryRunResult::Ending::finished)
+    if (whole.ending == DryRunResult::Ending::finished)
         return head + "beyond the end of the program";
     return head + "the run does not get there within the dry run's limits";
 }
