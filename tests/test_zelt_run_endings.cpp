@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 // step again from its beginning, with the generator in the state it had.
 TEST_F(ZeltRunEndings, StoppedRunTellsHowToResumeAndResumesThere) {
     const std::string program = dir.write("program.frq", "pulse 5 20\ndwell 60\n1000\n2000\n");
-    RunningChild child(runnerBinary, {"--port", generator.path(), program}, Streams{});
+    RunningChild child(runnerBinary, {"--labels", "--port", generator.path(), program}, Streams{});
     ASSERT_TRUE(child.until(
         [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },
         generousMs))
@@ -121,7 +121,8 @@ TEST_F(ZeltRunEndings, StoppedRunTellsHowToResumeAndResumesThere) {
     EXPECT_EQ(rest.substr(startAt.size()), " " + program + " (at 0h0m0s)\n") << stopped.err;
 
     // The resumed run plays 1000 Hz again; end it as soon as it does.
-    RunningChild resumed(runnerBinary, {"--port", generator.path(), "--start-at", startAt, program},
+    RunningChild resumed(runnerBinary,
+                         {"--labels", "--port", generator.path(), "--start-at", startAt, program},
                          Streams{});
     ASSERT_TRUE(resumed.until(
         [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },

@@ -361,7 +361,9 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
     }
-    if (const std::optional<std::int64_t> at = endWatch.resumeAtMs(); at && !quiet)
+    // Below a live frame a line would break the frame it redraws in place; there the frame's own
+    // end says how the run ended.
+    if (const std::optional<std::int64_t> at = endWatch.resumeAtMs(); at && !quiet && !live)
         errPump.line("zelt-run: " + resumeHint(port, request.programFile, *at));
     target->finish();
     if (eventsPump) eventsPump->finish(outputDrainMs);
