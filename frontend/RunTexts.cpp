@@ -3,30 +3,21 @@
 #include <cstdio>
 
 #include "GeneratorMessages.h"
+#include "OffsetText.h"
 
 std::string offsetLabelText(std::uint8_t byte, std::optional<double> percent) {
-    char text[64];
-    if (percent)
-        std::snprintf(text, sizeof text, "Offset          : %g%% (byte %u)", *percent,
-                      static_cast<unsigned>(byte));
-    else
-        std::snprintf(text, sizeof text, "Offset          : byte %u", static_cast<unsigned>(byte));
-    return text;
+    return "Offset          : " + offsetValueText(byte, percent);
 }
 
 std::string runEndText(EndReason reason, std::uint32_t faultLine) {
     switch (reason) {
-        case EndReason::finished:
-            return "finished";
-        case EndReason::stopped:
         case EndReason::signal:
-            return "stopped";
-        case EndReason::generatorLost:
-            return "generator lost";
+            return "stopped";  // as Stop does
         case EndReason::fault:
             return faultLine == 0 ? "fault" : "fault in line " + std::to_string(faultLine);
+        default:
+            return endReasonName(reason);
     }
-    return "stopped";
 }
 
 std::string linkStatusText(const LinkState& link) {

@@ -4,16 +4,12 @@
 
 std::string endText(EndReason reason, int signal, const std::optional<RunFault>& fault) {
     switch (reason) {
-        case EndReason::finished:
-            return "finished";
-        case EndReason::stopped:
-            return "stopped";
         case EndReason::signal:
             return signal > 0 ? "stopped by signal " + std::to_string(signal) : "stopped";
-        case EndReason::generatorLost:
-            return "generator lost";
         case EndReason::fault:
             break;
+        default:
+            return endReasonName(reason);
     }
     if (!fault) return "fault";
     if (fault->generator) return "generator lost";

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "OffsetText.h"
+
 void LiveRun::stepBegan(const StepBegan& step) {
     set([&](Seen& s) { s.stepEndMs = step.programMs + step.dwellMs; });
 }
@@ -32,10 +34,6 @@ LiveRun::Seen LiveRun::seen() const {
 }
 
 void LiveRun::offsetSent(std::uint8_t byte, std::optional<double> percent) {
-    char text[48];
-    if (percent)
-        std::snprintf(text, sizeof text, "%g%% (byte %u)", *percent, static_cast<unsigned>(byte));
-    else
-        std::snprintf(text, sizeof text, "byte %u", static_cast<unsigned>(byte));
+    const std::string text = offsetValueText(byte, percent);
     set([&](Seen& s) { s.offset = text; });
 }
