@@ -11,6 +11,8 @@ const std::array<wxColour, 6> lightProgramColours = {
 };
 const wxColour amber(255, 200, 0);
 const wxColour red(200, 0, 0);
+const wxColour blue(0, 100, 255);
+const wxColour white(255, 255, 255);
 
 // Legible on both backgrounds a text colour meets: the window's and the marked line's.
 wxColour legibleText(const wxColour& wanted, const wxColour& background,
@@ -38,6 +40,10 @@ EditorColours editorColours(const SystemPalette& palette) {
     colours.faultText = legibleOn(red, colours.faultBackground, editorTextContrast);
     colours.faultMark = legibleOn(red, palette.face, editorMarkContrast);
     colours.faultUnderline = legibleOn(red, palette.window, editorMarkContrast);
+    colours.noteBackground = mixColours(palette.window, blue, 0.12);
+    colours.noteText = legibleOn(blue, colours.noteBackground, editorTextContrast);
+    colours.noteMark = legibleOn(blue, palette.face, editorMarkContrast);
+    colours.noteGlyph = legibleOn(white, colours.noteMark, editorTextContrast);
     colours.program[0] = palette.windowText;
     for (std::size_t i = 0; i < colours.program.size(); ++i) {
         const wxColour& wanted = i == 0 ? palette.windowText : lightProgramColours[i];

@@ -21,8 +21,12 @@ struct EditorColours {
     wxColour playedArrowFill;
     wxColour faultText;  // the fault's text below its line
     wxColour faultBackground;
-    wxColour faultMark;               // the sign in the margin
-    wxColour faultUnderline;          // the squiggle under the faulty line
+    wxColour faultMark;       // the sign in the margin
+    wxColour faultUnderline;  // the squiggle under the faulty line
+    wxColour noteText;        // a note about the line below the line it names
+    wxColour noteBackground;
+    wxColour noteMark;                // the information sign in the margin: its disc
+    wxColour noteGlyph;               // and the letter on it
     std::array<wxColour, 6> program;  // by ProgramStyle; `plain` is the theme's text colour
 
     const wxColour& of(ProgramStyle style) const { return program[static_cast<int>(style)]; }

@@ -34,6 +34,7 @@ class wxStaticText;
 class TimelinePage;
 class TypingCheck;
 struct ProgramCheckResult;
+struct DryRunResult;
 class Settings;
 class WindowTarget;
 
@@ -119,6 +120,8 @@ class MyFrame : public wxFrame {
     // The status bar's field of the link: the port and the model that answered.
     void showLinkStatus();
     void showProgramLine(unsigned line, const std::string& program);
+    // The dry run's notes about the line, in the editor while it holds the program they are for.
+    void showLineNotes(const std::string& program, const DryRunResult& result);
 
     // --- closing (MyFrame.cpp)
     void OnClose(wxCloseEvent& event);

@@ -3,6 +3,7 @@
 #include <wx/statusbr.h>
 
 #include "FaultReport.h"
+#include "LineNoteMarks.h"
 #include "MyFrame.h"
 #include "TimelinePage.h"
 #include "TypingCheck.h"
@@ -14,6 +15,9 @@ void MyFrame::createTimelinePage() {
     });
     timelinePage->onLineClicked(
         [this](unsigned line, const std::string& program) { showProgramLine(line, program); });
+    timelinePage->onResult([this](const std::string& program, const DryRunResult& result) {
+        showLineNotes(program, result);
+    });
     consoleTab->AddPage(timelinePage, "Timeline", false);
 }
 
@@ -48,4 +52,10 @@ void MyFrame::showProgramLine(unsigned line, const std::string& program) {
     const long offset = static_cast<long>(engineLineOffset(program, line));
     m_pTextCtrl->showLine(m_pTextCtrl->LineFromPosition(static_cast<int>(offset)));
     m_pTextCtrl->SetFocus();
+}
+
+void MyFrame::showLineNotes(const std::string& program, const DryRunResult& result) {
+    const std::optional<std::vector<LineNoteMark>> notes =
+        lineNoteMarks(program, result, std::string(m_pTextCtrl->GetValue().utf8_str()));
+    if (notes) m_pTextCtrl->markNotes(*notes);
 }

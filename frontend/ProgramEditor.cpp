@@ -8,6 +8,8 @@
 
 #include "EditorColours.h"
 #include "FileProblem.h"
+#include "LineNoteMarks.h"
+#include "NoteSymbol.h"
 #include "PlayedLineView.h"
 #include "ProgramLexer.h"
 
@@ -21,9 +23,13 @@ constexpr int markerMarginWidth = 14;
 constexpr int playedBackground = 0;
 constexpr int playedArrow = 1;
 constexpr int faultSign = 2;
+constexpr int noteSign = 3;
 constexpr int faultIndicator = 0;
-// Styles 0 to 5 are ProgramStyle's; the fault's text below its line has a style of its own.
+// Styles 0 to 5 are ProgramStyle's; the texts below a line have styles of their own.
 constexpr int faultTextStyle = 8;
+constexpr int noteTextStyle = 9;
+// The information sign's side in pixels: within the marker margin and a line's height.
+constexpr int noteSignSize = 12;
 
 int styleNumber(ProgramStyle style) {
     return static_cast<int>(style);
@@ -40,6 +46,7 @@ ProgramEditor::ProgramEditor(wxWindow* parent)
     Bind(wxEVT_STC_STYLENEEDED, &ProgramEditor::OnStyleNeeded, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &ProgramEditor::OnThemeChanged, this);
     Bind(wxEVT_STC_UPDATEUI, &ProgramEditor::OnUpdateUI, this);
+    Bind(wxEVT_STC_MODIFIED, &ProgramEditor::OnModified, this);
 }
 
 void ProgramEditor::startDocument() {
@@ -63,6 +70,9 @@ void ProgramEditor::setUpAppearance() {
     StyleSetForeground(faultTextStyle, colours.faultText);
     StyleSetBackground(faultTextStyle, colours.faultBackground);
     StyleSetItalic(faultTextStyle, true);
+    StyleSetForeground(noteTextStyle, colours.noteText);
+    StyleSetBackground(noteTextStyle, colours.noteBackground);
+    StyleSetItalic(noteTextStyle, true);
     StyleSetForeground(wxSTC_STYLE_LINENUMBER, colours.marginText);
     StyleSetBackground(wxSTC_STYLE_LINENUMBER, colours.marginBackground);
     SetCaretForeground(colours.caret);
@@ -74,7 +84,7 @@ void ProgramEditor::setUpAppearance() {
     SetMarginWidth(lineNumberMargin, TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
     SetMarginType(markerMargin, wxSTC_MARGIN_SYMBOL);
     SetMarginWidth(markerMargin, markerMarginWidth);
-    SetMarginMask(markerMargin, (1 << playedArrow) | (1 << faultSign));
+    SetMarginMask(markerMargin, (1 << playedArrow) | (1 << faultSign) | (1 << noteSign));
     SetWrapMode(wxSTC_WRAP_NONE);
     // The program text is what the engine reads; the control's own menu would not change that,
     // but a tab typed should stay a tab.
@@ -85,6 +95,11 @@ void ProgramEditor::setUpMarkers(const EditorColours& colours) {
     MarkerDefine(playedBackground, wxSTC_MARK_BACKGROUND, wxNullColour, colours.playedBackground);
     MarkerDefine(playedArrow, wxSTC_MARK_SHORTARROW, colours.playedArrow, colours.playedArrowFill);
     MarkerDefine(faultSign, wxSTC_MARK_CIRCLE, colours.faultMark, colours.faultMark);
+    RGBAImageSetWidth(noteSignSize);
+    RGBAImageSetHeight(noteSignSize);
+    const std::vector<unsigned char> sign =
+        noteSymbolPixels(noteSignSize, colours.noteMark, colours.noteGlyph);
+    MarkerDefineRGBAImage(noteSign, sign.data());
     IndicatorSetStyle(faultIndicator, wxSTC_INDIC_SQUIGGLE);
     IndicatorSetForeground(faultIndicator, colours.faultUnderline);
     AnnotationSetVisible(wxSTC_ANNOTATION_BOXED);
@@ -169,6 +184,7 @@ void ProgramEditor::OnUpdateUI(wxStyledTextEvent& event) {
 }
 
 void ProgramEditor::markFault(int line, const wxString& fault) {
+    if (line >= 0) clearNotes();
     if (faultLineNumber >= 0) {
         AnnotationClearAll();
         MarkerDeleteAll(faultSign);
@@ -187,6 +203,48 @@ void ProgramEditor::markFault(int line, const wxString& fault) {
     const int end = GetLineEndPosition(faultLineNumber);
     SetIndicatorCurrent(faultIndicator);
     IndicatorFillRange(start, end > start ? end - start : 1);
+}
+
+void ProgramEditor::markNotes(const std::vector<LineNoteMark>& notes) {
+    clearNotes();
+    if (faultLineNumber >= 0) return;
+    for (const LineNoteMark& note : notes) {
+        const int line = LineFromPosition(static_cast<int>(note.offset));
+        AnnotationSetText(line, wxString::FromUTF8(note.text));
+        AnnotationSetStyle(line, noteTextStyle);
+        MarkerAdd(line, noteSign);
+        notesShown = true;
+    }
+}
+
+// The notes' lines have moved with the text since they were marked: their signs say where.
+void ProgramEditor::clearNotes() {
+    notesClearing = false;
+    if (!notesShown) return;
+    for (int line : noteLines())
+        if (AnnotationGetStyle(line) == noteTextStyle) AnnotationSetText(line, wxString());
+    MarkerDeleteAll(noteSign);
+    notesShown = false;
+}
+
+std::vector<int> ProgramEditor::noteLines() {
+    std::vector<int> lines;
+    for (int line = MarkerNext(0, 1 << noteSign); line >= 0;
+         line = MarkerNext(line + 1, 1 << noteSign))
+        lines.push_back(line);
+    return lines;
+}
+
+// Notes stand for the text they were made for. The control is not to be changed while it
+// reports a change, so they go right after.
+void ProgramEditor::OnModified(wxStyledTextEvent& event) {
+    event.Skip();
+    if ((event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) == 0) return;
+    if (!notesShown || notesClearing) return;
+    notesClearing = true;
+    CallAfter([this] {
+        if (notesClearing) clearNotes();
+    });
 }
 
 void ProgramEditor::showLine(int line) {

@@ -2,13 +2,16 @@
 #include <wx/stc/stc.h>
 
 #include <optional>
+#include <vector>
 
 struct EditorColours;
+struct LineNoteMark;
 
 // The program editor: the toolkit's styled text control with a fixed-pitch font, line numbers
 // and the program's colours (ProgramLexer). During a run it marks the line being played; a
 // fault found by a check is marked on its line with the fault's text below it. Positions are
-// bytes of the UTF-8 text, as the engine counts them.
+// bytes of the UTF-8 text, as the engine counts them. Notes about the line are marked the way a
+// fault is, with a sign of their own, and go with the first change of the text.
 class ProgramEditor : public wxStyledTextCtrl {
   public:
     explicit ProgramEditor(wxWindow* parent);
@@ -34,6 +37,12 @@ class ProgramEditor : public wxStyledTextCtrl {
     void markFault(int line, const wxString& fault);
     void clearFault() { markFault(-1, wxString()); }
     int faultLine() const { return faultLineNumber; }
+    // Marks each note's line with the information sign and the note's text below it, in place
+    // of the notes shown; none while a fault is marked. The cursor stays where it is.
+    void markNotes(const std::vector<LineNoteMark>& notes);
+    void clearNotes();
+    // The lines (0-based) that carry a note's sign, top to bottom.
+    std::vector<int> noteLines();
     // Puts the cursor at the start of `line` and scrolls it into view.
     void showLine(int line);
 
@@ -50,11 +59,14 @@ class ProgramEditor : public wxStyledTextCtrl {
     void OnStyleNeeded(wxStyledTextEvent& event);
     void styleLine(int line);
     void OnUpdateUI(wxStyledTextEvent& event);
+    void OnModified(wxStyledTextEvent& event);
     void followPlayedLine();
     std::optional<long> msSinceUserScroll() const;
 
     int playedLineNumber = -1;
     int faultLineNumber = -1;
+    bool notesShown = false;
+    bool notesClearing = false;            // a change of the text asked for the notes to go
     int followedFirstLine = -1;            // the top line the last follow scrolled to
     std::optional<long> userScrolledAtMs;  // wall time of the user's last scroll
 };

@@ -126,6 +126,8 @@ void TimelinePage::accept(const DryRunWorker::Outcome& outcome) {
     }
     plotCanvas->markStale(faulty);
     showTexts();
+    for (const ResultListener& listener : resultListeners)
+        listener(outcome.program, outcome.result);
 }
 
 void TimelinePage::followRun(RunView view) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DryRun.h"
 #include "DryRunWorker.h"
@@ -30,6 +31,7 @@ class TimelinePage : public wxPanel {
     };
     using TextListener = std::function<void(const wxString&)>;
     using LineListener = std::function<void(unsigned line, const std::string& program)>;
+    using ResultListener = std::function<void(const std::string& program, const DryRunResult&)>;
     static constexpr int followMs = 100;
 
     TimelinePage(wxWindow* parent, Dialogs& dialogs, std::function<wxString()> exportDir);
@@ -52,6 +54,10 @@ class TimelinePage : public wxPanel {
     void onSummary(TextListener listener) { summaryListener = std::move(listener); }
     // A click on a step: its 1-based program line and the program it belongs to.
     void onLineClicked(LineListener listener) { lineListener = std::move(listener); }
+
+    // Every dry run result the page takes, with the program it was played from, e.g. for the
+    // editor's notes about the line.
+    void onResult(ResultListener listener) { resultListeners.push_back(std::move(listener)); }
 
     // Asks for a file and writes the picture to it; false when nothing was written.
     bool exportPicture();
@@ -106,6 +112,7 @@ class TimelinePage : public wxPanel {
     wxTimer followTimer;
     TextListener summaryListener;
     LineListener lineListener;
+    std::vector<ResultListener> resultListeners;
     wxString lastSummary;
     wxString runEnding;
     std::unique_ptr<DryRunWorker> worker;  // its results come back through CallAfter

@@ -12,8 +12,10 @@
 
 #include "BoundedWait.h"
 #include "CommandIds.h"
+#include "DryRun.h"
 #include "EditorColours.h"
 #include "FrameFixture.h"
+#include "TimelineText.h"
 
 using Label = DisplayTarget::Label;
 
@@ -155,6 +157,55 @@ TEST_F(EditorTest, TypingMarksTheFirstFaultAfterAPauseAndClearsItWhenMended) {
     // Checking is all it did: no run, nothing sent to the generator.
     EXPECT_FALSE(peer().running());
     EXPECT_TRUE(generator->received().empty());
+}
+
+// Steps of 1 ms that take longer on the serial line: the sweep's line gets a note, a slower
+// program none, and a result made for an older text marks nothing.
+TEST_F(EditorTest, TheCheckAsYouTypeNotesALineThatCannotKeepItsDwell) {
+    std::vector<std::string> results;  // the programs of the dry runs the window took
+    peer().timelinePage()->onResult(
+        [&](const std::string& program, const DryRunResult&) { results.push_back(program); });
+    const std::string fast = "# fast\ndwell 0.001\nsweep 1000 3000 1\n";
+    const std::string slow = "# slow\ndwell 100\nsweep 1000 3000 1\n";
+    editor().SetValue(fast);
+    editor().GotoPos(3);
+    ASSERT_TRUE(pumpUntil([this] { return editor().noteLines() == std::vector<int>{2}; }));
+    const DryRunResult* shown = peer().timelinePage()->shownResult();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->lineNotes.size(), 1u);
+    EXPECT_EQ(editor().AnnotationGetText(2),
+              wxString::FromUTF8(lineNoteText(shown->lineNotes.front(), *shown)));
+    EXPECT_TRUE(editor().AnnotationGetText(2).StartsWith("note: line 3: steps of 1 ms take "));
+    EXPECT_EQ(editor().faultLine(), -1);
+    EXPECT_EQ(editor().GetCurrentPos(), 3);  // the note does not move the cursor
+
+    editor().SetValue(slow);
+    ASSERT_TRUE(pumpUntil([&] { return !results.empty() && results.back() == slow; }));
+    EXPECT_TRUE(editor().noteLines().empty());
+    for (int line = 0; line < editor().GetLineCount(); ++line)
+        EXPECT_EQ(editor().AnnotationGetText(line), "") << line;
+
+    // The fast program's result, arriving after the text changed, is not for this text.
+    peer().showLineNotes(fast, dryRun(fast, GeneratorModel::widest()));
+    EXPECT_TRUE(editor().noteLines().empty());
+    EXPECT_EQ(editor().AnnotationGetText(2), "");
+}
+
+TEST_F(EditorTest, AFaultShowsNoNotes) {
+    const std::string fast = "dwell 0.001\nsweep 1000 3000 1\n";
+    editor().SetValue(fast);
+    ASSERT_TRUE(pumpUntil([this] { return editor().noteLines() == std::vector<int>{1}; }));
+    editor().AppendText("bogus\n");
+    ASSERT_TRUE(pumpUntil([this] { return editor().faultLine() == 2; }));
+    EXPECT_TRUE(editor().noteLines().empty());
+    EXPECT_EQ(editor().AnnotationGetText(1), "");
+    // Notes made for the text before the fault stay out while the fault is marked.
+    const std::string faulty(editor().GetValue().utf8_str());
+    DryRunResult withNotes = dryRun(fast, GeneratorModel::widest());
+    ASSERT_FALSE(withNotes.lineNotes.empty());
+    peer().showLineNotes(faulty, withNotes);
+    EXPECT_TRUE(editor().noteLines().empty());
+    EXPECT_EQ(editor().AnnotationGetText(2), "bogus");
 }
 
 TEST_F(EditorTest, NothingIsCheckedWhileARunIsActive) {

@@ -12,14 +12,19 @@
 #include <thread>
 
 #include "ColourContrast.h"
+#include "DryRun.h"
 #include "EditorColours.h"
 #include "FaultReport.h"
+#include "FrameFixture.h"
+#include "LineNoteMarks.h"
+#include "NoteSymbol.h"
 #include "PendingDisplay.h"
 #include "PlayedLineView.h"
 #include "ProgramCheck.h"
 #include "ProgramEditor.h"
 #include "ProgramLexer.h"
 #include "ProgramSearch.h"
+#include "TimelineText.h"
 
 namespace {
 
@@ -261,9 +266,15 @@ TEST(EditorColoursTest, EveryTextReadsOnItsBackgroundInEveryTheme) {
         EXPECT_GE(contrastRatio(c.faultMark, c.marginBackground), editorMarkContrast);
         EXPECT_GE(contrastRatio(c.faultUnderline, c.background), editorMarkContrast);
         EXPECT_GE(contrastRatio(c.playedArrow, c.marginBackground), editorMarkContrast);
-        // The played line and the fault stay told apart from the rest of the text.
+        EXPECT_GE(contrastRatio(c.noteText, c.noteBackground), editorTextContrast);
+        EXPECT_GE(contrastRatio(c.noteMark, c.marginBackground), editorMarkContrast);
+        EXPECT_GE(contrastRatio(c.noteGlyph, c.noteMark), editorTextContrast);
+        // The played line, the fault and the notes stay told apart from the rest of the text,
+        // and a note's sign from a fault's.
         EXPECT_NE(c.playedBackground, c.background);
         EXPECT_NE(c.faultBackground, c.background);
+        EXPECT_NE(c.noteBackground, c.background);
+        EXPECT_GE(colourDistance(c.noteMark, c.faultMark), distinctColours);
         // The played line is not mistaken for a selection.
         EXPECT_GE(colourDistance(c.playedBackground, c.selectionBackground), distinctColours);
     }
@@ -445,4 +456,181 @@ TEST_F(SearchTest, ReplaceAllIsOneUndoStepAndAReadOnlyEditorIsLeftAlone) {
     editor->SetSelection(0, 4);
     EXPECT_FALSE(replaceInEditor(*editor, "1000", "25", wxFR_DOWN));
     EXPECT_EQ(editor->GetText(), "1000 1000x 1000\n");
+}
+
+// Notes about the line: from a dry run's result to the editor's lines.
+
+TEST(LineNoteMarksTest, AFastProgramsNoteGoesToItsLineInTheTextItWasMadeFor) {
+    // Two-byte line breaks and a character beyond ASCII before the noted line.
+    const std::string program = "# \xc3\xa9t\xc3\xa9\r\ndwell 0.001\r\nsweep 1000 3000 1\r\n";
+    const DryRunResult result = dryRun(program, GeneratorModel::widest());
+    ASSERT_EQ(result.lineNotes.size(), 1u);
+    const std::optional<std::vector<LineNoteMark>> marks = lineNoteMarks(program, result, program);
+    ASSERT_TRUE(marks.has_value());
+    ASSERT_EQ(marks->size(), 1u);
+    EXPECT_EQ(marks->front().offset, program.find("sweep"));
+    EXPECT_EQ(marks->front().text, lineNoteText(result.lineNotes.front(), result));
+    EXPECT_EQ(marks->front().text.rfind("note: line 3: steps of 1 ms take ", 0), 0u)
+        << marks->front().text;
+}
+
+TEST(LineNoteMarksTest, OnlyAResultForTheEditorsTextWithoutAFaultMarksLines) {
+    const std::string fast = "dwell 0.001\nsweep 1000 3000 1\n";
+    const std::string slow = "dwell 100\nsweep 1000 3000 1\n";
+    const std::string faulty = fast + "bogus\n";
+    const DryRunResult fastRun = dryRun(fast, GeneratorModel::widest());
+    ASSERT_FALSE(fastRun.lineNotes.empty());
+    // A result that says it found a fault, notes or not, marks nothing.
+    DryRunResult faultWithNotes = fastRun;
+    faultWithNotes.ending = DryRunResult::Ending::fault;
+    struct Case {
+        const char* what;
+        std::string program;
+        DryRunResult result;
+        std::string editorText;
+        std::optional<std::size_t> notes;  // nullopt: the result is not for this text
+    };
+    const Case cases[] = {
+        {"fast, for the text shown", fast, fastRun, fast, 1},
+        {"fast, the text changed since", fast, fastRun, slow, std::nullopt},
+        {"fast, a line added since", fast, fastRun, fast + "1000\n", std::nullopt},
+        {"slow: the line keeps its dwell", slow, dryRun(slow, GeneratorModel::widest()), slow, 0},
+        {"a fault", faulty, dryRun(faulty, GeneratorModel::widest()), faulty, 0},
+        {"a fault's result with notes", fast, faultWithNotes, fast, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::vector<LineNoteMark>> marks =
+            lineNoteMarks(c.program, c.result, c.editorText);
+        ASSERT_EQ(marks.has_value(), c.notes.has_value());
+        if (marks) {
+            EXPECT_EQ(marks->size(), *c.notes);
+        }
+    }
+}
+
+TEST(LineNoteMarksTest, EveryNoteKeepsItsOwnLine) {
+    const std::string program = "a\r\nb\nc\n\rd\n";
+    DryRunResult result;
+    result.totalMs = 5200;
+    result.lineNotes = {{4, 1, 2604}, {2, 2, 3646}};
+    const std::optional<std::vector<LineNoteMark>> marks = lineNoteMarks(program, result, program);
+    ASSERT_TRUE(marks.has_value());
+    ASSERT_EQ(marks->size(), 2u);
+    EXPECT_EQ((*marks)[0].offset, program.find('d'));
+    EXPECT_EQ((*marks)[1].offset, program.find('b'));
+    EXPECT_EQ((*marks)[0].text,
+              "note: line 4: steps of 1 ms take 2.6 ms on the line; the run lasts 5.2 s");
+}
+
+TEST(NoteSymbolTest, ADiscWithAnIOnItAndClearCorners) {
+    const int size = 12;
+    const wxColour disc(0, 100, 255);
+    const wxColour glyph(255, 255, 255);
+    const std::vector<unsigned char> pixels = noteSymbolPixels(size, disc, glyph);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size * size * 4));
+    auto at = [&](int row, int column) {
+        const unsigned char* p = &pixels[static_cast<std::size_t>(row * size + column) * 4];
+        return std::make_pair(wxColour(p[0], p[1], p[2]), static_cast<int>(p[3]));
+    };
+    struct Case {
+        const char* what;
+        int row, column;
+        const wxColour* colour;  // null: see-through
+    };
+    const Case cases[] = {
+        {"top left corner", 0, 0, nullptr},
+        {"bottom right corner", 11, 11, nullptr},
+        {"the i's dot", 3, 5, &glyph},
+        {"the i's stem", 7, 6, &glyph},
+        {"between dot and stem", 4, 6, &disc},
+        {"the disc left of the i", 6, 2, &disc},
+        {"the disc right of the i", 6, 9, &disc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [colour, alpha] = at(c.row, c.column);
+        if (c.colour == nullptr) {
+            EXPECT_EQ(alpha, 0);
+        } else {
+            EXPECT_EQ(alpha, 255);
+            EXPECT_EQ(colour, *c.colour);
+        }
+    }
+}
+
+namespace {
+
+// A program editor of its own, in a frame that is never shown.
+class EditorNotesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "notes", wxDefaultPosition, wxSize(400, 300));
+        editor = new ProgramEditor(frame);
+        editor->SetSize(400, 300);
+        wxString text;
+        for (int line = 0; line < 20; ++line) text << "1000\n";
+        editor->SetValue(text);
+        editor->GotoPos(editor->PositionFromLine(7) + 2);
+    }
+    void TearDown() override { delete frame; }
+    LineNoteMark note(int line, const std::string& text) const {
+        return {static_cast<std::size_t>(editor->PositionFromLine(line)), text};
+    }
+
+    wxFrame* frame = nullptr;
+    ProgramEditor* editor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorNotesTest, NotesMarkTheirLinesWithTheirTextAndReplaceTheLastOnes) {
+    const int caret = editor->GetCurrentPos();
+    editor->markNotes({note(3, "note: three"), note(10, "note: ten")});
+    EXPECT_EQ(editor->noteLines(), (std::vector<int>{3, 10}));
+    EXPECT_EQ(editor->AnnotationGetText(3), "note: three");
+    EXPECT_EQ(editor->AnnotationGetText(10), "note: ten");
+    EXPECT_EQ(editor->GetCurrentPos(), caret);
+    // The sign shows in the margin beside the line numbers, and is not the fault's.
+    const int noteSign = editor->MarkerGet(3);
+    EXPECT_NE(noteSign & editor->GetMarginMask(1), 0);
+    editor->markFault(3, "fault");
+    EXPECT_NE(editor->MarkerGet(3), noteSign);
+    editor->clearFault();
+    editor->markNotes({note(3, "note: three"), note(10, "note: ten")});
+    EXPECT_EQ(editor->MarkerGet(3), noteSign);
+
+    editor->markNotes({note(5, "note: five")});
+    EXPECT_EQ(editor->noteLines(), (std::vector<int>{5}));
+    EXPECT_EQ(editor->AnnotationGetText(3), "");
+    EXPECT_EQ(editor->AnnotationGetText(10), "");
+    editor->clearNotes();
+    EXPECT_TRUE(editor->noteLines().empty());
+    EXPECT_EQ(editor->AnnotationGetText(5), "");
+}
+
+TEST_F(EditorNotesTest, AChangeOfTheTextTakesTheNotesAway) {
+    for (int line : {0, 12}) {
+        SCOPED_TRACE(line);
+        editor->markNotes({note(4, "note: four"), note(12, "note: twelve")});
+        editor->GotoPos(editor->PositionFromLine(line));
+        editor->AddText("2000\n");  // as if typed
+        ASSERT_TRUE(pumpUntil([this] { return editor->noteLines().empty(); }));
+        for (int i = 0; i < editor->GetLineCount(); ++i)
+            EXPECT_EQ(editor->AnnotationGetText(i), "") << i;
+    }
+}
+
+TEST_F(EditorNotesTest, AFaultTakesTheNotesAwayAndKeepsNewOnesOut) {
+    editor->markNotes({note(4, "note: four")});
+    editor->markFault(9, "dwell:syntax error");
+    EXPECT_TRUE(editor->noteLines().empty());
+    EXPECT_EQ(editor->AnnotationGetText(4), "");
+    EXPECT_EQ(editor->AnnotationGetText(9), "dwell:syntax error");
+    editor->markNotes({note(4, "note: four")});
+    EXPECT_TRUE(editor->noteLines().empty());
+    EXPECT_EQ(editor->AnnotationGetText(9), "dwell:syntax error");
+    editor->clearFault();
+    editor->markNotes({note(4, "note: four")});
+    EXPECT_EQ(editor->noteLines(), (std::vector<int>{4}));
 }

@@ -57,6 +57,9 @@ struct MyFrameTestPeer {
     bool running() const { return frame.runActive(); }
     wxHtmlHelpController& help() const { return frame.help; }
     wxFileHistory& recentFiles() const { return frame.recentFiles; }
+    void showLineNotes(const std::string& program, const DryRunResult& result) const {
+        frame.showLineNotes(program, result);
+    }
     bool engineActive() const { return frame.runControls.flag().engineActive.load(); }
 
     MyFrame& frame;
