@@ -30,6 +30,8 @@ constexpr int faultTextStyle = 8;
 constexpr int noteTextStyle = 9;
 // The information sign's side in pixels: within the marker margin and a line's height.
 constexpr int noteSignSize = 12;
+// How long the pointer rests on a sign before its text shows.
+constexpr int signTipMs = 400;
 
 int styleNumber(ProgramStyle style) {
     return static_cast<int>(style);
@@ -47,6 +49,9 @@ ProgramEditor::ProgramEditor(wxWindow* parent)
     Bind(wxEVT_SYS_COLOUR_CHANGED, &ProgramEditor::OnThemeChanged, this);
     Bind(wxEVT_STC_UPDATEUI, &ProgramEditor::OnUpdateUI, this);
     Bind(wxEVT_STC_MODIFIED, &ProgramEditor::OnModified, this);
+    Bind(wxEVT_STC_DWELLSTART, &ProgramEditor::OnDwellStart, this);
+    Bind(wxEVT_STC_DWELLEND, &ProgramEditor::OnDwellEnd, this);
+    SetMouseDwellTime(signTipMs);
 }
 
 void ProgramEditor::startDocument() {
@@ -73,6 +78,8 @@ void ProgramEditor::setUpAppearance() {
     StyleSetForeground(noteTextStyle, colours.noteText);
     StyleSetBackground(noteTextStyle, colours.noteBackground);
     StyleSetItalic(noteTextStyle, true);
+    CallTipSetForeground(colours.noteText);
+    CallTipSetBackground(colours.noteBackground);
     StyleSetForeground(wxSTC_STYLE_LINENUMBER, colours.marginText);
     StyleSetBackground(wxSTC_STYLE_LINENUMBER, colours.marginBackground);
     SetCaretForeground(colours.caret);
@@ -245,6 +252,31 @@ void ProgramEditor::OnModified(wxStyledTextEvent& event) {
     CallAfter([this] {
         if (notesClearing) clearNotes();
     });
+}
+
+wxString ProgramEditor::signTextAt(const wxPoint& point) {
+    const int marginStart = GetMarginWidth(lineNumberMargin);
+    if (point.x < marginStart || point.x >= marginStart + GetMarginWidth(markerMargin))
+        return wxString();
+    // Below a line's own row lie its boxed texts, which belong to no sign.
+    const int line = LineFromPosition(PositionFromPoint(point));
+    const int top = PointFromPosition(PositionFromLine(line)).y;
+    if (point.y < top || point.y >= top + TextHeight(line)) return wxString();
+    if ((MarkerGet(line) & ((1 << faultSign) | (1 << noteSign))) == 0) return wxString();
+    return AnnotationGetText(line);
+}
+
+void ProgramEditor::OnDwellStart(wxStyledTextEvent& event) {
+    event.Skip();
+    const wxPoint point(event.GetX(), event.GetY());
+    const wxString text = signTextAt(point);
+    if (text.empty()) return;
+    CallTipShow(PositionFromLine(LineFromPosition(PositionFromPoint(point))), text);
+}
+
+void ProgramEditor::OnDwellEnd(wxStyledTextEvent& event) {
+    event.Skip();
+    if (CallTipActive()) CallTipCancel();
 }
 
 void ProgramEditor::showLine(int line) {

@@ -43,6 +43,9 @@ class ProgramEditor : public wxStyledTextCtrl {
     void clearNotes();
     // The lines (0-based) that carry a note's sign, top to bottom.
     std::vector<int> noteLines();
+    // The text of the fault or note whose sign is at `point` (in the editor's pixels); empty
+    // elsewhere. The pointer resting on a sign shows it, for a text too wide for the window.
+    wxString signTextAt(const wxPoint& point);
     // Puts the cursor at the start of `line` and scrolls it into view.
     void showLine(int line);
 
@@ -60,6 +63,8 @@ class ProgramEditor : public wxStyledTextCtrl {
     void styleLine(int line);
     void OnUpdateUI(wxStyledTextEvent& event);
     void OnModified(wxStyledTextEvent& event);
+    void OnDwellStart(wxStyledTextEvent& event);
+    void OnDwellEnd(wxStyledTextEvent& event);
     void followPlayedLine();
     std::optional<long> msSinceUserScroll() const;
 

@@ -634,3 +634,44 @@ TEST_F(EditorNotesTest, AFaultTakesTheNotesAwayAndKeepsNewOnesOut) {
     editor->markNotes({note(4, "note: four")});
     EXPECT_EQ(editor->noteLines(), (std::vector<int>{4}));
 }
+
+// The pointer resting on a sign shows its text in a tip: all of it, however narrow the window.
+TEST_F(EditorNotesTest, ThePointerOnASignShowsItsText) {
+    editor->markNotes({note(3, "note: three")});
+    auto rowOf = [this](int line) {
+        return editor->PointFromPosition(editor->PositionFromLine(line)).y +
+               editor->TextHeight(line) / 2;
+    };
+    const int sign = editor->GetMarginWidth(0) + editor->GetMarginWidth(1) / 2;
+    const int text = editor->GetMarginWidth(0) + editor->GetMarginWidth(1) + 10;
+    struct Case {
+        const char* what;
+        wxPoint point;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the note's sign", {sign, rowOf(3)}, "note: three"},
+        {"the line's text", {text, rowOf(3)}, ""},
+        {"the line number", {2, rowOf(3)}, ""},
+        {"a line without a sign", {sign, rowOf(2)}, ""},
+        {"the box below the line", {sign, rowOf(3) + editor->TextHeight(3)}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(editor->signTextAt(c.point), c.shown);
+    }
+    editor->markFault(6, "dwell:syntax error");
+    EXPECT_EQ(editor->signTextAt({sign, rowOf(6)}), "dwell:syntax error");
+
+    wxStyledTextEvent rest(wxEVT_STC_DWELLSTART, editor->GetId());
+    rest.SetX(sign);
+    rest.SetY(rowOf(6));
+    editor->ProcessWindowEvent(rest);
+    EXPECT_TRUE(editor->CallTipActive());
+    wxStyledTextEvent leave(wxEVT_STC_DWELLEND, editor->GetId());
+    editor->ProcessWindowEvent(leave);
+    EXPECT_FALSE(editor->CallTipActive());
+    rest.SetY(rowOf(5));
+    editor->ProcessWindowEvent(rest);
+    EXPECT_FALSE(editor->CallTipActive());
+}
