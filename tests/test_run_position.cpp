@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "DryRun.h"
 #include "PlayerRig.h"
 #include "RunPosition.h"
+#include "ToolkitInit.h"
 
 namespace {
 
@@ -93,3 +95,40 @@ TEST(PauseStatement, MarksItsLine) {
 }
 
 }  // namespace
+
+// A run from a start point stands nowhere until its first step, then at that step's place on
+// the schedule: the cursor and the time left carry on from there, never from 0.
+TEST(RunPosition, ARunFromAStartPointStandsAtItsFirstStep) {
+    // Read right after the position has taken each event in.
+    struct Probe : RunEvents {
+        const RunPosition* position = nullptr;
+        std::vector<std::optional<std::int64_t>> atPass, atStep;
+        bool inPass = false;  // the start state plays a step of its own before
+        void passBegins(const Program&) override {
+            inPass = true;
+            atPass.push_back(position->positionMs());
+        }
+        void stepBegan(const StepBegan&) override {
+            if (inPass) atStep.push_back(position->positionMs());
+        }
+    };
+    ensureToolkit();
+    const std::string program = "dwell 1\n100\n200\n300\n400\n";
+    const DryRunResult whole = dryRun(program, GeneratorModel());
+    ASSERT_EQ(whole.rows.size(), 4u);
+    for (const StartPoint& start : {StartPoint(), StartPoint::at(2500), StartPoint::fromLine(5)}) {
+        FollowedRun run;
+        Probe probe;
+        probe.position = &run.position;
+        run.rig.events.add(&probe);
+        run.rig.start = start;
+        run.run(program, {});
+        const std::size_t first = start.fromTop()                        ? 0
+                                  : start.kind == StartPoint::Kind::line ? 3
+                                                                         : 2;
+        EXPECT_EQ(probe.atPass, (std::vector<std::optional<std::int64_t>>{std::nullopt}));
+        ASSERT_FALSE(probe.atStep.empty());
+        EXPECT_EQ(probe.atStep.front(), whole.rows[first].startMs) << first;
+        EXPECT_EQ(probe.atStep.size(), whole.rows.size() - first);
+    }
+}

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "DryRun.h"
+#include "EarlyEnd.h"
 #include "Engine.h"
 #include "EventFanOut.h"
+#include "Parse.h"
 #include "RecordingPort.h"
 #include "StartPoint.h"
+#include "StartReach.h"
 #include "ToolkitInit.h"
 #include "VirtualClock.h"
 
@@ -282,6 +285,77 @@ TEST(StartPoint, ResumedDryRunBeginsAtTheStepAndEndsWithTheWholeRun) {
         EXPECT_EQ(resumed.rows[i].lengthMs, whole.rows[i + 1].lengthMs) << i;
         EXPECT_EQ(resumed.rows[i].line, whole.rows[i + 1].line) << i;
     }
+}
+
+// The window and zelt-run name the same reason for a point the run never gets to.
+TEST(StartPoint, TheReasonAPointIsNeverReached) {
+    ensureToolkit();
+    const std::string program = "dwell 1\n100\n200\nlabel never\n300\ngoto end\n400\nlabel end\n";
+    const struct {
+        StartPoint start;
+        const char* reason;
+    } cases[] = {
+        {StartPoint::at(3000), "beyond the end of the program"},
+        {StartPoint::fromLine(4), "the line plays no step"},
+        {StartPoint::fromLine(1), "the line plays no step"},  // not the start state's moment
+        {StartPoint::fromLine(40), "the program has 9 lines"},  // the empty one after the break
+        {StartPoint::fromLine(7), "the run never plays a step of this line"},
+        {StartPoint::at(2999), ""},
+        {StartPoint::fromLine(5), ""},
+        {StartPoint(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(startNotReachedReason(program, modelOf(1, 1, 0), c.start), c.reason)
+            << startPointText(c.start);
+    EXPECT_EQ(startNotReachedReason("1000\nbogus\n", modelOf(1, 1, 0), StartPoint::fromLine(9)), "")
+        << "a faulty program: the run reports its fault";
+}
+
+// A click on the timeline starts the run at the row's program time: from there the run plays
+// that very row first, also where the line makes steps longer than their dwell.
+TEST(StartPoint, EachRowTellsTheProgramTimeARunStartedThereBeginsAt) {
+    ensureToolkit();
+    const std::string program = "dwell 0.001\nsweep 1000 1010 2\ndwell 1\n500\npause 1\n600\n";
+    const DryRunResult whole = dryRun(program, modelOf(1, 1, 0));
+    ASSERT_EQ(whole.rows.size(), 9u);
+    EXPECT_LT(whole.rows.back().programMs, whole.rows.back().startMs) << "the line's time counts";
+    for (std::size_t i = 0; i < whole.rows.size(); ++i) {
+        const TimelineRow& row = whole.rows[i];
+        const DryRunResult from =
+            dryRun(program, modelOf(1, 1, 0), DryRunLimits(), StartPoint::at(row.programMs));
+        ASSERT_FALSE(from.rows.empty()) << i;
+        EXPECT_EQ(from.rows.front().startMs, row.startMs) << i;
+        EXPECT_EQ(from.rows.front().line, row.line) << i;
+        EXPECT_EQ(from.rows.front().kind, row.kind) << i;
+        EXPECT_EQ(from.rows.front().programMs, row.programMs) << i;
+    }
+}
+
+// Resume offers to go on after Stop, a signal or a lost generator, once the run played; never
+// after its own end or a fault, which the same program would meet again.
+TEST(EarlyEnd, OnlyAnInterruptedRunThatPlayedCanBeResumed) {
+    const struct {
+        EndReason reason;
+        bool began;
+        bool resumable;
+    } cases[] = {
+        {EndReason::stopped, true, true},       {EndReason::signal, true, true},
+        {EndReason::generatorLost, true, true}, {EndReason::finished, true, false},
+        {EndReason::fault, true, false},        {EndReason::stopped, false, false},
+    };
+    EarlyEnd watch;
+    for (const auto& c : cases) {
+        watch.reset();
+        if (c.began) watch.passBegins(parseProgram(""));
+        watch.ended({c.reason, 4500, 4600000});
+        const std::optional<std::int64_t> at = watch.resumeAtMs();
+        EXPECT_EQ(at.has_value(), c.resumable) << endReasonName(c.reason) << " " << c.began;
+        if (at) {
+            EXPECT_EQ(*at, 4500) << "program time, not the line's";
+        }
+    }
+    watch.reset();
+    EXPECT_FALSE(watch.resumeAtMs().has_value());
 }
 
 TEST(StartTime, ReadsTimesAsZeltWritesThemAndMilliseconds) {

@@ -59,7 +59,9 @@ void Player::startAt(const StartPoint& point) {
 }
 
 void Player::seekRow(int lengthMs) {
-    if (!seeking) return;
+    // The start state's 0 Hz moment is no step of the program: a start at 0 or on line 1 would
+    // stop there, before any line, and a line that plays nothing would count as reached.
+    if (!seeking || !inPass) return;
     // A start the run does not get to within the dry run's bounds is never got to.
     if (++seekRows > kMostSeekRows || st.programMs > kMostSeekMs) {
         controls.stop();

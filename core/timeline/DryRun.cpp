@@ -56,6 +56,7 @@ class Recorder : public RunEvents {
         open.line = step.statementLine;
         open.channel = step.channel;
         open.requestedHz = step.hz;
+        open.programMs = step.programMs;
         waitedMs += step.dwellMs;
         // Its commands are out: what the generator plays from now on.
         noteSettings();
@@ -67,13 +68,15 @@ class Recorder : public RunEvents {
         if (!inPass) return;
         if (!beginRow(TimelineRow::Kind::skipped, step.line, step.channel, step.lineUs)) return;
         open.requestedHz = step.hz;
+        open.programMs = step.programMs;
         closeRow(step.lineUs);
     }
 
     void pauseBegan(const PauseBegan& pause) override {
         if (!inPass) return;
         waitedMs += pause.lengthMs;
-        beginRow(TimelineRow::Kind::pause, pause.line, pause.channel, pause.lineUs);
+        if (beginRow(TimelineRow::Kind::pause, pause.line, pause.channel, pause.lineUs))
+            open.programMs = pause.programMs;
     }
 
     void jumped(const JumpState& state) override {

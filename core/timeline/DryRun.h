@@ -21,6 +21,8 @@ struct TimelineRow {
     };
     std::int64_t startMs = 0;
     std::int64_t lengthMs = 0;
+    // Program time where the row begins (the dwells before it): a run started there plays it.
+    std::int64_t programMs = 0;
     std::uint32_t line = 0;  // 1-based program line
     Kind kind = Kind::step;
     int channel = 0;         // the program channel: 0 A, 1 B

@@ -10,7 +10,7 @@ std::int64_t RunPosition::steadyMs() {
 
 void RunPosition::reset() {
     std::lock_guard<std::mutex> guard(lock);
-    started = finished = false;
+    started = finished = inStep = false;
     reason.reset();
     stepStartMs = stepLengthMs = enteredWallMs = 0;
     pausedWallMs.reset();
@@ -20,6 +20,7 @@ void RunPosition::reset() {
 void RunPosition::passBegins(const Program&) {
     std::lock_guard<std::mutex> guard(lock);
     started = true;
+    inStep = false;
     stepStartMs = stepLengthMs = 0;
     enteredWallMs = wall();
     frozenMs.reset();
@@ -28,6 +29,7 @@ void RunPosition::passBegins(const Program&) {
 void RunPosition::enter(std::int64_t startMs, std::int64_t lengthMs) {
     std::lock_guard<std::mutex> guard(lock);
     if (!started || finished) return;
+    inStep = true;
     stepStartMs = startMs;
     stepLengthMs = lengthMs;
     enteredWallMs = wall();
@@ -81,6 +83,7 @@ std::optional<std::int64_t> RunPosition::positionMs() const {
     std::lock_guard<std::mutex> guard(lock);
     if (!started) return std::nullopt;
     if (frozenMs) return *frozenMs;
+    if (!inStep) return std::nullopt;
     const std::int64_t now = pausedWallMs ? *pausedWallMs : wall();
     return stepStartMs + std::clamp<std::int64_t>(now - enteredWallMs, 0, stepLengthMs);
 }
@@ -97,5 +100,5 @@ std::optional<EndReason> RunPosition::endReason() const {
 
 bool RunPosition::moving() const {
     std::lock_guard<std::mutex> guard(lock);
-    return started && !finished && !pausedWallMs && !frozenMs;
+    return started && !finished && inStep && !pausedWallMs && !frozenMs;
 }

@@ -25,7 +25,8 @@ class RunPosition : public RunEvents {
     void skipped(std::int64_t programMs) override;
     void ended(const RunEnd& end) override;
 
-    // The position now, in milliseconds of the schedule; none before the run pass has begun.
+    // The position now, in milliseconds of the schedule; none before the run pass has played its
+    // first step (or pause): a run from a start point begins far from 0.
     std::optional<std::int64_t> positionMs() const;
     bool running() const;  // the run pass has begun and not ended
     // Program time goes on now: running, not paused, not at the end of a skipped step.
@@ -42,6 +43,7 @@ class RunPosition : public RunEvents {
     mutable std::mutex lock;
     bool started = false;
     bool finished = false;
+    bool inStep = false;  // a step (or pause) of the run pass has begun
     std::optional<EndReason> reason;
     std::int64_t stepStartMs = 0;  // on the schedule
     std::int64_t stepLengthMs = 0;

@@ -32,6 +32,7 @@ PlayerRig::PlayerRig(const GeneratorModel& model) : port(model, clock), events({
 void PlayerRig::run(const std::string& program, const Setup& setup) {
     TimedPort timed(*this);
     Engine engine(timed, program, events, clock);
+    engine.setStartPoint(start);
     if (setup) setup(engine.controls(), clock);
     port.startLog(kLoggedCommands);
     engine.run();

@@ -36,6 +36,8 @@ class PlayerRig {
     EventFanOut events;
     // Virtual time each command takes on its way, as on a real line.
     std::int64_t commandUs = 0;
+    // Where the run begins to play (Engine::setStartPoint).
+    StartPoint start;
 
   private:
     class TimedPort;

@@ -12,6 +12,7 @@
 
 #include "DevIO.h"
 #include "DryRun.h"
+#include "EarlyEnd.h"
 #include "Engine.h"
 #include "EventFanOut.h"
 #include "EventsFile.h"
@@ -225,25 +226,6 @@ std::unique_ptr<RunLog> makeLog(const RunRequest& request, bool live, OutputPump
 
 // How a run ended, for the hint on how to resume one that ended early. Written on the engine's
 // thread, read once it has ended.
-class EndWatch : public RunEvents {
-  public:
-    void passBegins(const Program&) override { began = true; }
-    void ended(const RunEnd& end) override { last = end; }
-    // Where to start again, when the run ended before its end and after it had begun to play.
-    std::optional<std::int64_t> resumeAtMs() const {
-        if (!began || !last) return std::nullopt;
-        const EndReason why = last->reason;
-        if (why != EndReason::stopped && why != EndReason::signal &&
-            why != EndReason::generatorLost)
-            return std::nullopt;
-        return last->programMs;
-    }
-
-  private:
-    bool began = false;
-    std::optional<RunEnd> last;
-};
-
 // The exact time of the run pass, when it has one.
 std::optional<std::int64_t> exactTotal(const std::string& program, const GeneratorModel& model) {
     DryRunLimits limits;
@@ -328,8 +310,8 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         makeTarget(program, request, model, outPump, errPump, fileno(out), &live);
     UI display;
     display.setTarget(target.get());
-    EndWatch endWatch;
-    EventFanOut events({&display, &endWatch});
+    EarlyEnd earlyEnd;
+    EventFanOut events({&display, &earlyEnd});
     if (RunEvents* follower = target->runEvents()) events.add(follower);
     const std::unique_ptr<RunLog> log = makeLog(request, live, outPump);
     if (log) events.add(log.get());
@@ -363,7 +345,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     }
     // Below a live frame a line would break the frame it redraws in place; there the frame's own
     // end says how the run ended.
-    if (const std::optional<std::int64_t> at = endWatch.resumeAtMs(); at && !quiet && !live)
+    if (const std::optional<std::int64_t> at = earlyEnd.resumeAtMs(); at && !quiet && !live)
         errPump.line("zelt-run: " + resumeHint(port, request.programFile, *at));
     target->finish();
     if (eventsPump) eventsPump->finish(outputDrainMs);

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "GeneratorModel.h"
+#include "StartPoint.h"
+
+// Why a run of `program` on `model` never gets to `start`: "the line plays no step", "beyond
+// the end of the program", ... Empty when it does get there, and when the program has a fault,
+// which the run reports itself. The terminal runner and the window give the same reason.
+std::string startNotReachedReason(const std::string& program, const GeneratorModel& model,
+                                  const StartPoint& start);
+
+// The point as the reason names it: the line's number, or the time as Zelt writes it.
+std::string startPointText(const StartPoint& start);
