@@ -10,11 +10,17 @@ bool isRecentFile(int id) {
 
 }  // namespace
 
-std::optional<CommandAvailability> availabilityDuringRun(int id, const RunControls::State& run) {
+std::optional<CommandAvailability> availabilityDuringRun(int id, const RunControls::State& run,
+                                                         bool resumable) {
     switch (id) {
         case ID_Run:
             // Run during a paused run resumes it; otherwise a run leaves it nothing to do.
             return CommandAvailability{!run.running || run.paused, false};
+        // A run from a point starts a new run: not while one is active.
+        case ID_Resume:
+            return CommandAvailability{!run.running && resumable, false};
+        case ID_RunFromHere:
+            return CommandAvailability{!run.running, false};
         case ID_Stop:
         case ID_Skip:
             return CommandAvailability{run.running, false};

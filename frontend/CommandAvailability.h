@@ -10,6 +10,8 @@ struct CommandAvailability {
     bool checked = false;
 };
 
-// For the commands that depend on the run (Run, Stop, Pause, Hold, Skip, New, Open, the recent
-// files and Properties); nothing for the others.
-std::optional<CommandAvailability> availabilityDuringRun(int id, const RunControls::State& run);
+// For the commands that depend on the run (Run, Resume, Run from here, Stop, Pause, Hold, Skip,
+// New, Open, the recent files and Properties); nothing for the others. `resumable`: the last
+// run ended early and the program has not changed since.
+std::optional<CommandAvailability> availabilityDuringRun(int id, const RunControls::State& run,
+                                                         bool resumable = false);

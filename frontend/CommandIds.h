@@ -20,6 +20,8 @@ enum {
     ID_Recent = 15,  // the submenu of recent files; its entries are wxID_FILE1 to wxID_FILE9
     ID_FindNext = 16,
     ID_GoToLine = 17,
+    ID_Resume = 18,       // from where the last run ended early
+    ID_RunFromHere = 19,  // from the line of the editor's cursor
     ID_About = wxID_ABOUT,
     // The Edit menu's common commands carry the toolkit's standard identifiers.
     ID_Undo = wxID_UNDO,

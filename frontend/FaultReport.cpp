@@ -1,5 +1,7 @@
 #include "FaultReport.h"
 
+#include <algorithm>
+
 std::size_t engineLineOffset(const std::string& program, unsigned line) {
     std::size_t offset = 0;
     for (unsigned i = 1; i < line; ++i) {
@@ -9,4 +11,9 @@ std::size_t engineLineOffset(const std::string& program, unsigned line) {
         if (offset < program.size() && program[offset] == '\r') ++offset;
     }
     return offset;
+}
+
+unsigned engineLineAt(const std::string& program, std::size_t offset) {
+    const std::size_t end = std::min(offset, program.size());
+    return 1 + static_cast<unsigned>(std::count(program.begin(), program.begin() + end, '\n'));
 }

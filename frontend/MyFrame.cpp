@@ -86,6 +86,7 @@ MyFrame::~MyFrame() {
     // A window deleted without closing: the engine must not outlive the objects it borrows. Its
     // waits and writes are bounded, so the join ends.
     runControls.setEndNotice(nullptr);
+    m_pTextCtrl->Unbind(wxEVT_STC_MODIFIED, &MyFrame::OnProgramModified, this);
     joinIdentification();
     runControls.stop();
     runControls.waitForEnd(-1);
@@ -147,6 +148,7 @@ void MyFrame::createEditorLayout(const wxSize& size) {
     m_pTextCtrl = new ProgramEditor(splitter);
     typingCheck = std::make_unique<TypingCheck>(*m_pTextCtrl, [this] { return runActive(); });
     typingCheck->onChecked([this](const ProgramCheckResult& result) { onProgramChecked(result); });
+    m_pTextCtrl->Bind(wxEVT_STC_MODIFIED, &MyFrame::OnProgramModified, this);
     // The editor and the pages share the height, and keep their shares as the window grows.
     splitter->SetSashGravity(0.5);
     splitter->SetMinimumPaneSize(minimumPaneHeight);
@@ -181,7 +183,7 @@ void MyFrame::wireDisplay() {
     // The position first: by the time a status text shows, it has moved.
     faultMarks = target->faultMarks();
     runReport = std::make_unique<RunReport>(*target);
-    runEvents = EventFanOut({&runPosition, &ui, faultMarks.get(), runReport.get()});
+    runEvents = EventFanOut({&runPosition, &ui, faultMarks.get(), runReport.get(), &earlyEnd});
 }
 
 // Exit closes as the close box does, with the same questions.
@@ -238,6 +240,8 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(ID_Save, MyFrame::OnSave)
     EVT_MENU(ID_ExportPalm, MyFrame::OnExportPalm)
     EVT_MENU(ID_Run, MyFrame::OnRun)
+    EVT_MENU(ID_Resume, MyFrame::OnResume)
+    EVT_MENU(ID_RunFromHere, MyFrame::OnRunFromHere)
     EVT_MENU(ID_Stop, MyFrame::OnStop)
     EVT_MENU(ID_Pause, MyFrame::OnPause)
     EVT_MENU(ID_Hold, MyFrame::OnHold)

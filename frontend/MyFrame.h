@@ -13,6 +13,7 @@
 
 #include "DevIO.h"
 #include "Dialogs.h"
+#include "EarlyEnd.h"
 #include "EventFanOut.h"
 #include "FileIO.h"
 #include "HelpController.h"
@@ -22,6 +23,7 @@
 #include "RunReport.h"
 #include "RunTexts.h"
 #include "Settings.h"
+#include "StartPoint.h"
 #include "StartupOptions.h"
 #include "UI.h"
 #include "WindowCommandLine.h"
@@ -67,6 +69,8 @@ class MyFrame : public wxFrame {
     void OnSave(wxCommandEvent& event);
     void OnExportPalm(wxCommandEvent& event);
     void OnRun(wxCommandEvent& event);
+    void OnResume(wxCommandEvent& event);
+    void OnRunFromHere(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);
     void OnPause(wxCommandEvent& event);
     void OnHold(wxCommandEvent& event);
@@ -169,8 +173,15 @@ class MyFrame : public wxFrame {
     void offerRecovery();
 
     // --- run (MyFrameRun.cpp)
+    // Every run starts here: from the top, where the last run ended, a line or a moment.
+    void startRun(const StartPoint& start);
     void settlePreviousRun();
     void onRunEnded();
+    // The start point is one the run never gets to: the user hears why, and nothing starts.
+    void onStartNotReached(const StartPoint& start, const std::string& reason);
+    // Resume can act: the last run ended early and the editor's text is still its program.
+    bool canResume() const;
+    void OnProgramModified(wxStyledTextEvent& event);
     // The generator answered, or not, to the identification of a run, made off the window's
     // thread; the run starts now (after the box that says it did not answer).
     void onIdentified(bool answered);
@@ -215,7 +226,11 @@ class MyFrame : public wxFrame {
     std::unique_ptr<RunReport> runReport;   // the offset sent and how the run ended
     LinkState link;
     EventFanOut runEvents;   // what a run tells: the display adapter, the position, the marks
-    std::string runProgram;  // the program whose identification is under way
+    std::string runProgram;  // the program whose identification is under way, or the last run's
+    StartPoint runStart;     // where that run begins
+    EarlyEnd earlyEnd;       // whether the last run ended before the program's end, and where
+    // Program time where the last run ended early; gone when the program changes.
+    std::optional<std::int64_t> resumeAtMs;
     std::thread identification;
     std::atomic<bool> identifying{false};
     bool runCancelled = false;  // the window is closing: no run starts any more

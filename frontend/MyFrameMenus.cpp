@@ -57,6 +57,9 @@ void MyFrame::createMenus() {
     fileMenu->Append(ID_Export, "&Export", newExportMenu(), wxEmptyString);
     fileMenu->AppendSeparator();
     fileMenu->Append(ID_Run, "&Run\tAlt-R", "Run current program");
+    fileMenu->Append(ID_Resume, "Res&ume", "Resume current program from where its last run ended");
+    fileMenu->Append(ID_RunFromHere, "Run &from here",
+                     "Run current program from the line of the cursor");
     fileMenu->Append(ID_Stop, "S&top\tAlt-T", "Stop current program");
     fileMenu->AppendCheckItem(ID_Pause, "&Pause\tAlt-P", "Pause current program");
     fileMenu->AppendCheckItem(ID_Hold, "&Hold\tAlt-H", "Hold current frequency");
@@ -85,6 +88,8 @@ void MyFrame::createToolBar() {
                                        wxID_ANY, "toolBar");
     toolBar->AddTool(ID_Run, "Run", ToolBarPictures::play(), wxNullBitmap, wxITEM_NORMAL,
                      "Run program", "Run Program");
+    toolBar->AddTool(ID_Resume, "Resume", ToolBarPictures::resume(), wxNullBitmap, wxITEM_NORMAL,
+                     "Resume program", "Resume Program from where its last run ended");
     toolBar->AddTool(ID_Stop, "Stop", ToolBarPictures::stop(), wxNullBitmap, wxITEM_NORMAL,
                      "Stop program", "Stop Program");
     toolBar->AddTool(ID_Pause, "Pause", ToolBarPictures::pause(), wxNullBitmap, wxITEM_CHECK,
@@ -108,7 +113,7 @@ void MyFrame::bindKeys() {
 
 // Greys what cannot act now and shows whether the run is paused or held.
 void MyFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
-    if (const auto run = availabilityDuringRun(event.GetId(), runControls.state())) {
+    if (const auto run = availabilityDuringRun(event.GetId(), runControls.state(), canResume())) {
         event.Enable(run->enabled);
         if (event.GetId() == ID_Pause || event.GetId() == ID_Hold) event.Check(run->checked);
         return;

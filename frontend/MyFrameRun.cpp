@@ -5,9 +5,11 @@
 #include <string>
 
 #include "Engine.h"
+#include "FaultReport.h"
 #include "GeneratorMessages.h"
 #include "LinkPort.h"
 #include "MyFrame.h"
+#include "StartReach.h"
 #include "TimelinePage.h"
 #include "WindowTarget.h"
 
@@ -25,6 +27,33 @@ void MyFrame::OnRun(wxCommandEvent&) {
 void MyFrame::myRun() {
     // Run during a run resumes a paused run and does nothing else; a run being started is one.
     if (runControls.resume() || identifying) return;
+    startRun(StartPoint());
+}
+
+void MyFrame::OnResume(wxCommandEvent&) {
+    if (canResume()) startRun(StartPoint::at(*resumeAtMs));
+}
+
+void MyFrame::OnRunFromHere(wxCommandEvent&) {
+    const std::string text(m_pTextCtrl->GetValue().utf8_str());
+    const auto caret = static_cast<std::size_t>(m_pTextCtrl->GetCurrentPos());
+    startRun(StartPoint::fromLine(engineLineAt(text, caret)));
+}
+
+bool MyFrame::canResume() const {
+    return resumeAtMs.has_value() && !runActive();
+}
+
+// Any change of the text, a file loaded or a new program among them: the early end belonged
+// to a program that is no longer there, and resuming it would play another one.
+void MyFrame::OnProgramModified(wxStyledTextEvent& event) {
+    event.Skip();
+    if ((event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)) != 0)
+        resumeAtMs.reset();
+}
+
+void MyFrame::startRun(const StartPoint& start) {
+    if (runActive()) return;
     settlePreviousRun();
     m_pTextCtrl->SetEditable(false);
     m_pTextCtrl->SetFocus();
@@ -32,15 +61,34 @@ void MyFrame::myRun() {
     const wxString value = m_pTextCtrl->GetValue();
     const wxScopedCharBuffer text = value.utf8_str();  // may point into `value`
     runProgram.assign(text.data(), text.length());
+    runStart = start;
     target->setProgramText(runProgram);
-    // A silent generator takes the reply's whole time-out: never on the window's thread.
+    // The generator answered last time: its limits decide which steps play.
+    const GeneratorModel model =
+        link.model ? GeneratorModel{dIO.device, dIO.X, dIO.x} : GeneratorModel::widest();
+    // A silent generator takes the reply's whole time-out, and the way to a start point a dry
+    // run: never on the window's thread.
     joinIdentification();
     startStopped = false;
     identifying = true;
-    identification = std::thread([this] {
+    identification = std::thread([this, start, model] {
+        if (const std::string reason = startNotReachedReason(runProgram, model, start);
+            !reason.empty()) {
+            CallAfter([this, start, reason] { onStartNotReached(start, reason); });
+            return;
+        }
         const bool answered = dIO.readID();
         CallAfter([this, answered] { onIdentified(answered); });
     });
+}
+
+void MyFrame::onStartNotReached(const StartPoint& start, const std::string& reason) {
+    joinIdentification();
+    identifying = false;
+    if (runCancelled) return;
+    m_pTextCtrl->SetEditable(true);
+    dialogs->showMessage(this, wxString::FromUTF8(startNotReachedText(start, reason)),
+                         runFromHereCaption, wxOK | wxICON_INFORMATION);
 }
 
 void MyFrame::joinIdentification() {
@@ -69,6 +117,9 @@ void MyFrame::onIdentified(bool answered) {
     timelinePage->showProgram(runProgram);
     auto port = std::make_unique<LinkPort>(dIO);
     auto engine = std::make_unique<Engine>(*port, runProgram, runEvents);
+    engine->setStartPoint(runStart);
+    earlyEnd.reset();
+    resumeAtMs.reset();
     runDevName = dIO.devName;
     consoleTab->SetSelection(0);
     runPosition.reset();
@@ -92,6 +143,7 @@ void MyFrame::settlePreviousRun() {
 // The engine's thread says the run has ended; join it here, on the window's thread.
 void MyFrame::onRunEnded() {
     runControls.waitForEnd(0);
+    resumeAtMs = earlyEnd.resumeAtMs();
     showRunEnd();
 }
 

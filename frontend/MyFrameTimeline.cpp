@@ -18,6 +18,11 @@ void MyFrame::createTimelinePage() {
     timelinePage->onResult([this](const std::string& program, const DryRunResult& result) {
         showLineNotes(program, result);
     });
+    timelinePage->onRunFrom(
+        {[this](const std::string& program) {
+             return !runActive() && program == std::string(m_pTextCtrl->GetValue().utf8_str());
+         },
+         [this](std::int64_t programMs) { startRun(StartPoint::at(programMs)); }});
     consoleTab->AddPage(timelinePage, "Timeline", false);
 }
 

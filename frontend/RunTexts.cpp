@@ -4,6 +4,7 @@
 
 #include "GeneratorMessages.h"
 #include "OffsetText.h"
+#include "StartReach.h"
 
 std::string offsetLabelText(std::uint8_t byte, std::optional<double> percent) {
     return "Offset          : " + offsetValueText(byte, percent);
@@ -32,4 +33,12 @@ std::string communicationErrorBoxText(const std::string& failure) {
     std::string text = communicationErrorText;
     if (!failure.empty()) text += "\n" + failure;
     return text;
+}
+
+const char* const runFromHereCaption = "Run from here";
+
+std::string startNotReachedText(const StartPoint& start, const std::string& reason) {
+    const std::string where = start.kind == StartPoint::Kind::line ? "line " + startPointText(start)
+                                                                   : startPointText(start);
+    return "Cannot run from " + where + ": " + reason;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RunEvents.h"
+#include "StartPoint.h"
 
 // The texts with which the window tells how a run stands, beyond the generator's labels.
 
@@ -27,3 +28,8 @@ std::string linkStatusText(const LinkState& link);
 // The box when the generator does not answer at Run: its fixed text, then the port and the
 // system's reason (`failure`, e.g. "/dev/ttyS0: no answer").
 std::string communicationErrorBoxText(const std::string& failure);
+
+// The box when a run from a point would never get there: "Cannot run from line 5: the line
+// plays no step", with the reason as zelt-run gives it.
+extern const char* const runFromHereCaption;
+std::string startNotReachedText(const StartPoint& start, const std::string& reason);

@@ -24,6 +24,7 @@ TimelineCanvas::TimelineCanvas(wxWindow* parent)
     Bind(wxEVT_LEAVE_WINDOW, &TimelineCanvas::OnLeave, this);
     Bind(wxEVT_MOUSEWHEEL, &TimelineCanvas::OnWheel, this);
     Bind(wxEVT_LEFT_DCLICK, &TimelineCanvas::OnDoubleClick, this);
+    Bind(wxEVT_CONTEXT_MENU, &TimelineCanvas::OnContextMenu, this);
     // Another window took the mouse during a drag (a dialog, the desktop): the drag ends there.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         pressedAt.reset();
@@ -229,4 +230,24 @@ void TimelineCanvas::OnWheel(wxMouseEvent& event) {
 void TimelineCanvas::OnDoubleClick(wxMouseEvent& event) {
     event.Skip();
     showWholeRun();
+}
+
+// A right click asks at the pointer's moment; the keyboard (the menu key, Shift+F10) at the
+// moment the pointer shows, else the run's cursor, else the start of what is shown.
+void TimelineCanvas::OnContextMenu(wxContextMenuEvent& event) {
+    if (!currentPlot || !menuListener) {
+        event.Skip();
+        return;
+    }
+    std::optional<std::int64_t> ms;
+    wxPoint where = event.GetPosition();
+    if (where == wxDefaultPosition) {
+        ms = hoverMs ? hoverMs : cursorMs;
+        if (!ms) ms = currentWindow().fromMs;
+        where = wxPoint(wxRound(xOf(*ms).value_or(currentPlot->left)), wxRound(currentPlot->top));
+    } else {
+        where = ScreenToClient(where);
+        ms = timeAt(*currentPlot, where.x);
+    }
+    if (ms) menuListener(*ms, where);
 }

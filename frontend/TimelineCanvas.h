@@ -20,6 +20,8 @@
 class TimelineCanvas : public wxWindow {
   public:
     using ClickListener = std::function<void(std::int64_t ms)>;
+    // A context menu asked for at a moment, to show at `where` (the window's pixels).
+    using MenuListener = std::function<void(std::int64_t ms, const wxPoint& where)>;
     // How far a press may move and still be a click, not a drag.
     static constexpr int clickSlack = 3;
     // How much one notch of the wheel zooms.
@@ -34,6 +36,7 @@ class TimelineCanvas : public wxWindow {
     bool stale() const { return isStale; }
     void setCursor(std::optional<std::int64_t> ms);
     void onClick(ClickListener listener) { clickListener = std::move(listener); }
+    void onContextMenu(MenuListener listener) { menuListener = std::move(listener); }
 
     // The cursor's x in the window's pixels, when one shows.
     std::optional<double> cursorX() const;
@@ -67,6 +70,7 @@ class TimelineCanvas : public wxWindow {
     void OnLeave(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
     void layOut();
     void drawReadout(wxDC& dc);
     std::int64_t spanMs() const;
@@ -78,6 +82,7 @@ class TimelineCanvas : public wxWindow {
     bool isStale = false;
     std::optional<std::int64_t> cursorMs;
     ClickListener clickListener;
+    MenuListener menuListener;
     TimelineColours screenColours;
     TimeWindow window;  // toMs 0: the whole run
     std::optional<wxPoint> pressedAt;

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -20,6 +21,7 @@ constexpr int border = 4;
 const char* const computingText = "computing\xe2\x80\xa6";
 const char* const pictureWildcard = "SVG pictures (*.svg)|*.svg|PNG pictures (*.png)|*.png";
 const char* const exportCaption = "Export picture";
+const char* const runFromHereLabel = "Run &from here";
 
 bool sameModel(const GeneratorModel& a, const GeneratorModel& b) {
     return a.model == b.model && a.crystal == b.crystal && a.clock == b.clock;
@@ -61,6 +63,11 @@ TimelinePage::TimelinePage(wxWindow* parent, Dialogs& inDialogs,
     SetSizer(page);
 
     plotCanvas->onClick([this](std::int64_t ms) { clicked(ms); });
+    plotCanvas->onContextMenu(
+        [this](std::int64_t ms, const wxPoint& where) { showContextMenu(ms, where); });
+    menuChooser = [this](wxMenu& menu, const wxPoint& where) {
+        return plotCanvas->GetPopupMenuSelectionFromUser(menu, where);
+    };
     exportButton->Bind(wxEVT_BUTTON, &TimelinePage::OnExport, this);
     Bind(wxEVT_TIMER, &TimelinePage::OnFollow, this);
     worker = std::make_unique<DryRunWorker>([this](DryRunWorker::Outcome outcome) {
@@ -204,6 +211,23 @@ void TimelinePage::clicked(std::int64_t ms) {
     if (!shown || !lineListener) return;
     if (const std::optional<TimelineRow> row = rowAt(*shown, ms))
         lineListener(row->line, shownProgram);
+}
+
+std::optional<std::int64_t> TimelinePage::startAt(std::int64_t ms) const {
+    if (!shown) return std::nullopt;
+    const std::optional<TimelineRow> row = rowAt(*shown, ms);
+    if (!row) return std::nullopt;
+    return row->programMs;
+}
+
+void TimelinePage::showContextMenu(std::int64_t ms, const wxPoint& where) {
+    const std::optional<std::int64_t> start = startAt(ms);
+    wxMenu menu;
+    wxMenuItem* item =
+        menu.Append(wxID_ANY, runFromHereLabel, "Run current program from this moment");
+    // The picture must be of the program that would run, and no run may be under way.
+    item->Enable(start && !faulty && runFrom.possible && runFrom.possible(shownProgram));
+    if (menuChooser(menu, where) == item->GetId() && item->IsEnabled()) runFrom.start(*start);
 }
 
 void TimelinePage::OnExport(wxCommandEvent&) {

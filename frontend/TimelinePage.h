@@ -17,6 +17,7 @@
 class Dialogs;
 class TimelineCanvas;
 class wxButton;
+class wxMenu;
 class wxStaticText;
 
 // The "Timeline" page: the plot of the program's dry run, its exact time, and during a run a
@@ -32,6 +33,15 @@ class TimelinePage : public wxPanel {
     using TextListener = std::function<void(const wxString&)>;
     using LineListener = std::function<void(unsigned line, const std::string& program)>;
     using ResultListener = std::function<void(const std::string& program, const DryRunResult&)>;
+    // The context menu's "Run from here": whether a run of the program shown can start now, and
+    // the start at a moment of program time.
+    struct RunFrom {
+        std::function<bool(const std::string& program)> possible;
+        std::function<void(std::int64_t programMs)> start;
+    };
+    // Shows a popup menu and gives the chosen item's identifier (wxID_NONE for none); tests
+    // choose without a menu on the screen.
+    using MenuChooser = std::function<int(wxMenu& menu, const wxPoint& where)>;
     static constexpr int followMs = 100;
 
     TimelinePage(wxWindow* parent, Dialogs& dialogs, std::function<wxString()> exportDir);
@@ -58,6 +68,11 @@ class TimelinePage : public wxPanel {
     // Every dry run result the page takes, with the program it was played from, e.g. for the
     // editor's notes about the line.
     void onResult(ResultListener listener) { resultListeners.push_back(std::move(listener)); }
+    void onRunFrom(RunFrom handlers) { runFrom = std::move(handlers); }
+    void setMenuChooser(MenuChooser chooser) { menuChooser = std::move(chooser); }
+    // The program time a run started at the moment `ms` of the plot begins at: the start of
+    // the step (or pause) playing there. None where no kept step plays.
+    std::optional<std::int64_t> startAt(std::int64_t ms) const;
 
     // Asks for a file and writes the picture to it; false when nothing was written.
     bool exportPicture();
@@ -89,6 +104,7 @@ class TimelinePage : public wxPanel {
     void drawCursor(std::optional<std::int64_t> ms);
     void showTexts();
     void clicked(std::int64_t ms);
+    void showContextMenu(std::int64_t ms, const wxPoint& where);
     void createLegend();
 
     Dialogs& dialogs;
@@ -113,6 +129,8 @@ class TimelinePage : public wxPanel {
     TextListener summaryListener;
     LineListener lineListener;
     std::vector<ResultListener> resultListeners;
+    RunFrom runFrom;
+    MenuChooser menuChooser;
     wxString lastSummary;
     wxString runEnding;
     std::unique_ptr<DryRunWorker> worker;  // its results come back through CallAfter

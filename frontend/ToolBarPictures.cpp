@@ -3,6 +3,7 @@
 #include "tape_fwd_step.xbm"
 #include "tape_pause.xbm"
 #include "tape_play.xbm"
+#include "tape_resume.xbm"
 #include "tape_stop.xbm"
 
 namespace {
@@ -18,6 +19,9 @@ wxBitmap fromBits(const unsigned char* bits) {
 namespace ToolBarPictures {
 wxBitmap play() {
     return fromBits(play_bits);
+}
+wxBitmap resume() {
+    return fromBits(resume_bits);
 }
 wxBitmap stop() {
     return fromBits(stop_bits);

@@ -85,6 +85,21 @@ TEST(FaultReportTest, LineOffsetsFollowTheEnginesLineBreaks) {
     for (const auto& [line, offset] : cases) EXPECT_EQ(engineLineOffset(program, line), offset);
 }
 
+// The cursor's line for Run from here: the inverse of the offsets above.
+TEST(FaultReportTest, TheLineAtAnOffsetFollowsTheEnginesLineBreaks) {
+    const std::string program = "a\nbb\r\nc\n\rd";
+    const std::pair<std::size_t, unsigned> cases[] = {
+        {0, 1}, {1, 1},   // the line feed ends its line
+        {2, 2}, {4, 2},   // so does a carriage return before it
+        {6, 3}, {8, 4},   // a carriage return after a line feed begins the next line's offset
+        {9, 4}, {99, 4},  // beyond the text: the last line
+    };
+    for (const auto& [offset, line] : cases)
+        EXPECT_EQ(engineLineAt(program, offset), line) << offset;
+    for (unsigned line = 1; line <= 4; ++line)
+        EXPECT_EQ(engineLineAt(program, engineLineOffset(program, line)), line);
+}
+
 TEST(ProgramCheckTest, ReportsTheFirstFaultWithItsLine) {
     ProgramCheckResult result = checkProgramText("1000\nbogus\n2000\nwave b sine\n");
     EXPECT_FALSE(result.ok);

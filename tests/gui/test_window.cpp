@@ -207,7 +207,7 @@ TEST_F(WindowTest, NoTwoItemsOfAMenuShareAMnemonic) {
     EXPECT_EQ(mnemonicOf("Fish && &Chips"), 'c');
 }
 
-TEST_F(WindowTest, ToolBarOffersFiveTextToolsWithTheirHelp) {
+TEST_F(WindowTest, ToolBarOffersSixTextToolsWithTheirHelp) {
     struct Tool {
         int id;
         const char* label;
@@ -218,6 +218,8 @@ TEST_F(WindowTest, ToolBarOffersFiveTextToolsWithTheirHelp) {
     };
     const Tool tools[] = {
         {ID_Run, "Run", "Run program", "Run Program", true, wxITEM_NORMAL},
+        {ID_Resume, "Resume", "Resume program", "Resume Program from where its last run ended",
+         true, wxITEM_NORMAL},
         {ID_Stop, "Stop", "Stop program", "Stop Program", true, wxITEM_NORMAL},
         {ID_Pause, "Pause", "Pause program", "Pause Program", true, wxITEM_CHECK},
         {ID_Hold, "Hold", "Hold frequency", "Hold on current frequency", false, wxITEM_CHECK},

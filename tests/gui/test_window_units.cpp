@@ -157,6 +157,10 @@ TEST(ToolBarPicturesTest, EachPictureHoldsItsSixteenRowsOfBitsLeastSignificantLe
         {ToolBarPictures::play(), {0x00, 0x00, 0xe0, 0x00, 0xe0, 0x01, 0xe0, 0x03, 0x60, 0x07, 0x60,
                                    0x0e, 0x60, 0x1c, 0x60, 0x38, 0x60, 0x1c, 0x60, 0x0e, 0x60, 0x07,
                                    0xe0, 0x03, 0xe0, 0x01, 0xe0, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {ToolBarPictures::resume(),
+         {0x00, 0x00, 0x86, 0x03, 0x86, 0x07, 0x86, 0x0f, 0x86, 0x1d, 0x86,
+          0x39, 0x86, 0x71, 0x86, 0xe1, 0x86, 0x71, 0x86, 0x39, 0x86, 0x1d,
+          0x86, 0x0f, 0x86, 0x07, 0x86, 0x03, 0x00, 0x00, 0x00, 0x00}},
         {ToolBarPictures::stop(), {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf8, 0x3f, 0xf8, 0x3f, 0x18,
                                    0x30, 0x18, 0x30, 0x18, 0x30, 0x18, 0x30, 0x18, 0x30, 0x18, 0x30,
                                    0x18, 0x30, 0xf8, 0x3f, 0xf8, 0x3f, 0x00, 0x00, 0x00, 0x00}},
@@ -388,6 +392,37 @@ TEST(CommandAvailabilityTest, OnlyWhatCanActIsEnabledAndPauseAndHoldShowTheirSta
     }
     for (int other : {ID_Save, ID_SaveAs, ID_ExportPalm, ID_Quit, ID_Help, ID_About, ID_Undo})
         EXPECT_FALSE(availabilityDuringRun(other, running).has_value()) << other;
+}
+
+// Resume and Run from here start a new run: never during one. Resume needs an early end of the
+// program in the editor besides. Columns: idle, running, paused, held; without, then with one.
+TEST(CommandAvailabilityTest, ResumeNeedsAnEarlyEndAndNeitherStartsDuringARun) {
+    const RunControls::State idle{}, running{true, false, false}, paused{true, true, false},
+        held{true, false, true};
+    const std::pair<int, const char*> rows[] = {
+        {ID_Resume, "----E---"},
+        {ID_RunFromHere, "E---E---"},
+        {ID_Run, "E-E-E-E-"},
+    };
+    for (const auto& [id, expected] : rows) {
+        std::string seen;
+        for (bool resumable : {false, true})
+            for (const RunControls::State& state : {idle, running, paused, held}) {
+                const std::optional<CommandAvailability> a =
+                    availabilityDuringRun(id, state, resumable);
+                ASSERT_TRUE(a.has_value()) << id;
+                EXPECT_FALSE(a->checked) << id;
+                seen += a->enabled ? 'E' : '-';
+            }
+        EXPECT_EQ(seen, expected) << "command " << id;
+    }
+}
+
+TEST(RunTextsTest, APointNeverReachedIsToldWithZeltRunsReason) {
+    EXPECT_EQ(startNotReachedText(StartPoint::fromLine(5), "the line plays no step"),
+              "Cannot run from line 5: the line plays no step");
+    EXPECT_EQ(startNotReachedText(StartPoint::at(90000), "beyond the end of the program"),
+              "Cannot run from 0h1m30s: beyond the end of the program");
 }
 
 TEST(RunTextsTest, TheOffsetLabelShowsTheByteAndThePercentageItWasAskedAs) {
