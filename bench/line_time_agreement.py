@@ -2,9 +2,13 @@
 """How well the schedule (zelt-run --check's exact time) agrees with a real run on the line.
 
 Starts zelt-sim taking bytes at the line's speed (--paced), plays each program with zelt-run
---events, and compares the real run with the schedule: the wall time from the first step to the
-last against the same stretch of line time (`line_ms`), and the exact time against the end's
-`line_ms`. Prints one line a program and model, and the largest disagreement.
+--events, and compares the real run with the schedule: the time from the first step's frequency
+to the last one's as the simulated generator received them (its own log, to the millisecond)
+against the same stretch of line time (`line_ms` of the step events), and the exact time against
+the end's `line_ms`. The runner hands commands to the line ahead of time when the line is busy,
+so its own events can lead the line by a few milliseconds; the generator's log is the real run.
+Prints one line a program and model, and the largest disagreement. Every program plays on
+channel A, so the n-th frequency of channel A after the start sequence's is the n-th step.
 
     bench/line_time_agreement.py BUILD_DIR [--priority] [--models 1,4] [PROGRAM...]
 
@@ -45,10 +49,11 @@ def measure(build, name, text, model, priority, workdir):
         f.write(text)
     exact, notes = exact_ms(os.path.join(build, "tools", "zelt-run"), program, model)
     link = os.path.join(workdir, "tty")
+    sim_log = os.path.join(workdir, name + ".sim")
     sim = subprocess.Popen([os.path.join(build, "tools", "zelt-sim"), "--paced", "-m", str(model),
                             "--crystal", "2" if model == 4 else "1",
                             "--clock", "2" if model == 4 else "0", "--link", link],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                           stdout=open(sim_log, "w"), stderr=subprocess.DEVNULL)
     try:
         for _ in range(100):
             if os.path.exists(link):
@@ -66,7 +71,12 @@ def measure(build, name, text, model, priority, workdir):
     lines = [json.loads(line) for line in open(events)]
     steps = [e for e in lines if e["event"] == "step"]
     end = [e for e in lines if e["event"] == "end"][0]
-    real = steps[-1]["wall_ms"] - steps[0]["wall_ms"]
+    heard = [float(m.group(1)) * 1000.0 for m in
+             (re.match(r"\+(\d+\.\d+) s  A frequency", l) for l in open(sim_log)) if m]
+    # The start sequence's 0 Hz first, then one a step.
+    if len(heard) != len(steps) + 1:
+        raise RuntimeError(f"{name}: {len(heard)} frequencies of channel A for {len(steps)} steps")
+    real = round(heard[-1] - heard[1])
     scheduled = steps[-1]["line_ms"] - steps[0]["line_ms"]
     return {
         "exact": exact,
@@ -105,7 +115,7 @@ def main(argv):
                 r = measure(build, name, PROGRAMS[name], model, priority, workdir)
                 worst = max(worst, abs(r["error"]))
                 print(f"{name:11s} model {model}: exact time {r['exact']} ms (run's end at "
-                      f"{r['end_line_ms']} ms); first to last step: real {r['real']} ms, "
+                      f"{r['end_line_ms']} ms); first to last step at the generator: real {r['real']} ms, "
                       f"schedule {r['scheduled']} ms, {r['error']:+.2f} %"
                       + (f"; {r['notes'][0]}" if r["notes"] else ""))
     print(f"largest disagreement {worst:.2f} %" + (" (real-time priority)" if priority else ""))

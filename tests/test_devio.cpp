@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DevIO.h"
+#include "LineTime.h"
 #include "SimGenerator.h"
 #include "SimProtocol.h"
 
@@ -848,6 +849,7 @@ TEST_F(DevIOWithSim, PacingHoldsTheWriterToTheLineAndLosesNothing) {
     constexpr int kCommands = 150;
     constexpr std::size_t kSize = sizeof kCommand;
     const double byteMs = 10.0 / 19.2;  // 10 bits at 19200 baud
+    const double aheadMs = static_cast<double>(line::kWriteAheadNs) / 1e6;
     Bytes sent;
     std::vector<long long> backlog;  // bytes written but not yet received, after each write
     std::vector<double> lineShort;   // how far a write came before the line could take it
@@ -858,8 +860,8 @@ TEST_F(DevIOWithSim, PacingHoldsTheWriterToTheLineAndLosesNothing) {
         const double returnedMs =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         // Command i cannot have gone out before the i commands ahead of it left the line, but
-        // for the one byte of lead that keeps the line busy.
-        lineShort.push_back((static_cast<double>(i * kSize) - 1.0) * byteMs - returnedMs);
+        // for the lead that keeps the line busy.
+        lineShort.push_back(static_cast<double>(i * kSize) * byteMs - aheadMs - returnedMs);
         sent.insert(sent.end(), command, command + kSize);
         backlog.push_back(static_cast<long long>(sent.size()) -
                           static_cast<long long>(generator->receivedCount()));

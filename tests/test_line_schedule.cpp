@@ -3,6 +3,7 @@
 // by the line keeps. All on clocks that a test drives, so the arithmetic is exact.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,135 @@ TEST(PacedRun, KeepsToTheScheduleOfTheDryRun) {
                 << program << " step " << i;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Wake-ups on a machine busy with other work: most on time, every fifth one late by 8 ms; or
+// all on time.
+class LateWakeUps {
+  public:
+    explicit LateWakeUps(bool busy) : busy(busy) {}
+    std::int64_t nextUs() { return busy && ++count % 5 == 0 ? 8000 : 0; }
+
+  private:
+    bool busy;
+    long count = 0;
+};
+
+class LateClock : public FakeClock {
+  public:
+    explicit LateClock(LateWakeUps& late) : late(late) {}
+    void sleepUs(std::int64_t us) override { FakeClock::sleepUs(us + late.nextUs()); }
+    void waitUs(std::int64_t us, Wakeup& wake) override {
+        FakeClock::waitUs(us + late.nextUs(), wake);
+    }
+
+  private:
+    LateWakeUps& late;
+};
+
+// A line whose driver holds up to `aheadNs` of commands, as the serial link's does: a command
+// handed over earlier holds the sender (who wakes late, like every sleeper here) until then.
+class QueueingPort : public GeneratorPort {
+  public:
+    QueueingPort(const GeneratorModel& model, FakeClock& clock, std::int64_t aheadNs,
+                 LateWakeUps& late)
+        : model(model), clock(clock), recorder(model, clock), aheadNs(aheadNs), late(late) {}
+    bool identify(GeneratorModel* found) override { return recorder.identify(found); }
+    std::int64_t queuesAheadNs() const override { return aheadNs; }
+    std::optional<std::int64_t> lineBusyForNs() const override {
+        return std::max<std::int64_t>(0, freeNs - clock.nowUs() * 1000);
+    }
+    bool send(const GeneratorCommand& command) override {
+        const std::int64_t heldUntilNs = freeNs - aheadNs;
+        if (clock.nowUs() * 1000 < heldUntilNs)
+            clock.advanceUs((heldUntilNs - clock.nowUs() * 1000 + 999) / 1000 + late.nextUs());
+        const std::int64_t startNs = std::max(freeNs, clock.nowUs() * 1000);
+        freeNs = startNs + line::commandNs(command.kind, model);
+        if (command.kind == Kind::frequencyA) arrivalsUs.push_back(freeNs / 1000);
+        return recorder.send(command);
+    }
+    bool lineAlive() override { return true; }
+    void close() override {}
+    std::string failureText() const override { return {}; }
+    std::string portName() const override { return "queueing"; }
+    std::string modelName() const override { return recorder.modelName(); }
+
+    std::vector<std::int64_t> arrivalsUs;
+
+  private:
+    GeneratorModel model;
+    FakeClock& clock;
+    RecordingPort recorder;
+    std::int64_t aheadNs;
+    LateWakeUps& late;
+    std::int64_t freeNs = 0;
+};
+
+// From the first step's frequency at the generator to the last one's, against the schedule.
+struct Drift {
+    std::int64_t realUs = 0;
+    std::int64_t scheduleUs = 0;
+};
+
+PacedRun playQueued(const std::string& program, int modelNo, std::int64_t aheadNs,
+                    bool busyMachine) {
+    LateWakeUps late(busyMachine);
+    LateClock clock(late);
+    QueueingPort port(modelNumber(modelNo), clock, aheadNs, late);
+    StepTimes times;
+    Engine engine(port, program, times, clock);
+    engine.run();
+    return {port.arrivalsUs, times.lineUs, times.endUs};
+}
+
+Drift playOnABusyMachine(const std::string& program, int modelNo, std::int64_t aheadNs) {
+    const PacedRun run = playQueued(program, modelNo, aheadNs, true);
+    const auto& port = run;
+    const auto& times = run;
+    EXPECT_GE(port.arrivalsUs.size(), 3u);
+    EXPECT_EQ(times.stepLineUs.size() + 1, port.arrivalsUs.size());
+    if (port.arrivalsUs.size() < 3 || times.stepLineUs.size() + 1 != port.arrivalsUs.size())
+        return {};
+    return {port.arrivalsUs.back() - port.arrivalsUs[1],
+            times.stepLineUs.back() - times.stepLineUs[0]};
+}
+
+const char* const kLineBoundPrograms[] = {
+    "dwell 0.001\nsweep 1000 1100 1\n",
+    "dwell 0.002\nvduty 1000 20 3000 80\nsweep 1000 1200 5\n",
+    "dwell 0.003\nvgate 0.5 0 50\nsweep 100 150 1\n",
+};
+
+TEST(PacedRun, LateWakeUpsLeaveNoGapOnALineThatQueues) {
+    for (const char* program : kLineBoundPrograms) {
+        for (int modelNo : {1, 4}) {
+            const Drift drift = playOnABusyMachine(program, modelNo, line::kWriteAheadNs);
+            EXPECT_NEAR(drift.realUs, drift.scheduleUs, 2) << program << " on model " << modelNo;
+        }
+    }
+}
+
+// Commands handed over ahead of the line: the first step's dwell still counts from when its
+// frequency is on the line, not from the hand-over.
+TEST(PacedRun, NoStepIsCutShortOnALineThatQueues) {
+    for (int modelNo : {1, 4}) {
+        const PacedRun run = playQueued(kSlowSteps, modelNo, line::kWriteAheadNs, false);
+        ASSERT_EQ(run.arrivalsUs.size(), 7u) << modelNo;
+        for (std::size_t i = 1; i + 1 < run.arrivalsUs.size(); ++i) {
+            EXPECT_NEAR(run.arrivalsUs[i + 1] - run.arrivalsUs[i], 100000, 2)
+                << "step " << i << " on model " << modelNo;
+        }
+    }
+}
+
+// The fixture's own check: a sender held until the line is free loses the late wake-ups.
+TEST(PacedRun, LateWakeUpsDelayASenderHeldUntilTheLineIsFree) {
+    const Drift drift = playOnABusyMachine(kLineBoundPrograms[0], 1, 0);
+    EXPECT_GT(drift.realUs, drift.scheduleUs + 20 * 1000);
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ class Player {
     // The wait's time counts from `fromNs` in the line's schedule (where the step's commands
     // began to go out); a wait that is not the program's (a hold) leaves the schedule alone.
     std::int64_t wait(int millis, bool countsProgram, std::int64_t fromNs);
+    std::int64_t handOverUs(int millis, bool countsProgram, std::int64_t fromNs) const;
+    std::int64_t scheduleOrigin(std::int64_t nowUs) const;
     std::int64_t wait(int millis, bool countsProgram) {
         return wait(millis, countsProgram, line.now());
     }

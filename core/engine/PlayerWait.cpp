@@ -42,6 +42,27 @@ void Player::showEstimate(std::int64_t elapsedMs) {
     events.estimateShown(totalTime, elapsedMs);
 }
 
+// Where the schedule's zero lies on the clock. A port that holds the sender releases it as a
+// command begins to go out; on one that queues, the line is where the schedule is only when it
+// has carried what it holds, and a step's dwell counts from there, not from the hand-over.
+std::int64_t Player::scheduleOrigin(std::int64_t nowUs) const {
+    const std::optional<std::int64_t> busyNs = port.lineBusyForNs();
+    if (!busyNs) return nowUs - line.now() / 1000;
+    return nowUs + (*busyNs - line.nextFreeNs()) / 1000;
+}
+
+// A dwell that ends while the line is still busy with its commands: on a port that queues, the
+// next command may be handed over before the line is free, and still reaches the generator only
+// then. So a late wake-up of this thread no longer leaves the line idle and the run late.
+std::int64_t Player::handOverUs(int millis, bool countsProgram, std::int64_t fromNs) const {
+    const std::int64_t dwellUs = std::int64_t{millis} * 1000;
+    const std::int64_t aheadNs = port.queuesAheadNs();
+    const std::int64_t busyUntilNs = line.nextFreeNs();
+    if (!countsProgram || aheadNs <= 0 || busyUntilNs <= fromNs + dwellUs * 1000) return dwellUs;
+    // Before the step's own start, too, when the line holds more than it.
+    return std::min<std::int64_t>((busyUntilNs - aheadNs - fromNs) / 1000, dwellUs);
+}
+
 std::int64_t Player::wait(int millis, bool countsProgram, std::int64_t fromNs) {
     controls.clearSkip();
     // The clock keeps to the line's schedule: the wait ends where the schedule says, so the time
@@ -50,8 +71,9 @@ std::int64_t Player::wait(int millis, bool countsProgram, std::int64_t fromNs) {
     const std::int64_t nowUs = clock.nowUs();
     const std::int64_t scheduleNowUs = line.now() / 1000;
     if (!originValid || nowUs - (originUs + scheduleNowUs) > kMaxCatchUpUs)
-        originUs = nowUs - scheduleNowUs;
+        originUs = scheduleOrigin(nowUs);
     StopWatch watch(clock, originUs + fromNs / 1000);
+    const std::int64_t waitUs = handOverUs(millis, countsProgram, fromNs);
     bool onTime = true;
     // A clock that passes at once has no controls to watch meanwhile: one slice is the whole wait.
     const std::int64_t sliceUs = clock.passesInstantly() ? INT64_MAX : kSliceUs;
@@ -97,7 +119,7 @@ std::int64_t Player::wait(int millis, bool countsProgram, std::int64_t fromNs) {
                 constFreq(1, st.bFreq, st.bDuty);
                 events.resumed(position());
             }
-            const std::int64_t leftUs = std::int64_t{millis} * 1000 - watch.elapsedUs();
+            const std::int64_t leftUs = waitUs - watch.elapsedUs();
             if (leftUs <= 0) break;
             sleepUs = std::min(leftUs, sliceUs);
         }

@@ -17,6 +17,8 @@ class RedirectPort : public GeneratorPort {
     void turnTo(GeneratorPort& port) { to = &port; }
     bool identify(GeneratorModel* model) override { return to->identify(model); }
     bool send(const GeneratorCommand& command) override { return to->send(command); }
+    std::int64_t queuesAheadNs() const override { return to->queuesAheadNs(); }
+    std::optional<std::int64_t> lineBusyForNs() const override { return to->lineBusyForNs(); }
     bool lineAlive() override { return to->lineAlive(); }
     void close() override { to->close(); }
     std::string failureText() const override { return to->failureText(); }

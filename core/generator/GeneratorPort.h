@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "GeneratorModel.h"
@@ -16,6 +18,12 @@ class GeneratorPort {
     // False when the line was lost while sending (it is closed then, and stays so). A port that
     // is not open takes every command and sends nothing.
     virtual bool send(const GeneratorCommand& command) = 0;
+    // How long before the line is free a command may be handed over: the port holds it until
+    // then. 0 for a port that holds the sender instead.
+    virtual std::int64_t queuesAheadNs() const { return 0; }
+    // How long the line is still busy with the commands handed over; nothing when the port
+    // cannot tell, and the player's own schedule says where the line is.
+    virtual std::optional<std::int64_t> lineBusyForNs() const { return std::nullopt; }
     // False when an open line hung up; never waits.
     virtual bool lineAlive() = 0;
     virtual void close() = 0;

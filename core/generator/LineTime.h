@@ -14,6 +14,12 @@ constexpr std::int64_t kBaud = 19200;
 constexpr std::int64_t kBitsPerByte = 10;
 constexpr std::int64_t kByteNs = (kBitsPerByte * 1000000000 + kBaud - 1) / kBaud;  // 520834
 
+// How far ahead of the line the link writes: the driver holds the bytes until the line has
+// carried those before them, so the writer's late wake-ups (up to this) leave no gap on the
+// line. Short enough that Stop's resting sequence still follows at once.
+constexpr std::int64_t kWriteAheadNs = 20000000;
+constexpr std::int64_t kWriteAheadBytes = kWriteAheadNs / kByteNs;
+
 // The bytes a command takes on the wire for a model (the reset frame is eleven).
 std::size_t commandBytes(GeneratorCommand::Kind kind, const GeneratorModel& model);
 inline std::int64_t commandNs(GeneratorCommand::Kind kind, const GeneratorModel& model) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "DevIO.h"
 #include "GeneratorPort.h"
+#include "LineTime.h"
 
 // A generator on a serial link: each command goes out as its bytes through the link's one write
 // path. The link is borrowed and outlives the port.
@@ -10,6 +11,11 @@ class LinkPort : public GeneratorPort {
 
     bool identify(GeneratorModel* model) override;
     bool send(const GeneratorCommand& command) override;
+    std::int64_t queuesAheadNs() const override { return link.open ? line::kWriteAheadNs : 0; }
+    std::optional<std::int64_t> lineBusyForNs() const override {
+        if (!link.open) return std::nullopt;
+        return link.lineBusyForNs();
+    }
     bool lineAlive() override { return link.lineAlive(); }
     void close() override { link.close(); }
     std::string failureText() const override { return link.failureText(); }

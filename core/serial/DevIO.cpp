@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "LineTime.h"
 #include "SerialPort.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr unsigned kReplyDelayMs = 100;
 constexpr int kReplySize = 11;
 
 const serial::Clock::duration kByteTime = serial::byteTime(kLineBaud);
+const serial::Clock::duration kWriteAhead = std::chrono::nanoseconds(line::kWriteAheadNs);
 
 // A reply as text for a message: printable bytes as they are, others in hex.
 std::string replyText(const u8* reply, int size) {
@@ -97,9 +99,10 @@ int DevIO::writeDevice(u8* buf, int bufLen) {
     if (!open || buf == nullptr || bufLen <= 0) return 0;
     const SteadyClock::time_point deadline =
         SteadyClock::now() + std::chrono::milliseconds(kStallMs);
-    // A byte early, so that a late wake-up leaves no gap on the line: the line carries the
+    // Ahead of the line, so that a late wake-up leaves no gap on it: the line carries the
     // commands back to back, as the schedule counts them.
-    int failure = serial::waitLineFree(hCom, lineFreeAt - kByteTime, deadline, 1);
+    int failure = serial::waitLineFree(hCom, lineFreeAt - kWriteAhead, deadline,
+                                       static_cast<int>(line::kWriteAheadBytes));
     std::size_t sent = 0;
     if (failure == 0)
         failure = serial::writeAll(hCom, buf, static_cast<std::size_t>(bufLen), deadline, &sent);
@@ -110,6 +113,12 @@ int DevIO::writeDevice(u8* buf, int bufLen) {
     }
     lineFreeAt = std::max(lineFreeAt, SteadyClock::now()) + kByteTime * bufLen;
     return 0;
+}
+
+std::int64_t DevIO::lineBusyForNs() const {
+    const auto left = lineFreeAt - SteadyClock::now();
+    return std::max<std::int64_t>(
+        0, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
 }
 
 int DevIO::readDevice(u8* rsp, int len, unsigned delay) {

@@ -99,6 +99,8 @@ class DevIO {
     // adapter pulled, the far end of a pseudo-terminal closed). The link is then closed and
     // failure() is hungUp. True on a closed link. Never waits.
     virtual bool lineAlive();
+    // How long the bytes written so far still take to leave the line, at its nominal speed.
+    std::int64_t lineBusyForNs() const;
 
     // Why the last open, identification or write failed; none after a success.
     Failure failure() const { return lastFailure; }

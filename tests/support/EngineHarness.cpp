@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "BoundedWait.h"
-#include "LinkPort.h"
+#include "LinkOnVirtualTime.h"
 #include "ToolkitInit.h"
 
 namespace {
@@ -61,11 +63,13 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
     clearReceived();
     recorder.clear();
     flag.running = true;
-    LinkPort port(devio);
+    const bool realTime = &engineClock == &SystemClock::instance();
+    std::unique_ptr<LinkPort> port =
+        realTime ? std::make_unique<LinkPort>(devio) : std::make_unique<LinkOnVirtualTime>(devio);
     EventLog log;
     EventFanOut events({&display, &log});
     if (extraEvents != nullptr) events.add(extraEvents);
-    auto engine = std::make_unique<Engine>(port, program, events, engineClock);
+    auto engine = std::make_unique<Engine>(*port, program, events, engineClock);
     engine->setRunning(&flag);
     if (setup) setup(engine->controls());
     engine->run();

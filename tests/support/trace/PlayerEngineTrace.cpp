@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../LinkOnVirtualTime.h"
 #include "CheckMode.h"
 #include "DryRun.h"
 #include "Engine.h"
 #include "ExitStatus.h"
-#include "LinkPort.h"
 #include "UI.h"
 
 namespace golden {
@@ -50,7 +50,7 @@ CheckOutput PlayerEngineTrace::check(const std::string& program, const Generator
 void PlayerEngineTrace::play(const std::string& program, TraceRecorder& recorder) const {
     UI display;
     display.setTarget(&recorder.target());
-    LinkPort port(recorder.link());
+    LinkOnVirtualTime port(recorder.link());
     Engine engine(port, program, display, recorder.clock());
     recorder.onStop([&engine] { engine.controls().stop(); });
     engine.run();

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "LinkPort.h"
+
+// A link for an engine on a clock of its own. The link keeps the line's time on the steady
+// clock, which such a clock does not share: the player is held at each write instead, as by a
+// line without a queue.
+class LinkOnVirtualTime : public LinkPort {
+  public:
+    using LinkPort::LinkPort;
+    std::int64_t queuesAheadNs() const override { return 0; }
+    std::optional<std::int64_t> lineBusyForNs() const override { return std::nullopt; }
+};
