@@ -297,7 +297,7 @@ TEST(StartPoint, TheReasonAPointIsNeverReached) {
     } cases[] = {
         {StartPoint::at(3000), "beyond the end of the program"},
         {StartPoint::fromLine(4), "the line plays no step"},
-        {StartPoint::fromLine(1), "the line plays no step"},  // not the start state's moment
+        {StartPoint::fromLine(1), "the line plays no step"},    // not the start state's moment
         {StartPoint::fromLine(40), "the program has 9 lines"},  // the empty one after the break
         {StartPoint::fromLine(7), "the run never plays a step of this line"},
         {StartPoint::at(2999), ""},
@@ -331,27 +331,41 @@ TEST(StartPoint, EachRowTellsTheProgramTimeARunStartedThereBeginsAt) {
     }
 }
 
-// Resume offers to go on after Stop, a signal or a lost generator, once the run played; never
-// after its own end or a fault, which the same program would meet again.
-TEST(EarlyEnd, OnlyAnInterruptedRunThatPlayedCanBeResumed) {
+// Resume offers to go on after Stop, a signal or a lost generator, once the run got past the
+// program's first step; never after its own end or a fault, which the same program would meet
+// again, nor from inside the first step, where going on would only run the program again.
+TEST(EarlyEnd, OnlyAnInterruptedRunPastTheFirstStepCanBeResumed) {
+    enum class Played { nothing, firstStep, secondStep, pauseThenStep, laterStep };
     const struct {
         EndReason reason;
-        bool began;
+        Played played;
         bool resumable;
     } cases[] = {
-        {EndReason::stopped, true, true},       {EndReason::signal, true, true},
-        {EndReason::generatorLost, true, true}, {EndReason::finished, true, false},
-        {EndReason::fault, true, false},        {EndReason::stopped, false, false},
+        {EndReason::stopped, Played::secondStep, true},
+        {EndReason::signal, Played::secondStep, true},
+        {EndReason::generatorLost, Played::secondStep, true},
+        {EndReason::stopped, Played::pauseThenStep, true},
+        {EndReason::stopped, Played::laterStep, true},  // a run from a later point, stopped at once
+        {EndReason::finished, Played::secondStep, false},
+        {EndReason::fault, Played::secondStep, false},
+        {EndReason::stopped, Played::nothing, false},
+        {EndReason::stopped, Played::firstStep, false},
     };
     EarlyEnd watch;
     for (const auto& c : cases) {
         watch.reset();
-        if (c.began) watch.passBegins(parseProgram(""));
-        watch.ended({c.reason, 4500, 4600000});
+        if (c.played != Played::nothing) watch.passBegins(parseProgram(""));
+        if (c.played == Played::pauseThenStep) watch.pauseBegan({2, 0, 1000, 0});
+        if (c.played == Played::firstStep || c.played == Played::secondStep)
+            watch.stepBegan({3, 3, 0, 1000.0, 1000, 0});
+        if (c.played != Played::nothing && c.played != Played::firstStep)
+            watch.stepBegan({4, 4, 0, 2000.0, 1000, 1000});
+        watch.ended({c.reason, 1500, 1600000});
         const std::optional<std::int64_t> at = watch.resumeAtMs();
-        EXPECT_EQ(at.has_value(), c.resumable) << endReasonName(c.reason) << " " << c.began;
+        EXPECT_EQ(at.has_value(), c.resumable)
+            << endReasonName(c.reason) << " " << static_cast<int>(c.played);
         if (at) {
-            EXPECT_EQ(*at, 4500) << "program time, not the line's";
+            EXPECT_EQ(*at, 1500) << "program time, not the line's";
         }
     }
     watch.reset();

@@ -103,10 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A run stopped by a signal says how to resume it, and the command it gives plays the stopped
 // step again from its beginning, with the generator in the state it had.
 TEST_F(ZeltRunEndings, StoppedRunTellsHowToResumeAndResumesThere) {
-    const std::string program = dir.write("program.frq", "pulse 5 20\ndwell 60\n1000\n2000\n");
+    // Stopped in its second step: going on from inside the first would only run it again.
+    const std::string program =
+        dir.write("program.frq", "pulse 5 20\ndwell 0.05\n1000\ndwell 60\n2000\n3000\n");
     RunningChild child(runnerBinary, {"--labels", "--port", generator.path(), program}, Streams{});
     ASSERT_TRUE(child.until(
-        [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },
+        [](const Outcome& o) { return contains(o.out, "Chan A frequency: 2000.00 HZ"); },
         generousMs))
         << child.soFar().err;
     kill(child.pid(), SIGTERM);
@@ -120,12 +122,12 @@ TEST_F(ZeltRunEndings, StoppedRunTellsHowToResumeAndResumesThere) {
     const std::string startAt = rest.substr(0, rest.find(' '));
     EXPECT_EQ(rest.substr(startAt.size()), " " + program + " (at 0h0m0s)\n") << stopped.err;
 
-    // The resumed run plays 1000 Hz again; end it as soon as it does.
+    // The resumed run plays 2000 Hz again; end it as soon as it does.
     RunningChild resumed(runnerBinary,
                          {"--labels", "--port", generator.path(), "--start-at", startAt, program},
                          Streams{});
     ASSERT_TRUE(resumed.until(
-        [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },
+        [](const Outcome& o) { return contains(o.out, "Chan A frequency: 2000.00 HZ"); },
         generousMs))
         << resumed.soFar().err;
     EXPECT_TRUE(contains(resumed.soFar().out, "Chan B frequency: 5.00 HZ"))

@@ -20,12 +20,11 @@ struct termios;
 // The line's settings found at open are put back at close, so a terminal given as the port is
 // not left raw.
 //
-// Pacing: a write first waits until the bytes written before have all but their last byte's
-// time left the line (0.52 ms a byte) and the driver holds at most one byte, so the kernel never
-// holds more than the command being sent and one byte: what the caller shows after a write is
-// at most one command (and a byte) ahead of what the generator has received, and a stop reaches
-// the generator at once. The byte of lead keeps the line busy through a late wake-up, so that
-// commands go out back to back at the line's speed.
+// Pacing: a write first waits until the bytes written before will have left the line within
+// 20 ms (line::kWriteAheadNs, 0.52 ms a byte) and the driver holds no more than that, so what
+// the caller shows after a write is at most 20 ms ahead of what the generator has received, and
+// a stop reaches the generator right after it. The lead keeps the line busy through a late
+// wake-up of the writer, so that commands go out back to back at the line's speed.
 //
 // Failures: a write that fails, stops part way or stalls closes the link and is remembered;
 // the writes that follow meet a closed link and return at once. The last failure stays until
