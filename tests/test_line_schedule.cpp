@@ -179,18 +179,53 @@ TEST(LineNoteText, NamesTheLineTheDwellTheStepAndTheRun) {
               "note: line 3: steps of 1 ms take 2.1 ms on the line");
 }
 
-// A generator behind a line that takes a command only when the one before has left it, as the
-// serial link paces its writes: the sender is held on the clock. Records when each frequency
-// command has reached the generator.
-class PacedPort : public GeneratorPort {
+// Wake-ups on a machine busy with other work: most on time, every fifth one late by 8 ms; or
+// all on time.
+class LateWakeUps {
   public:
-    PacedPort(const GeneratorModel& model, FakeClock& clock)
-        : model(model), clock(clock), recorder(model, clock) {}
+    explicit LateWakeUps(bool busy) : busy(busy) {}
+    std::int64_t nextUs() { return busy && ++count % 5 == 0 ? 8000 : 0; }
+
+  private:
+    bool busy;
+    long count = 0;
+};
+
+class LateClock : public FakeClock {
+  public:
+    explicit LateClock(LateWakeUps& late) : late(late) {}
+    void sleepUs(std::int64_t us) override { FakeClock::sleepUs(us + late.nextUs()); }
+    void waitUs(std::int64_t us, Wakeup& wake) override {
+        FakeClock::waitUs(us + late.nextUs(), wake);
+    }
+
+  private:
+    LateWakeUps& late;
+};
+
+// A generator behind a line that carries a command only when the one before has left it. Its
+// driver holds up to `aheadNs` of commands, as the serial link's does; a command handed over
+// earlier holds the sender (who wakes late, like every sleeper here) until then. With 0, the
+// sender is held until the line is free. Records when each frequency command of channel A has
+// reached the generator.
+class LinePort : public GeneratorPort {
+  public:
+    LinePort(const GeneratorModel& model, FakeClock& clock, std::int64_t aheadNs, LateWakeUps& late)
+        : model(model), clock(clock), recorder(model, clock), aheadNs(aheadNs), late(late) {}
     bool identify(GeneratorModel* found) override { return recorder.identify(found); }
+    std::int64_t queuesAheadNs() const override { return aheadNs; }
+    std::optional<std::int64_t> lineBusyForNs() const override {
+        return std::max<std::int64_t>(0, freeNs - clock.nowUs() * 1000);
+    }
     bool send(const GeneratorCommand& command) override {
-        const std::int64_t nowNs = clock.nowUs() * 1000;
-        const std::int64_t startNs = std::max(freeNs, nowNs);
-        if (nowNs < startNs) clock.advanceUs((startNs - nowNs + 999) / 1000);
+        // When the sender lets go of the command, to the nanosecond the clock cannot show.
+        std::int64_t handedNs = clock.nowUs() * 1000;
+        if (handedNs < freeNs - aheadNs) {
+            const std::int64_t lateUs = late.nextUs();
+            clock.advanceUs((freeNs - aheadNs - handedNs + 999) / 1000 + lateUs);
+            handedNs = freeNs - aheadNs + lateUs * 1000;
+        }
+        const std::int64_t startNs = std::max(freeNs, handedNs);
         freeNs = startNs + line::commandNs(command.kind, model);
         if (command.kind == Kind::frequencyA) arrivalsUs.push_back(freeNs / 1000);
         return recorder.send(command);
@@ -198,7 +233,7 @@ class PacedPort : public GeneratorPort {
     bool lineAlive() override { return true; }
     void close() override {}
     std::string failureText() const override { return {}; }
-    std::string portName() const override { return "paced"; }
+    std::string portName() const override { return "line"; }
     std::string modelName() const override { return recorder.modelName(); }
 
     std::vector<std::int64_t> arrivalsUs;
@@ -207,6 +242,8 @@ class PacedPort : public GeneratorPort {
     GeneratorModel model;
     FakeClock& clock;
     RecordingPort recorder;
+    std::int64_t aheadNs;
+    LateWakeUps& late;
     std::int64_t freeNs = 0;
 };
 
@@ -228,9 +265,11 @@ struct PacedRun {
     std::int64_t endLineUs = 0;
 };
 
-PacedRun playPaced(const std::string& program, const GeneratorModel& model) {
-    FakeClock clock;
-    PacedPort port(model, clock);
+PacedRun playPaced(const std::string& program, const GeneratorModel& model,
+                   std::int64_t aheadNs = 0, bool busyMachine = false) {
+    LateWakeUps late(busyMachine);
+    LateClock clock(late);
+    LinePort port(model, clock, aheadNs, late);
     StepTimes times;
     Engine engine(port, program, times, clock);
     engine.run();
@@ -241,14 +280,18 @@ PacedRun playPaced(const std::string& program, const GeneratorModel& model) {
 const char* const kSlowSteps =
     "wave a sine\nduty 30\noffset 20\npulse 10 50\ndwell 0.1\nsweep 1000 1500 100\n";
 
+// Also with commands handed over ahead of the line: a step's dwell counts from when its
+// frequency is on the line, not from the hand-over.
 TEST(PacedRun, NoStepIsCutShortByTheLineTheFirstIncluded) {
-    for (int modelNo : {1, 4}) {
-        const PacedRun run = playPaced(kSlowSteps, modelNumber(modelNo));
-        // The start sequence's 0 Hz, then six steps.
-        ASSERT_EQ(run.arrivalsUs.size(), 7u) << modelNo;
-        for (std::size_t i = 1; i + 1 < run.arrivalsUs.size(); ++i) {
-            EXPECT_NEAR(run.arrivalsUs[i + 1] - run.arrivalsUs[i], 100000, 2)
-                << "step " << i << " on model " << modelNo;
+    for (std::int64_t aheadNs : {std::int64_t{0}, line::kWriteAheadNs}) {
+        for (int modelNo : {1, 4}) {
+            const PacedRun run = playPaced(kSlowSteps, modelNumber(modelNo), aheadNs);
+            // The start sequence's 0 Hz, then six steps.
+            ASSERT_EQ(run.arrivalsUs.size(), 7u) << modelNo;
+            for (std::size_t i = 1; i + 1 < run.arrivalsUs.size(); ++i) {
+                EXPECT_NEAR(run.arrivalsUs[i + 1] - run.arrivalsUs[i], 100000, 2)
+                    << "step " << i << " on model " << modelNo << ", " << aheadNs << " ns ahead";
+            }
         }
     }
 }
@@ -279,99 +322,18 @@ TEST(PacedRun, KeepsToTheScheduleOfTheDryRun) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-// Wake-ups on a machine busy with other work: most on time, every fifth one late by 8 ms; or
-// all on time.
-class LateWakeUps {
-  public:
-    explicit LateWakeUps(bool busy) : busy(busy) {}
-    std::int64_t nextUs() { return busy && ++count % 5 == 0 ? 8000 : 0; }
-
-  private:
-    bool busy;
-    long count = 0;
-};
-
-class LateClock : public FakeClock {
-  public:
-    explicit LateClock(LateWakeUps& late) : late(late) {}
-    void sleepUs(std::int64_t us) override { FakeClock::sleepUs(us + late.nextUs()); }
-    void waitUs(std::int64_t us, Wakeup& wake) override {
-        FakeClock::waitUs(us + late.nextUs(), wake);
-    }
-
-  private:
-    LateWakeUps& late;
-};
-
-// A line whose driver holds up to `aheadNs` of commands, as the serial link's does: a command
-// handed over earlier holds the sender (who wakes late, like every sleeper here) until then.
-class QueueingPort : public GeneratorPort {
-  public:
-    QueueingPort(const GeneratorModel& model, FakeClock& clock, std::int64_t aheadNs,
-                 LateWakeUps& late)
-        : model(model), clock(clock), recorder(model, clock), aheadNs(aheadNs), late(late) {}
-    bool identify(GeneratorModel* found) override { return recorder.identify(found); }
-    std::int64_t queuesAheadNs() const override { return aheadNs; }
-    std::optional<std::int64_t> lineBusyForNs() const override {
-        return std::max<std::int64_t>(0, freeNs - clock.nowUs() * 1000);
-    }
-    bool send(const GeneratorCommand& command) override {
-        const std::int64_t heldUntilNs = freeNs - aheadNs;
-        if (clock.nowUs() * 1000 < heldUntilNs)
-            clock.advanceUs((heldUntilNs - clock.nowUs() * 1000 + 999) / 1000 + late.nextUs());
-        const std::int64_t startNs = std::max(freeNs, clock.nowUs() * 1000);
-        freeNs = startNs + line::commandNs(command.kind, model);
-        if (command.kind == Kind::frequencyA) arrivalsUs.push_back(freeNs / 1000);
-        return recorder.send(command);
-    }
-    bool lineAlive() override { return true; }
-    void close() override {}
-    std::string failureText() const override { return {}; }
-    std::string portName() const override { return "queueing"; }
-    std::string modelName() const override { return recorder.modelName(); }
-
-    std::vector<std::int64_t> arrivalsUs;
-
-  private:
-    GeneratorModel model;
-    FakeClock& clock;
-    RecordingPort recorder;
-    std::int64_t aheadNs;
-    LateWakeUps& late;
-    std::int64_t freeNs = 0;
-};
-
 // From the first step's frequency at the generator to the last one's, against the schedule.
 struct Drift {
     std::int64_t realUs = 0;
     std::int64_t scheduleUs = 0;
 };
 
-PacedRun playQueued(const std::string& program, int modelNo, std::int64_t aheadNs,
-                    bool busyMachine) {
-    LateWakeUps late(busyMachine);
-    LateClock clock(late);
-    QueueingPort port(modelNumber(modelNo), clock, aheadNs, late);
-    StepTimes times;
-    Engine engine(port, program, times, clock);
-    engine.run();
-    return {port.arrivalsUs, times.lineUs, times.endUs};
-}
-
 Drift playOnABusyMachine(const std::string& program, int modelNo, std::int64_t aheadNs) {
-    const PacedRun run = playQueued(program, modelNo, aheadNs, true);
-    const auto& port = run;
-    const auto& times = run;
-    EXPECT_GE(port.arrivalsUs.size(), 3u);
-    EXPECT_EQ(times.stepLineUs.size() + 1, port.arrivalsUs.size());
-    if (port.arrivalsUs.size() < 3 || times.stepLineUs.size() + 1 != port.arrivalsUs.size())
-        return {};
-    return {port.arrivalsUs.back() - port.arrivalsUs[1],
-            times.stepLineUs.back() - times.stepLineUs[0]};
+    const PacedRun run = playPaced(program, modelNumber(modelNo), aheadNs, true);
+    EXPECT_GE(run.arrivalsUs.size(), 3u);
+    EXPECT_EQ(run.stepLineUs.size() + 1, run.arrivalsUs.size());
+    if (run.arrivalsUs.size() < 3 || run.stepLineUs.size() + 1 != run.arrivalsUs.size()) return {};
+    return {run.arrivalsUs.back() - run.arrivalsUs[1], run.stepLineUs.back() - run.stepLineUs[0]};
 }
 
 const char* const kLineBoundPrograms[] = {
@@ -385,19 +347,6 @@ TEST(PacedRun, LateWakeUpsLeaveNoGapOnALineThatQueues) {
         for (int modelNo : {1, 4}) {
             const Drift drift = playOnABusyMachine(program, modelNo, line::kWriteAheadNs);
             EXPECT_NEAR(drift.realUs, drift.scheduleUs, 2) << program << " on model " << modelNo;
-        }
-    }
-}
-
-// Commands handed over ahead of the line: the first step's dwell still counts from when its
-// frequency is on the line, not from the hand-over.
-TEST(PacedRun, NoStepIsCutShortOnALineThatQueues) {
-    for (int modelNo : {1, 4}) {
-        const PacedRun run = playQueued(kSlowSteps, modelNo, line::kWriteAheadNs, false);
-        ASSERT_EQ(run.arrivalsUs.size(), 7u) << modelNo;
-        for (std::size_t i = 1; i + 1 < run.arrivalsUs.size(); ++i) {
-            EXPECT_NEAR(run.arrivalsUs[i + 1] - run.arrivalsUs[i], 100000, 2)
-                << "step " << i << " on model " << modelNo;
         }
     }
 }

@@ -327,27 +327,40 @@ TEST(PlayedLineViewTest, MovesTheViewOnlyWhenTheLineLeftItAndTheUserIsNotScrolli
 
 namespace {
 
-// A program editor of its own, in a frame that is never shown, with 200 lines.
-class PlayedLineTest : public ::testing::Test {
+// A program editor of its own, in a frame that is never shown, with `lines` lines of "1000"
+// and the caret at `caretColumn` of `caretLine`.
+class HiddenEditorTest : public ::testing::Test {
   protected:
+    HiddenEditorTest(int lines, int caretLine, int caretColumn)
+        : lines(lines), caretLine(caretLine), caretColumn(caretColumn) {}
     void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "played", wxDefaultPosition, wxSize(400, 300));
+        frame = new wxFrame(nullptr, wxID_ANY, "editor", wxDefaultPosition, wxSize(400, 300));
         editor = new ProgramEditor(frame);
         editor->SetSize(400, 300);
         wxString text;
-        for (int line = 0; line < 200; ++line) text << "1000\n";
+        for (int line = 0; line < lines; ++line) text << "1000\n";
         editor->SetValue(text);
-        editor->GotoPos(editor->PositionFromLine(2) + 1);
+        editor->GotoPos(editor->PositionFromLine(caretLine) + caretColumn);
     }
     void TearDown() override { delete frame; }
+
+    wxFrame* frame = nullptr;
+    ProgramEditor* editor = nullptr;
+
+  private:
+    int lines;
+    int caretLine;
+    int caretColumn;
+};
+
+class PlayedLineTest : public HiddenEditorTest {
+  protected:
+    PlayedLineTest() : HiddenEditorTest(200, 2, 1) {}
     long lineStart(int line) const { return editor->PositionFromLine(line); }
     bool inView(int line) const {
         const int first = editor->GetFirstVisibleLine();
         return line >= first && line < first + editor->LinesOnScreen();
     }
-
-    wxFrame* frame = nullptr;
-    ProgramEditor* editor = nullptr;
 };
 
 }  // namespace
@@ -576,25 +589,12 @@ TEST(NoteSymbolTest, ADiscWithAnIOnItAndClearCorners) {
 
 namespace {
 
-// A program editor of its own, in a frame that is never shown.
-class EditorNotesTest : public ::testing::Test {
+class EditorNotesTest : public HiddenEditorTest {
   protected:
-    void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "notes", wxDefaultPosition, wxSize(400, 300));
-        editor = new ProgramEditor(frame);
-        editor->SetSize(400, 300);
-        wxString text;
-        for (int line = 0; line < 20; ++line) text << "1000\n";
-        editor->SetValue(text);
-        editor->GotoPos(editor->PositionFromLine(7) + 2);
-    }
-    void TearDown() override { delete frame; }
+    EditorNotesTest() : HiddenEditorTest(20, 7, 2) {}
     LineNoteMark note(int line, const std::string& text) const {
         return {static_cast<std::size_t>(editor->PositionFromLine(line)), text};
     }
-
-    wxFrame* frame = nullptr;
-    ProgramEditor* editor = nullptr;
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 //   zelt-golden replay TRACE...            plays each trace's program on every engine under test
 //                                          and prints the first difference
 //   zelt-golden trace [--model N] PROGRAM  prints the trace of one program file
-//   zelt-golden random SEED COUNT DIR      writes COUNT random inputs (the same generator as
-//                                          test_engine_differential's) as files, so that
+//   zelt-golden programs SEED COUNT DIR    writes COUNT generated programs (the same generator
+//                                          as test_engine_differential's) as files, so that
 //                                          another build can trace them and this one replay them
 #include <getopt.h>
 
@@ -29,7 +29,7 @@ const char kUsage[] =
     "usage: zelt-golden record [GOLDEN_DIR]\n"
     "       zelt-golden replay TRACE...\n"
     "       zelt-golden trace [--model N] PROGRAM\n"
-    "       zelt-golden random SEED COUNT DIR\n";
+    "       zelt-golden programs SEED COUNT DIR\n";
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -96,7 +96,7 @@ int trace(int argc, char** argv) {
     return 0;
 }
 
-int writeRandomInputs(const char* seed, const char* count, const fs::path& dir) {
+int writeGeneratedPrograms(const char* seed, const char* count, const fs::path& dir) {
     golden::ProgramGenerator generator(std::strtoull(seed, nullptr, 10));
     const long total = std::strtol(count, nullptr, 10);
     fs::create_directories(dir);
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     }
     if (command == "replay" && argc > 2) return replay(argc - 2, argv + 2);
     if (command == "trace") return trace(argc - 1, argv + 1);
-    if (command == "random" && argc == 5) return writeRandomInputs(argv[2], argv[3], argv[4]);
+    if (command == "programs" && argc == 5) return writeGeneratedPrograms(argv[2], argv[3], argv[4]);
     std::fputs(kUsage, stderr);
     return 2;
 }
