@@ -23,10 +23,10 @@ std::string startNotReachedReason(const std::string& text, const GeneratorModel&
     DryRunLimits limits;
     limits.keptRows = 0;
     limits.keptCommands = 0;
+    if (dryRun(text, model, limits, start).startReached) return {};
+    // Only a start not reached needs the whole run, to tell why.
     const DryRunResult whole = dryRun(text, model, limits);
     if (whole.ending == DryRunResult::Ending::fault) return {};  // the run reports it
-    const DryRunResult played = dryRun(text, model, limits, start);
-    if (played.startReached) return {};
     if (start.kind == StartPoint::Kind::line) {
         const Program program = parseProgram(text);
         if (start.line > program.lineCount())
