@@ -1,6 +1,7 @@
 // Where zelt.cfg lies: beside the executable only where a file already is, otherwise in the
 // user's configuration folder, for root and for an ordinary user alike.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filefn.h>
@@ -62,6 +63,26 @@ TEST_F(SettingsLocationTest, PlacesAreTakenInOrder) {
             ::unlink(besideFile.c_str());
         ScopedEnv xdgHere("XDG_CONFIG_HOME", c.xdgConfigHome);
         EXPECT_EQ(SettingsLocation::filePath(c.appDir).utf8_string(), c.expected) << c.what;
+    }
+}
+
+// A HOME that names no absolute folder counts as unset: the home folder is then the user's entry
+// in the password database, for the window and zelt-run alike.
+TEST_F(SettingsLocationTest, EmptyOrRelativeHomeCountsAsUnset) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    const std::string userHome = entry->pw_dir;
+    const std::string expected = (userHome == "/" ? "" : userHome) + "/.config/zelt/zelt.cfg";
+    const struct {
+        const char* what;
+        std::optional<std::string> home;
+    } cases[] = {{"unset", std::nullopt},
+                 {"empty", std::string()},
+                 {"relative", std::string("home")},
+                 {"relative with a dot", std::string("./home")}};
+    for (const auto& c : cases) {
+        ScopedEnv homeHere("HOME", c.home);
+        EXPECT_EQ(SettingsLocation::filePath(app.path).utf8_string(), expected) << c.what;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "SettingsLocation.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
@@ -11,12 +13,27 @@ namespace {
 
 const char* const settingsName = "zelt.cfg";
 
+// $HOME when it is an absolute path; else, as when it is unset, the user's entry in the password
+// database. A relative or empty HOME would name a folder that depends on the working directory
+// (the toolkit would even take a relative settings path as one below the home folder).
+wxString homeFolder() {
+    wxString home;
+    if (wxGetEnv("HOME", &home) && wxIsAbsolutePath(home)) return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
+        return wxString::FromUTF8(entry->pw_dir);
+    return "/";
+}
+
 wxString userConfigDir() {
     wxString base;
     // A relative XDG_CONFIG_HOME would depend on the working directory; the XDG rules say to
     // ignore it.
-    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base))
-        base = wxGetHomeDir() + "/.config";
+    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxIsAbsolutePath(base)) {
+        base = homeFolder();
+        if (!base.EndsWith("/")) base += "/";
+        base += ".config";
+    }
     return base + "/zelt";
 }
 

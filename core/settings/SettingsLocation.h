@@ -5,7 +5,8 @@
 // window's executable, so they read and write the same file. In this order:
 //   1. appDir/zelt.cfg, only when that file already exists: a portable tree, made so on purpose;
 //   2. $XDG_CONFIG_HOME/zelt/zelt.cfg, when XDG_CONFIG_HOME is an absolute path;
-//   3. $HOME/.config/zelt/zelt.cfg.
+//   3. $HOME/.config/zelt/zelt.cfg; a HOME that is empty or relative counts as unset, and the
+//      home folder is then the user's entry in the password database.
 // Root is no exception: the folder of an installed program never receives a settings file.
 namespace SettingsLocation {
 
