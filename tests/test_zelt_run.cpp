@@ -915,7 +915,7 @@ TEST_F(ZeltRun, PlotThatDoesNotFitLeavesTheOldPlotWhole) {
         FileSizeLimit limit(1024);  // the new plot is larger; zelt-run inherits the limit
         result = run({"--plot", svg, program});
     }
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 4);
     EXPECT_EQ(result.err, "zelt-run: cannot write '" + svg + "': File too large\n");
     EXPECT_EQ(readFile(svg), "<svg>the old plot</svg>\n");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
@@ -931,7 +931,7 @@ TEST_F(ZeltRun, PlotThatDoesNotFitLeavesTheOldPlotWhole) {
 TEST_F(ZeltRun, PlotThatCannotBeWrittenSaysWhy) {
     const std::string svg = dir.file("missing/dir/plot.svg");
     const Outcome result = run({"--plot", svg, examplesDir + "demo.frq"});
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 4);
     EXPECT_TRUE(contains(result.err, svg)) << result.err;
     EXPECT_TRUE(contains(result.err, "No such file or directory")) << result.err;
 }

@@ -1,6 +1,6 @@
 // Every way zelt-run can be ended leaves the generator at rest: every signal whose default would
-// end the process, an output that fails for any reason, a signal during the identification, a
-// background job; and what a user hands it (a file with a byte order mark) is read as meant.
+// end the process, a signal during the identification, a background job (outputs that fail:
+// test_zelt_run_outputs.cpp); and what a user hands it (a file with a byte order mark) is read as meant.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -153,17 +153,6 @@ TEST_F(ZeltRunEndings, IgnoredHangUpStaysIgnored) {
     kill(child.pid(), SIGTERM);
     const Outcome result = child.finish(generousMs);
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
-    EXPECT_TRUE(restingArrives());
-}
-
-// An output that fails for another reason than a reader gone says why, with the status of a
-// closed output.
-TEST_F(ZeltRunEndings, FullOutputSaysWhyAndRests) {
-    std::string command = "exec '" + runnerBinary + "'";
-    for (const std::string& arg : args("dwell 0.5\n1000\n2000\n")) command += " '" + arg + "'";
-    const Outcome result = runProcess("/bin/sh", {"-c", command + " > /dev/full"});
-    EXPECT_EQ(result.status, 128 + SIGPIPE);
-    EXPECT_EQ(result.err, "zelt-run: cannot write the output: No space left on device\n");
     EXPECT_TRUE(restingArrives());
 }
 

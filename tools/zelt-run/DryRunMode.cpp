@@ -1,25 +1,39 @@
 #include "DryRunMode.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "AtomicFile.h"
 #include "CheckMode.h"
 #include "DryRun.h"
 #include "ExitStatus.h"
+#include "OutputFile.h"
 #include "TimelineCsv.h"
 #include "TimelinePlot.h"
 #include "TimelineSvg.h"
 
 namespace {
 
-// Replaced whole or not at all: a full disk or a size limit leaves an earlier plot as it was.
-// False with the reason on `err`.
+// Into a device or a FIFO as it stands, the last writes checked; false with the reason in
+// `failure`.
+bool writeInPlace(const std::string& path, const std::string& bytes, std::FILE* err,
+                  std::string* failure) {
+    OutputFile file;
+    return file.open(path, err, failure) && file.writeAll(bytes, failure) && file.close(failure);
+}
+
+// A file is replaced whole or not at all: a full disk or a size limit leaves an earlier plot as
+// it was. A device or a FIFO is never replaced by a file. False with the reason on `err`.
 bool writePlot(const DryRunResult& result, const std::string& path, std::FILE* err) {
     std::string svg;
-    std::string reason = "no memory for the picture";
-    if (timelineSvgText(plotTimeline(result), svg) && replaceFile(path, svg, reason)) return true;
-    std::fprintf(err, "zelt-run: cannot write '%s': %s\n", path.c_str(), reason.c_str());
+    std::string failure;
+    if (!timelineSvgText(plotTimeline(result), svg)) {
+        failure = "cannot write '" + path + "': no memory for the picture";
+    } else if (OutputFile::isSpecial(path)) {
+        if (writeInPlace(path, svg, err, &failure)) return true;
+    } else {
+        std::string reason;
+        if (replaceFile(path, svg, reason)) return true;
+        failure = "cannot write '" + path + "': " + reason;
+    }
+    std::fprintf(err, "zelt-run: %s\n", failure.c_str());
     return false;
 }
 
@@ -33,12 +47,9 @@ int dryRunOnly(const std::string& program, const RunnerOptions& options, std::FI
         return exit_status::programError;
     }
     if (options.check && !options.quiet) printCheck(result, out);
-    if (options.timeline && !writeTimelineCsv(result, out)) {
-        std::fprintf(err, "zelt-run: cannot write the timeline: %s\n", std::strerror(errno));
-        return exit_status::usage;
-    }
+    if (options.timeline) writeTimelineCsv(result, out);
     if (!options.plotFile.empty() && !writePlot(result, options.plotFile, err)) {
-        return exit_status::usage;
+        return exit_status::outputFailed;
     }
     return exit_status::ok;
 }

@@ -8,8 +8,11 @@ constexpr int programError = 1;       // a fault in the program: an error report
 constexpr int usage = 2;              // bad command line, unreadable program file, no port named
 constexpr int generatorUnusable = 3;  // missing, busy, no access, not a serial line, no answer,
                                       // a rejected identification, lost or stalled in the run
+constexpr int outputFailed = 4;       // an output could not be written: the events file, the
+                                      // plot, standard output (for another reason than a reader
+                                      // gone); a run stops at once, the generator at rest
 // Stopped by a signal (after the resting sequence): 128 + its number, as shells report it.
-// A closed output counts as SIGPIPE.
+// A reader gone from standard output counts as SIGPIPE.
 constexpr int bySignal(int number) {
     return 128 + number;
 }

@@ -22,6 +22,7 @@
 #include "KeyCommand.h"
 #include "LinkPort.h"
 #include "LiveDisplay.h"
+#include "OutputFile.h"
 #include "OutputPump.h"
 #include "PrintingTarget.h"
 #include "RawTerminal.h"
@@ -102,8 +103,12 @@ struct Supervised {
     WakePipe& ended;
     RawTerminal& terminal;
     RunnerTarget& target;
-    RunLog* log;  // null without --log
+    RunLog* log;         // null without --log
+    OutputPump* events;  // null without an events file of its own
     bool quiet;
+    // An output failed for another reason than a reader gone from standard output, and stopped
+    // the run.
+    bool outputFailed = false;
     // The SIGCONT that ended our own stop is still to come through the pipe.
     bool ownContinuePending = false;
 };
@@ -150,11 +155,16 @@ int superviseRun(Supervised& run) {
     for (;;) {
         // Keys are read only in the foreground: a background read would stop the process.
         const bool keys = watchKeys && run.terminal.takeIfForeground();
-        pollfd watched[4] = {{run.ended.fd(), POLLIN, 0},
-                             {run.signals.fd(), POLLIN, 0},
-                             {stoppedBy == 0 ? run.out.closedFd() : -1, POLLIN, 0},
-                             {keys ? STDIN_FILENO : -1, POLLIN, 0}};
-        if (poll(watched, 4, superviseSliceMs) < 0) continue;
+        // A failed output's notice stays readable: it is watched until the first one ends the
+        // run.
+        const bool outputsWatched = stoppedBy == 0 && !run.outputFailed;
+        pollfd watched[5] = {
+            {run.ended.fd(), POLLIN, 0},
+            {run.signals.fd(), POLLIN, 0},
+            {outputsWatched ? run.out.closedFd() : -1, POLLIN, 0},
+            {keys ? STDIN_FILENO : -1, POLLIN, 0},
+            {outputsWatched && run.events ? run.events->closedFd() : -1, POLLIN, 0}};
+        if (poll(watched, 5, superviseSliceMs) < 0) continue;
         if (watched[0].revents & POLLIN || !run.controls.engineActive()) return stoppedBy;
         if (watched[1].revents & POLLIN) {
             const std::vector<int> arrived = run.signals.take();
@@ -172,11 +182,16 @@ int superviseRun(Supervised& run) {
                 obeyJobControl(run, arrived);
             }
         }
-        if (watched[2].revents & POLLIN && stoppedBy == 0) {
+        if (watched[2].revents & POLLIN && run.out.closedBy() == EPIPE) {
+            // The reader went away (`| head`): what a shell expects of SIGPIPE.
             stoppedBy = SIGPIPE;
             run.target.stoppedBySignal(SIGPIPE);
             if (run.log) run.log->stoppedBySignal(SIGPIPE);
             run.controls.stop(EndReason::signal);
+        } else if ((watched[2].revents | watched[4].revents) & POLLIN) {
+            // Said at the end, with the output's name and the reason.
+            run.outputFailed = true;
+            run.controls.stop();
         }
         if (watched[3].revents & (POLLIN | POLLHUP | POLLERR)) {
             watchKeys = readKeys(run.controls);
@@ -184,19 +199,33 @@ int superviseRun(Supervised& run) {
     }
 }
 
-// Why the output failed, for a failure other than a reader that went away (which needs no
-// words: `| head` does it on purpose).
-void reportOutputFailure(const OutputPump& out, std::FILE* err) {
+// Why standard output failed, for a failure other than a reader that went away (which needs
+// no words: `| head` does it on purpose); empty when it did not.
+std::string standardOutputFailure(const OutputPump& out) {
     const int failure = out.closedBy();
-    if (failure == 0 || failure == EPIPE) return;
-    std::fprintf(err, "zelt-run: cannot write the output: %s\n", std::strerror(failure));
-    std::fflush(err);
+    if (failure == 0 || failure == EPIPE) return "";
+    return std::string("cannot write the standard output: ") + std::strerror(failure);
 }
 
-int exitStatus(const RunControls& controls, const RunnerTarget& target, int stoppedBy) {
+// The events file to its end: what is queued, then the close. Empty when all of it holds.
+std::string finishEventsFile(OutputPump& pump, OutputFile& file, const std::string& path,
+                             int boundMs) {
+    const bool allOut = pump.finish(boundMs);
+    std::string failure;
+    if (pump.closed()) failure = OutputFile::failureText(path, pump.closedBy());
+    if (failure.empty() && !allOut)
+        failure = "cannot write '" + path + "': the reader did not take the run's last events";
+    std::string closing;
+    if (!file.close(&closing) && failure.empty()) failure = closing;
+    return failure;
+}
+
+int exitStatus(const RunControls& controls, const RunnerTarget& target, int stoppedBy,
+               bool outputFailed) {
     if (controls.generatorFailed()) return exit_status::generatorUnusable;
     if (target.sawErrorReport()) return exit_status::programError;
     if (stoppedBy != 0) return exit_status::bySignal(stoppedBy);
+    if (outputFailed) return exit_status::outputFailed;
     return exit_status::ok;
 }
 
@@ -236,35 +265,19 @@ std::optional<std::int64_t> exactTotal(const std::string& program, const Generat
     return result.totalMs;
 }
 
-// The descriptor the events go to: standard output for "-", else the file, made afresh; -1 with
-// the reason in *error when it cannot be opened.
-int openEventsFile(const std::string& path, int outFd, std::string* error) {
-    if (path == "-") return outFd;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) *error = "cannot write '" + path + "': " + std::strerror(errno);
-    return fd;
-}
-
 }  // namespace
 
 int runOnGenerator(const std::string& program, const RunRequest& request, std::FILE* out,
                    std::FILE* err) {
     const std::string& port = request.port;
     const bool quiet = request.quiet;
-    std::string eventsError;
-    const int eventsFd = request.eventsFile.empty()
-                             ? -1
-                             : openEventsFile(request.eventsFile, fileno(out), &eventsError);
-    if (!request.eventsFile.empty() && eventsFd < 0) {
-        std::fprintf(err, "zelt-run: %s\n", eventsError.c_str());
-        return exit_status::usage;
+    // The events go to standard output for "-", else to a file of their own.
+    const bool eventsToFile = !request.eventsFile.empty() && request.eventsFile != "-";
+    OutputFile eventsFile;
+    if (std::string error; eventsToFile && !eventsFile.open(request.eventsFile, err, &error)) {
+        std::fprintf(err, "zelt-run: %s\n", error.c_str());
+        return exit_status::outputFailed;
     }
-    // Closed on every way out; standard output is not ours to close.
-    const std::unique_ptr<int, void (*)(int*)> eventsFdOwner(
-        eventsFd >= 0 && eventsFd != fileno(out) ? new int(eventsFd) : nullptr, [](int* fd) {
-            close(*fd);
-            delete fd;
-        });
     // From here a signal stops the run, with its resting sequence, rather than the process.
     InterruptSignals signals;
     DevIO link;
@@ -317,13 +330,12 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     if (log) events.add(log.get());
     // The events share standard output's pump when they go there, so lines never interleave.
     std::unique_ptr<OutputPump> eventsPump;
-    if (eventsFd >= 0 && eventsFd != fileno(out))
-        eventsPump = std::make_unique<OutputPump>(eventsFd);
-    std::unique_ptr<EventsFile> eventsFile;
-    if (eventsFd >= 0) {
-        eventsFile = std::make_unique<EventsFile>(eventsPump ? *eventsPump : outPump,
-                                                  exactTotal(program, model));
-        events.add(eventsFile.get());
+    if (eventsToFile) eventsPump = std::make_unique<OutputPump>(eventsFile.fd());
+    std::unique_ptr<EventsFile> eventsWriter;
+    if (!request.eventsFile.empty()) {
+        eventsWriter = std::make_unique<EventsFile>(eventsPump ? *eventsPump : outPump,
+                                                    exactTotal(program, model));
+        events.add(eventsWriter.get());
     }
     {
         RawTerminal terminal(request.keys ? STDIN_FILENO : -1);
@@ -337,20 +349,36 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
             return exit_status::programError;
         }
         keptFromThreads.reset();
-        Supervised run{controls, signals, outPump,   errPump, ended,
-                       terminal, *target, log.get(), quiet};
+        Supervised run{controls, signals, outPump,   errPump,          ended,
+                       terminal, *target, log.get(), eventsPump.get(), quiet};
         stoppedBy = superviseRun(run);
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
     }
+    // The failures of the outputs, each said once: the reason the run stopped comes before the
+    // hint on how to resume it, a failure of the last writes after it.
+    bool outputFailed = false;
+    std::string eventsFailure;
+    std::string outFailure;
+    const auto tellNew = [&](std::string& told, const std::string& failure) {
+        if (failure.empty() || !told.empty()) return;
+        told = failure;
+        outputFailed = true;
+        errPump.line("zelt-run: " + failure);
+    };
+    if (eventsPump && eventsPump->closed())
+        tellNew(eventsFailure, OutputFile::failureText(request.eventsFile, eventsPump->closedBy()));
+    tellNew(outFailure, standardOutputFailure(outPump));
     // Below a live frame a line would break the frame it redraws in place; there the frame's own
     // end says how the run ended.
     if (const std::optional<std::int64_t> at = earlyEnd.resumeAtMs(); at && !quiet && !live)
         errPump.line("zelt-run: " + resumeHint(port, request.programFile, *at));
     target->finish();
-    if (eventsPump) eventsPump->finish(outputDrainMs);
+    if (eventsPump)
+        tellNew(eventsFailure,
+                finishEventsFile(*eventsPump, eventsFile, request.eventsFile, outputDrainMs));
     outPump.finish(outputDrainMs);
+    tellNew(outFailure, standardOutputFailure(outPump));
     errPump.finish(outputDrainMs);
-    reportOutputFailure(outPump, err);
-    return exitStatus(controls, *target, stoppedBy);
+    return exitStatus(controls, *target, stoppedBy, outputFailed);
 }

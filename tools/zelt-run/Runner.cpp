@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "DataDir.h"
 #include "DryRunMode.h"
 #include "ExitStatus.h"
@@ -18,9 +21,28 @@ int usageError(std::FILE* err, const std::string& reason) {
     return exit_status::usage;
 }
 
+// What is still buffered for standard output goes out before the status is settled, so that a
+// full disk or /dev/full is told rather than lost at exit. A run writes it through its own pump,
+// which tells its failures itself.
+int withStandardOutputOut(int status, std::FILE* out, std::FILE* err) {
+    const bool held = std::fflush(out) == 0 && !std::ferror(out);
+    if (held) return status;
+    const int error = errno != 0 ? errno : EIO;
+    std::fprintf(err, "zelt-run: cannot write the standard output: %s\n", std::strerror(error));
+    return status == exit_status::ok ? exit_status::outputFailed : status;
+}
+
+int runModes(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
 }  // namespace
 
 int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    return withStandardOutputOut(runModes(args, out, err), out, err);
+}
+
+namespace {
+
+int runModes(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     RunnerOptions options;
     std::string error;
     if (!parseRunnerOptions(args, &options, &error)) return usageError(err, error);
@@ -59,3 +81,5 @@ int runZelt(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     request.verbose = options.verbose && !options.quiet;
     return runOnGenerator(program, request, out, err);
 }
+
+}  // namespace

@@ -35,7 +35,8 @@ const OptionSpec optionTable[] = {
     {"labels", labelsCode, nullptr, "one line per change of a label of the window's display"},
     {"verbose", 'v', nullptr, "also print the identification exchange on standard error"},
     {"events", eventsCode, "FILE",
-     "the run's events as JSON Lines into FILE (- for standard output)"},
+     "the run's events as JSON Lines into FILE (- for standard output); a FIFO waits for "
+     "its reader"},
     {"start-at", startAtCode, "TIME",
      "begin with the step playing at this program time (0h1m30s, or ms)"},
     {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
@@ -65,7 +66,10 @@ const char* const usageTail =
     "  2      a usage error or an unreadable program file\n"
     "  3      the generator could not be used: missing, busy, not a serial line, no\n"
     "         permission, no answer, a rejected identification, lost or stalled during the run\n"
-    "  128+N  stopped by signal N after the resting sequence (130 for Ctrl-C)\n";
+    "  4      an output could not be written (the events file, the plot, standard output);\n"
+    "         a run stops at once with the generator at rest\n"
+    "  128+N  stopped by signal N after the resting sequence (130 for Ctrl-C, 141 when the\n"
+    "         reader of standard output went away)\n";
 
 std::string optionString() {
     std::string shortOptions = ":";  // ':' for a missing argument, reported by us

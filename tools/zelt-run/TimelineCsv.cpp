@@ -39,7 +39,7 @@ void writeSummaryRow(std::int64_t startMs, std::int64_t lengthMs, const char* ki
 
 }  // namespace
 
-bool writeTimelineCsv(const DryRunResult& result, std::FILE* out) {
+void writeTimelineCsv(const DryRunResult& result, std::FILE* out) {
     std::fputs(
         "start_ms,length_ms,line,kind,channel,frequency_hz,duty_percent,wave,offset_byte,"
         "background_hz\n",
@@ -55,5 +55,4 @@ bool writeTimelineCsv(const DryRunResult& result, std::FILE* out) {
     }
     if (result.ending == DryRunResult::Ending::endless) writeSummaryRow(endMs, 0, "endless", out);
     if (result.ending == DryRunResult::Ending::cut) writeSummaryRow(endMs, 0, "cut", out);
-    return std::ferror(out) == 0;
 }

@@ -8,5 +8,5 @@
 // kind is step, skipped or pause. Steps beyond those kept become one row of kind "more" with
 // their time together, and a run that did not end by itself closes with a row of kind
 // "endless" or "cut" of length 0, so that the lengths always add up to the time played.
-// False when a write failed.
-bool writeTimelineCsv(const DryRunResult& result, std::FILE* out);
+// A write that fails shows in the stream's error flag.
+void writeTimelineCsv(const DryRunResult& result, std::FILE* out);
