@@ -139,18 +139,13 @@ TEST(RunnerOptions, HelpListsEveryOptionAndExitStatus) {
           "--start-at TIME", "--from-line N", "-h, --help", "-V, --version", "- "})
         EXPECT_TRUE(contains(usage, option)) << option;
     const char* statuses[] = {
-        "  0 ",
-        "  1 ",
-        "  2 ",
-        "  3 ",
-        "128+N",
-        "130 for Ctrl-C",
-        "busy",
-        "no answer",
-        "permission",
-        "unreadable",
-        "stopped by the user",
-        "stalled",
+        "  0 ",           "  1 ",
+        "  2 ",           "  3 ",
+        "  4 ",           "128+N",
+        "130 for Ctrl-C", "busy",
+        "no answer",      "permission",
+        "unreadable",     "stopped by the user",
+        "stalled",        "could not be written",
     };
     for (const char* status : statuses) EXPECT_TRUE(contains(usage, status)) << status;
     for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;

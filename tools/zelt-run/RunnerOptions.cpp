@@ -35,8 +35,7 @@ const OptionSpec optionTable[] = {
     {"labels", labelsCode, nullptr, "one line per change of a label of the window's display"},
     {"verbose", 'v', nullptr, "also print the identification exchange on standard error"},
     {"events", eventsCode, "FILE",
-     "the run's events as JSON Lines into FILE (- for standard output); a FIFO waits for "
-     "its reader"},
+     "the run's events as JSON Lines into FILE (- for standard output)"},
     {"start-at", startAtCode, "TIME",
      "begin with the step playing at this program time (0h1m30s, or ms)"},
     {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
