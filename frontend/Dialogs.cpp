@@ -30,7 +30,8 @@ const char* const aboutCaption = "About Zelt";
 // A box as narrow as the version line alone cut its title in the window manager's frame.
 wxString aboutText(const wxString& version, const wxString& model) {
     return wxString::Format("Zelt %s  %s", version, model) +
-           "\n\nPlays frequency programs on two-channel serial frequency generators.";
+           "\n\nPlays frequency programs on two-channel serial frequency generators." +
+           "\n\nCopyright 2026 The Zelt developers. Released under the MIT License.";
 }
 
 Dialogs::FileRequest openProgram(const wxString& dir) {

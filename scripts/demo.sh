@@ -3,9 +3,11 @@
 # program in the window. Close the window to end the demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
-build_dir=${ZELT_BUILD_DIR:-build}
+scripts/install-deps.sh run
+# The three programs alone, optimised, without the test suites: the demo shows in minutes.
+build_dir=${ZELT_DEMO_BUILD_DIR:-build-demo}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target zelt zelt-run zelt-sim
 
 # A fixed link path, so the port remembered in the settings file stays valid between demos; a
 # link left there by a demo that was killed is replaced (--force).

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what building and testing Zelt needs from Debian's packages (root, or sudo).
+# Installs what building and testing Zelt needs from Debian's packages (root, or sudo);
+# with the argument `run`, only what building and running the programs needs.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libwxgtk3.2-dev libncurses-dev libgtest-dev googletest
-          libbenchmark-dev xvfb xauth libpalm-perl
-          librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db clang lintian
-          shared-mime-info
-          libclang-rt-14-dev
-          openbox xdotool x11-utils)
+# What building and running the three programs needs; `run` installs only that (the demo).
+packages=(build-essential cmake pkg-config libwxgtk3.2-dev libncurses-dev)
+# What the tests, the sanitizer and fuzz stages and the package check need besides.
+if [ "${1:-all}" != run ]; then
+  packages+=(libgtest-dev googletest libbenchmark-dev xvfb xauth libpalm-perl
+             librsvg2-bin dpkg-dev file desktop-file-utils appstream man-db clang lintian
+             shared-mime-info libclang-rt-14-dev openbox xdotool x11-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,21 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
-build_dir=${ZELT_PACKAGE_BUILD_DIR:-build-package}
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
-# A build of its own, configured for /usr as a distribution's would be, and never through a
-# compiler cache: a cache may rewrite paths and hide a source path that a plain build leaves.
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-      -DBUILD_TESTING=OFF -UCMAKE_CXX_COMPILER_LAUNCHER >/dev/null
-export CCACHE_DISABLE=1
-cmake --build "$build_dir" -j "$(nproc)" >/dev/null
-rm -f "$build_dir"/zelt_*.deb
-if ! cpack_log=$(cd "$build_dir" && cpack -G DEB 2>&1); then
-  echo "$cpack_log"
-  exit 1
-fi
-deb=$(ls "$source_dir/$build_dir"/zelt_*.deb)
+deb=$(scripts/build-package.sh)
 version=$(dpkg-deb -f "$deb" Version)
 echo "package $(basename "$deb"): $(du -k "$deb" | cut -f1) KiB"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
@@ -34,7 +22,12 @@ if ! lintian_log=$(lintian --fail-on error,warning "$deb" 2>&1); then
   echo "FAILED: lintian finds errors or warnings in $(basename "$deb")"
   exit 1
 fi
-echo "ok: lintian"
+if grep -q "hardening-" <<<"$(lintian --display-info "$deb" 2>&1)"; then
+  lintian --display-info "$deb" 2>&1 | grep "hardening-"
+  echo "FAILED: lintian finds programs built without Debian's hardening flags"
+  exit 1
+fi
+echo "ok: lintian, hardening flags included"
 
 work=$(mktemp -d /tmp/zelt-package-XXXXXX)
 chmod 755 "$work"
