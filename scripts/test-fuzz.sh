@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour checks on) and replays
 # their corpora, each input once: the check pass and a whole run over every program the fuzzers
-# kept, crash inputs found earlier included, and the run corpus on the differential target (two
-# engines, identical traces). A failing input makes the script fail.
+# kept, crash inputs found earlier included, and the run corpus on the differential target (the
+# parser and the editor's colouring read the same statements). A failing input makes the script
+# fail.
 #
 # To fuzz further (in the background, a core to spare):
 #   cd "$(mktemp -d)" && nice -n 10 <build-fuzz>/tests/fuzz/fuzz_run -jobs=1 -max_total_time=600 \
 #     -timeout=10 -max_len=4096 -dict=<repo>/tests/fuzz/program.dict <repo>/tests/fuzz/corpus/run
-# (the same with fuzz_differential compares the engines registered in
-# tests/support/trace/TraceProducers.cpp)
+# (the same with fuzz_differential compares the parser with the editor's colouring)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

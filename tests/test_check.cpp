@@ -92,6 +92,22 @@ TEST(Check, LeavesDwellWaveAndOpenRepeatsForTheRunPass) {
     EXPECT_EQ(result.carried.repeats[0].line, 2u);
 }
 
+// What only the run pass sets would shape the run's first frequencies, before the statements
+// that set it: fuzz, converge and the duty line stay the start's.
+TEST(Check, LeavesNoShapingOfFrequenciesForTheRunPass) {
+    const PlayState start;
+    for (const char* text : {"fuzz 10 2\n1000", "converge 10% 2\n1000", "vduty 100 20 300 60"}) {
+        const CheckResult result = check(text);
+        ASSERT_TRUE(result.passed) << text;
+        EXPECT_EQ(result.carried.fuzz, start.fuzz) << text;
+        EXPECT_EQ(result.carried.fuzzStep, start.fuzzStep) << text;
+        EXPECT_EQ(result.carried.converge, start.converge) << text;
+        EXPECT_EQ(result.carried.convergeStep, start.convergeStep) << text;
+        EXPECT_EQ(result.carried.vDutyM, start.vDutyM) << text;
+        EXPECT_EQ(result.carried.vDutyB, start.vDutyB) << text;
+    }
+}
+
 TEST(Check, UsesTheLimitsOfTheGivenModel) {
     const GeneratorModel small{1, 0, 0};  // channel A up to 156250 Hz
     EXPECT_FALSE(check("160000", small).passed);

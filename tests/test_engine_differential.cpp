@@ -1,9 +1,11 @@
-// Random programs through the reference engine and the candidate engine (registered in
-// tests/support/trace/TraceProducers.cpp): their traces must be identical, byte for byte, time
-// for time, text for text. While both are the same engine this checks that a run is
-// reproducible. For a longer session: ZELT_DIFF_SEED=N ZELT_DIFF_PROGRAMS=M.
+// Random programs played twice: by the dry run (a generator that only records, a clock that
+// passes at once) and for real through the link on virtual time, its bytes read back by the
+// simulated generator's own decoder. The dry run must predict the real run: the same commands
+// in the same order, the same error report. For a longer session: ZELT_DIFF_SEED=N
+// ZELT_DIFF_PROGRAMS=M.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -11,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "DryRun.h"
 #include "ProgramGenerator.h"
+#include "SimProtocol.h"
+#include "StatementTestKit.h"
 #include "ToolkitInit.h"
 #include "TraceProducers.h"
 
@@ -45,27 +50,140 @@ std::vector<RandomCase> randomCases(std::uint64_t seed, long count) {
     return cases;
 }
 
-TEST(EngineDifferential, RandomProgramsGiveIdenticalTraces) {
+// What a real run wrote and reported, read from its recorded entries.
+struct RealRun {
+    sim::Bytes written;
+    std::string report;  // the last text of the error label
+    bool cut = false;    // the trace ended in a loop without waits: nothing later was recorded
+};
+
+RealRun playForReal(const std::string& program, const GeneratorModel& model,
+                    const golden::TraceLimits& limits) {
+    golden::TraceRecorder recorder(model, limits);
+    golden::referenceEngine().play(program, recorder);
+    RealRun real;
+    const std::string errorLabel = "label errorText \"";
+    for (const std::string& entry : recorder.lines()) {
+        std::istringstream fields(entry);
+        std::string time;
+        std::string what;
+        fields >> time >> what;
+        std::string rest;
+        std::getline(fields >> std::ws, rest);
+        if (what == "cut:") real.cut = true;
+        if (what == "write") {
+            sim::Bytes bytes;
+            if (sim::parseHex(rest, &bytes))
+                real.written.insert(real.written.end(), bytes.begin(), bytes.end());
+        } else if (entry.find(errorLabel) != std::string::npos) {
+            const std::size_t begin = entry.find(errorLabel) + errorLabel.size();
+            real.report = golden::unescaped(entry.substr(begin, entry.size() - begin - 1));
+        }
+    }
+    return real;
+}
+
+char letterOf(sim::Command::Kind kind) {
+    using Kind = sim::Command::Kind;
+    switch (kind) {
+        case Kind::freqA:
+            return 'N';
+        case Kind::freqB:
+            return 'n';
+        case Kind::dutyA:
+            return 'C';
+        case Kind::dutyB:
+            return 'c';
+        case Kind::wave:
+            return 'w';
+        case Kind::offset:
+            return 'O';
+        default:
+            return '?';
+    }
+}
+
+std::string commandText(char letter, std::uint32_t value) {
+    return std::string(1, letter) + " " + std::to_string(value);
+}
+
+// "" when the real run did what the dry run predicted; else the first difference.
+std::string differenceFromDryRun(const golden::TraceInput& input) {
+    golden::TraceLimits limits = input.limits;
+    limits.entries = 1000000;
+    DryRunLimits bounds;
+    // The dry run stops well before the real run is stopped, so that all it played was played.
+    bounds.maxMs = limits.programMs / 2;
+    const DryRunResult dry = dryRun(input.program, input.model, bounds);
+    const RealRun real = playForReal(input.program, input.model, limits);
+    if (dry.ending == DryRunResult::Ending::fault) {
+        // A loop without time is refused before a run starts, by whoever starts it.
+        if (dry.loopWithoutTimeLine != 0) return "";
+        // Met only after the time the real run was stopped at.
+        if (dry.totalMs >= bounds.maxMs) return "";
+        return dry.report == real.report
+                   ? ""
+                   : "report: dry run \"" + dry.report + "\", real run \"" + real.report + "\"";
+    }
+    // Jumps in which no time passes: the real run never gets past them to rest the generator.
+    if (dry.cutBy == DryRunResult::Limit::jumps) return "";
+    const bool whole = dry.ending == DryRunResult::Ending::finished;
+    if (!real.report.empty() && real.report != " ") {
+        // A run the dry run played only in part may meet a fault beyond that part, or one that
+        // the start check finds by looking further.
+        return whole ? "the real run reported \"" + real.report + "\"" : "";
+    }
+    const sim::Model m{input.model.model, input.model.crystal, input.model.clock};
+    const sim::Bytes sent = sim::afterLastIdentification(real.written);
+    const sim::Bytes start = kit::startSequence(m);
+    if (real.cut && !std::equal(start.begin(), start.end(), sent.begin(), sent.end()))
+        return "the real run did not start: " + sim::hex(sent);
+    const std::vector<sim::Command> received =
+        real.cut ? sim::decodeAll(
+                       sim::Bytes(sent.begin() + static_cast<long>(start.size()), sent.end()), m)
+                 : sim::decodeAll(kit::programPart(sent, m), m);
+    // A dry run cut short plays its last step to the end: its commands are compared up to the
+    // cut, all of which the real run, stopped later, sent too.
+    std::size_t predicted = dry.commands.size();
+    if (!whole) {
+        predicted = 0;
+        while (predicted < dry.commands.size() &&
+               dry.commands[predicted].atUs < bounds.maxMs * 1000)
+            ++predicted;
+    }
+    if (real.cut) {
+        predicted = std::min(predicted, received.size());
+    } else if (whole && dry.commands.size() < bounds.keptCommands ? received.size() != predicted
+                                                                  : received.size() < predicted) {
+        return "commands: dry run " + std::to_string(predicted) + ", real run " +
+               std::to_string(received.size());
+    }
+    for (std::size_t i = 0; i < predicted; ++i) {
+        const std::string expected = commandText(dry.commands[i].letter, dry.commands[i].value);
+        const std::string sent = commandText(letterOf(received[i].kind), received[i].value);
+        if (expected != sent)
+            return "command " + std::to_string(i) + ": dry run " + expected + ", real run " + sent;
+    }
+    return "";
+}
+
+TEST(EngineDifferential, RandomProgramsPlayWhatTheDryRunPredicts) {
     ensureToolkit();
     const auto seed = static_cast<std::uint64_t>(fromEnvironment("ZELT_DIFF_SEED", kDefaultSeed));
     const long count = fromEnvironment("ZELT_DIFF_PROGRAMS", kDefaultPrograms);
-    const golden::TraceProducer& reference = golden::referenceEngine();
-    const golden::TraceProducer& candidate = golden::candidateEngine();
     int differing = 0;
     for (const RandomCase& c : randomCases(seed, count)) {
-        const std::string expected = golden::traceText(reference, c.input);
-        const std::string actual = golden::traceText(candidate, c.input);
-        if (expected == actual) continue;
+        const std::string difference = differenceFromDryRun(c.input);
+        if (difference.empty()) continue;
         if (++differing <= kReportedDifferences) {
             ADD_FAILURE() << c.input.name << " on model " << c.input.model.model << ", crystal "
-                          << c.input.model.crystal << ", clock " << c.input.model.clock << " ("
-                          << reference.name() << " against " << candidate.name() << "):\n"
+                          << c.input.model.crystal << ", clock " << c.input.model.clock << ":\n"
                           << golden::escaped(c.input.program, false) << "\n"
-                          << golden::firstDifference(expected, actual);
+                          << difference;
         }
     }
-    EXPECT_EQ(differing, 0) << "programs whose traces differ, of " << count << " (seed " << seed
-                            << ")";
+    EXPECT_EQ(differing, 0) << "programs whose real run differs from their dry run, of " << count
+                            << " (seed " << seed << ")";
 }
 
 // What the random programs reach, read from their traces: without it a differential run

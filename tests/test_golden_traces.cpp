@@ -49,13 +49,12 @@ TEST_P(GoldenSet, PlaysAgainIdentically) {
     int differing = 0;
     for (const fs::path& file : files) {
         const std::string recorded = readFile(file);
-        for (const golden::TraceProducer* engine : golden::enginesUnderTest()) {
-            const std::string difference = golden::replayDifference(*engine, recorded);
-            if (difference.empty()) continue;
-            if (++differing <= kReportedDifferences) {
-                ADD_FAILURE() << fs::relative(file, kGoldenDir).string() << " on the "
-                              << engine->name() << ": " << difference;
-            }
+        const golden::TraceProducer& engine = golden::referenceEngine();
+        const std::string difference = golden::replayDifference(engine, recorded);
+        if (difference.empty()) continue;
+        if (++differing <= kReportedDifferences) {
+            ADD_FAILURE() << fs::relative(file, kGoldenDir).string() << " on the " << engine.name()
+                          << ": " << difference;
         }
     }
     EXPECT_EQ(differing, 0) << "traces that differ, of " << files.size();

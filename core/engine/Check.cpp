@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ErrorReport.h"
+#include "StatementEffect.h"
 
 namespace {
 
@@ -22,52 +23,46 @@ std::int64_t sweepEstimate(const Instruction& s, int dwell) {
     return static_cast<std::int64_t>(length);
 }
 
-// What a statement changes in the check pass, once it has passed.
+// What a statement changes in the check pass, once it has passed: its effect on the state, as
+// the player applies it, and the estimate. The check reads each statement once, in order, so a
+// block's end closes it.
 void checkEffect(const Instruction& s, PlayState& state, CheckResult& result, RunEvents* events) {
     switch (s.op) {
         case Op::frequency:
             if (state.dwell > 0) addEstimate(result.estimateMs, state.dwell);
             break;
-        case Op::dwell:
-            state.dwell = static_cast<int>(s.arg(0));
-            break;
-        case Op::cdwell:
-            result.hasEstimate = false;
-            state.dwell = static_cast<int>(s.arg(0));
-            break;
-        case Op::program:
-            if (events != nullptr) events->channelBlanked(state.progChan);
-            state.progChan = s.channel;
-            break;
-        case Op::wave:
-            state.wave = static_cast<int>(s.arg(0));
-            break;
-        case Op::vbackfreq:
-        case Op::vgate:
-            state.vGateM = s.arg(0);
-            state.vGateB = s.arg(1);
-            state.vGateDuty = s.arg(2);
-            break;
-        case Op::offset:
-        case Op::rawOffset:
-            state.offset = s.arg(0);
-            break;
         case Op::sweep:
             if (state.dwell > 0) addEstimate(result.estimateMs, sweepEstimate(s, state.dwell));
             break;
-        case Op::repeat:
-            state.repeats.push_back({static_cast<std::uint32_t>(s.arg(0)), s.line});
+        case Op::cdwell:
+        case Op::gotoLabel:
+            result.hasEstimate = false;
+            break;
+        case Op::program:
+            if (events != nullptr) events->channelBlanked(state.progChan);
             break;
         case Op::end:
             result.hasEstimate = false;
             state.repeats.pop_back();
             break;
-        case Op::gotoLabel:
-            result.hasEstimate = false;
-            break;
         default:
             break;
     }
+    state.readingLine = s.line;
+    applyStatementEffect(s, state);
+}
+
+// The check pass's state as the run pass takes it over. The duty line, fuzz and converge are
+// the run pass's alone: taken over, they would shape the frequencies before their statements.
+PlayState carriedIntoRun(PlayState checked) {
+    const PlayState start;
+    checked.vDutyM = start.vDutyM;
+    checked.vDutyB = start.vDutyB;
+    checked.fuzz = start.fuzz;
+    checked.fuzzStep = start.fuzzStep;
+    checked.converge = start.converge;
+    checked.convergeStep = start.convergeStep;
+    return checked;
 }
 
 }  // namespace
@@ -110,7 +105,7 @@ const char* stateFault(const Instruction& s, const PlayState& state, const Gener
 
 CheckResult checkProgram(const Program& program, const GeneratorModel& model, RunEvents* events) {
     CheckResult result;
-    PlayState& state = result.carried;
+    PlayState state;
     const auto fail = [&](const std::string& text, std::uint32_t line, std::uint32_t column) {
         result.fault.line = line + 1;
         result.fault.column = column;
@@ -126,6 +121,7 @@ CheckResult checkProgram(const Program& program, const GeneratorModel& model, Ru
         checkEffect(s, state, result, events);
     }
     result.passed = true;
+    result.carried = carriedIntoRun(state);
     if (events != nullptr) events->displayCleared();
     return result;
 }

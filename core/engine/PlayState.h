@@ -14,7 +14,7 @@ struct PlayState {
 
     std::size_t index = 0;  // the statement being played
     // The line being read; a jump sets it to its target, and reading goes on after that line.
-    std::uint32_t lc = 0;
+    std::uint32_t readingLine = 0;
     int progChan = 0;
     int dwell = 180000;  // ms; -n: n periods
     int wave = 1;        // 1 square, 0 sine

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "ErrorReport.h"
+#include "StatementEffect.h"
 #include "SweepSteps.h"
 
 namespace {
@@ -120,8 +121,9 @@ bool Player::play() {
     events.passBegins(program);
     const auto& statements = program.instructions();
     Outcome outcome = Outcome::ok;
-    for (st.lc = 0; st.lc < program.lineCount() && !controls.stopped(); ++st.lc) {
-        statementLine = st.lc;
+    for (st.readingLine = 0; st.readingLine < program.lineCount() && !controls.stopped();
+         ++st.readingLine) {
+        statementLine = st.readingLine;
         const std::size_t end = program.lineBegin(statementLine + 1);
         for (st.index = program.lineBegin(statementLine);
              st.index < end && !controls.stopped() && outcome == Outcome::ok; ++st.index) {
@@ -141,28 +143,23 @@ bool Player::play() {
 
 Player::Outcome Player::fail(const std::string& text, const Instruction& s) {
     RunFault fault;
-    fault.line = st.lc + 1;
+    fault.line = st.readingLine + 1;
     fault.column = s.column;
     fault.text = text;
-    fault.report = errorReport(text, st.lc, program);
+    fault.report = errorReport(text, st.readingLine, program);
     events.fault(fault);
     return Outcome::fault;
 }
 
 Player::Outcome Player::execute(const Instruction& s) {
-    if (const char* fault = stateFault(s, st, model)) {
-        // vgate sets its relation before it looks at the frequency, as the check pass does.
-        return fail(fault, s);
-    }
+    if (const char* fault = stateFault(s, st, model)) return fail(fault, s);
+    const int previousChannel = st.progChan;
+    applyStatementEffect(s, st);
     switch (s.op) {
         case Op::frequency:
             return playFrequency(s);
-        case Op::dwell:
-            st.dwell = static_cast<int>(s.arg(0));
-            return Outcome::ok;
         case Op::cdwell:
             estimateTime = false;
-            st.dwell = static_cast<int>(s.arg(0));
             return Outcome::ok;
         case Op::pause:
             return playPause(s);
@@ -172,13 +169,10 @@ Player::Outcome Player::execute(const Instruction& s) {
         case Op::exit:
             return Outcome::exitRun;
         case Op::program:
-            return playProgram(s);
+            return playProgram(previousChannel);
         case Op::wave:
-            st.wave = static_cast<int>(s.arg(0));
             return sent(setWave(st.wave, true));
         case Op::duty:
-            st.vDutyM = 0;
-            st.vDutyB = s.arg(0);
             setDuty(st.progChan, s.arg(0), true);
             return Outcome::ok;
         case Op::rawDuty:
@@ -186,8 +180,6 @@ Player::Outcome Player::execute(const Instruction& s) {
             setDuty(st.progChan, s.arg(0), false);
             return Outcome::ok;
         case Op::vduty:
-            st.vDutyM = (s.arg(3) - s.arg(1)) / (s.arg(2) - s.arg(0));
-            st.vDutyB = s.arg(1) - st.vDutyM * s.arg(0);
             // A flat line never changes with the frequency, so set it once now.
             if (st.vDutyM == 0) setDuty(st.progChan, st.vDutyB, true);
             return Outcome::ok;
@@ -196,31 +188,27 @@ Player::Outcome Player::execute(const Instruction& s) {
         case Op::backfreq:
             return sent(constFreq(s.channel, s.arg(0), s.arg(1)));
         case Op::vbackfreq:
-            return playVbackfreq(s);
+            return playVgate(s.channel);
         case Op::vgate:
-            return playVgate(s);
+            return playVgate(1 - st.progChan);
         case Op::offset:
-            st.offset = s.arg(0);
             return sent(setOffset(st.offset, true));
         case Op::rawOffset:
-            st.offset = s.arg(0);
             return sent(setOffset(st.offset, false));
-        case Op::fuzz:
-        case Op::converge:
-            return playShaping(s);
         case Op::sweep:
             return playSweep(s);
-        case Op::repeat:
-            st.repeats.push_back({static_cast<std::uint32_t>(s.arg(0)), st.lc});
-            return Outcome::ok;
         case Op::end:
             return playEnd();
-        case Op::label:
-            return Outcome::ok;  // labels were read with the program
         case Op::gotoLabel:
             return playGoto(s);
         case Op::fault:
             return fail(s.text, s);
+        case Op::dwell:
+        case Op::fuzz:      // shapes the following frequencies
+        case Op::converge:  // likewise
+        case Op::repeat:
+        case Op::label:  // labels were read with the program
+            return Outcome::ok;
     }
     return Outcome::ok;
 }
@@ -243,7 +231,7 @@ Player::Outcome Player::playPause(const Instruction& s) {
     pause.lengthMs = millis;
     pause.programMs = st.programMs;
     pause.lineUs = passUs(startNs);
-    markLine(st.lc, &pause.markFrom, &pause.markTo);
+    markLine(st.readingLine, &pause.markFrom, &pause.markTo);
     events.pauseBegan(pause);
     if (millis >= kDisplayDelayMs) events.channelBlanked(st.progChan);
     if (!chanLow()) return Outcome::genFailed;
@@ -253,9 +241,8 @@ Player::Outcome Player::playPause(const Instruction& s) {
     return Outcome::ok;
 }
 
-Player::Outcome Player::playProgram(const Instruction& s) {
-    events.channelBlanked(st.progChan);
-    st.progChan = s.channel;
+Player::Outcome Player::playProgram(int previousChannel) {
+    events.channelBlanked(previousChannel);
     if (!setDuty(st.progChan, 50, true)) return Outcome::genFailed;
     if (st.progChan == 1) {
         chanHigh(0);
@@ -265,34 +252,10 @@ Player::Outcome Player::playProgram(const Instruction& s) {
     return sent(setWave(st.wave, true));
 }
 
-Player::Outcome Player::playVbackfreq(const Instruction& s) {
-    st.vGateM = s.arg(0);
-    st.vGateB = s.arg(1);
-    st.vGateDuty = s.arg(2);
+// The other channel follows the program frequency; with a slope of 0 it is constant, set now.
+Player::Outcome Player::playVgate(int channel) {
     if (st.vGateM != 0) return Outcome::ok;
-    return sent(constFreq(s.channel, st.vGateB, st.vGateDuty));
-}
-
-Player::Outcome Player::playVgate(const Instruction& s) {
-    st.vGateM = s.arg(0);
-    st.vGateB = s.arg(1);
-    st.vGateDuty = s.arg(2);
-    if (st.vGateM != 0) return Outcome::ok;
-    return sent(constFreq(1 - st.progChan, st.vGateB, st.vGateDuty));
-}
-
-Player::Outcome Player::playShaping(const Instruction& s) {
-    const bool on = s.arg(0) != 0;
-    if (s.op == Op::fuzz) {
-        if (on) st.converge = 0;
-        st.fuzz = s.arg(0);
-        st.fuzzStep = s.arg(1);
-    } else {
-        if (on) st.fuzz = 0;
-        st.converge = s.arg(0);
-        st.convergeStep = s.arg(1);
-    }
-    return Outcome::ok;
+    return sent(constFreq(channel, st.vGateB, st.vGateDuty));
 }
 
 bool Player::fuzzWalk(double f) {
@@ -367,7 +330,7 @@ Player::Outcome Player::playEnd() {
         return Outcome::ok;
     }
     --top.count;
-    st.lc = top.line;
+    st.readingLine = top.line;
     paceJump();
     return Outcome::ok;
 }
@@ -378,7 +341,7 @@ Player::Outcome Player::playGoto(const Instruction& s) {
     if (target < 0 || static_cast<std::uint32_t>(target) >= program.lineCount())
         return fail("label does not exist", s);
     events.jumped(jumpState());
-    st.lc = static_cast<std::uint32_t>(target);
+    st.readingLine = static_cast<std::uint32_t>(target);
     paceJump();
     return Outcome::ok;
 }

@@ -58,10 +58,8 @@ class Player {
     Outcome execute(const Instruction& s);
     Outcome playFrequency(const Instruction& s);
     Outcome playPause(const Instruction& s);
-    Outcome playProgram(const Instruction& s);
-    Outcome playVbackfreq(const Instruction& s);
-    Outcome playVgate(const Instruction& s);
-    Outcome playShaping(const Instruction& s);
+    Outcome playProgram(int previousChannel);
+    Outcome playVgate(int channel);
     Outcome playSweep(const Instruction& s);
     Outcome playEnd();
     Outcome playGoto(const Instruction& s);
@@ -129,7 +127,8 @@ class Player {
     EventFanOut events;
     PlayState st;
 
-    // The line whose statements are being read (lc moves on at a jump before they all ran).
+    // The line whose statements are being read; st.readingLine moves on at a jump before they
+    // all ran.
     std::uint32_t statementLine = 0;
     bool inPass = false;
     bool lost = false;

@@ -31,7 +31,7 @@ double Player::limit(int channel) const {
 void Player::noteLost() {
     // The link closes itself after a failed write, so nothing more would reach the generator:
     // end the run here rather than play the rest to nowhere.
-    if (!lost) lostLine = st.lc;
+    if (!lost) lostLine = st.readingLine;
     lost = true;
     controls.stop();
 }
@@ -50,7 +50,7 @@ bool Player::reset() {
 void Player::startState(const PlayState& carried) {
     st = carried;
     // The check pass read every line.
-    st.lc = program.lineCount();
+    st.readingLine = program.lineCount();
     reset();
     setWave(1, true);
     st.progChan = 0;
@@ -142,13 +142,13 @@ void Player::markLine(std::uint32_t line, long* from, long* to) const {
 
 StepBegan Player::stepAt(double freq, int dwell) const {
     StepBegan step;
-    step.line = st.lc < program.lineCount() ? st.lc + 1 : 0;
+    step.line = st.readingLine < program.lineCount() ? st.readingLine + 1 : 0;
     step.statementLine = statementLine + 1;
     step.channel = st.progChan;
     step.hz = freq;
     step.dwellMs = dwell;
     step.programMs = st.programMs;
-    markLine(st.lc, &step.markFrom, &step.markTo);
+    markLine(st.readingLine, &step.markFrom, &step.markTo);
     if (dwell < kFastStepMs) step.markTo = step.markFrom;
     return step;
 }

@@ -5,6 +5,7 @@
 
 #include "Convert.h"
 #include "LineScanner.h"
+#include "StatementTable.h"
 
 namespace {
 
@@ -106,11 +107,11 @@ class LineReader {
 
     // Null when read; otherwise the fault text.
     const char* readStatement(char* word, LineScanner& scan, Instruction& s);
+    const char* readArgumentsOf(const StatementArguments& a, Instruction& s);
     const char* readFrequency(char* word, Instruction& s);
-    const char* readNumbers(LineScanner& scan, Instruction& s, int count, const char* fault);
-    const char* readChannelAndNumbers(LineScanner& scan, Instruction& s, int count,
-                                      const char* fault);
-    const char* readShaping(LineScanner& scan, Instruction& s, const char* syntaxFault,
+    const char* readNumbers(const StatementArguments& a, int from, int count, Instruction& s,
+                            const char* fault);
+    const char* readShaping(const StatementArguments& a, Instruction& s, const char* syntaxFault,
                             const char* rangeFault, bool refuseZeroStep);
 
     std::string original;
@@ -132,27 +133,19 @@ const char* LineReader::readFrequency(char* word, Instruction& s) {
     return wordFault.c_str();
 }
 
-const char* LineReader::readNumbers(LineScanner& scan, Instruction& s, int count,
-                                    const char* fault) {
+const char* LineReader::readNumbers(const StatementArguments& a, int from, int count,
+                                    Instruction& s, const char* fault) {
     for (int i = 0; i < count; ++i) {
-        char* arg = scan.nextArg(i == count - 1);
-        if (arg == nullptr || !conv.str2dbl(arg, &s.args[i])) return fault;
+        if (a[from + i] == nullptr || !conv.str2dbl(a[from + i], &s.args[i])) return fault;
     }
     return nullptr;
 }
 
-const char* LineReader::readChannelAndNumbers(LineScanner& scan, Instruction& s, int count,
-                                              const char* fault) {
-    char* channel = scan.nextArg(false);
-    if (channel == nullptr || std::strlen(channel) != 1) return fault;
-    s.channel = channelIndex(channel);
-    return readNumbers(scan, s, count, fault);
-}
-
-const char* LineReader::readShaping(LineScanner& scan, Instruction& s, const char* syntaxFault,
-                                    const char* rangeFault, bool refuseZeroStep) {
-    char* amount = scan.nextArg(false);
-    char* step = amount != nullptr ? scan.nextArg(true) : nullptr;
+const char* LineReader::readShaping(const StatementArguments& a, Instruction& s,
+                                    const char* syntaxFault, const char* rangeFault,
+                                    bool refuseZeroStep) {
+    char* amount = a[0];
+    char* step = a[1];
     if (amount == nullptr || step == nullptr) return syntaxFault;
     const std::size_t length = std::strlen(amount);
     const bool percent = length > 1 && amount[length - 1] == '%';
@@ -169,160 +162,113 @@ const char* LineReader::readShaping(LineScanner& scan, Instruction& s, const cha
 }
 
 const char* LineReader::readStatement(char* word, LineScanner& scan, Instruction& s) {
-    const auto is = [word](const char* keyword) { return std::strcmp(word, keyword) == 0; };
-    if (is("dwell")) {
-        s.op = Op::dwell;
-        char* arg = scan.nextArg(true);
-        double seconds = 0.0;
-        if (arg == nullptr || !parseDuration(conv, arg, &seconds)) return "dwell:syntax error";
-        if (seconds < 0.001 || seconds > kMaxDwellSeconds) return "dwell:value out of range";
-        s.args[0] = static_cast<int>(seconds * 1000.0);
-        return nullptr;
-    }
-    if (is("cdwell")) {
-        s.op = Op::cdwell;
-        char* arg = scan.nextArg(true);
-        double count = 0.0;
-        if (arg == nullptr || !conv.str2dbl(arg, &count)) return "cdwell:syntax error";
-        if (count < 1.0 || count > kMaxCycleCount) return "cdwell:value out of range";
-        s.args[0] = -static_cast<int>(count);
-        return nullptr;
-    }
-    if (is("pause")) {
-        s.op = Op::pause;
-        char* arg = scan.nextArg(true);
-        if (arg == nullptr || !conv.str2dbl(arg, &s.args[0])) return "pause:syntax error";
-        return nullptr;
-    }
-    if (is("print")) {
-        s.op = Op::print;
-        s.text = scan.rest();
-        return s.text.empty() ? "print:syntax error" : nullptr;
-    }
-    if (is("exit")) {
-        s.op = Op::exit;
-        return nullptr;
-    }
-    if (is("program")) {
-        s.op = Op::program;
-        char* arg = scan.nextArg(true);
-        if (arg == nullptr) return "program:syntax error";
-        s.channel = channelIndex(arg);
-        return s.channel < 0 ? "program:invalid channel" : nullptr;
-    }
-    if (is("wave")) {
-        s.op = Op::wave;
-        char* channel = scan.nextArg(false);
-        char* shape = scan.nextArg(true);
-        if (channel == nullptr || shape == nullptr) return "wave:syntax error";
-        if (std::strcmp(shape, "square") == 0) {
-            s.args[0] = 1;
-        } else if (std::strcmp(shape, "sine") == 0) {
-            s.args[0] = 0;
-        } else {
-            return "wave:syntax error";
+    const StatementForm* form = findStatementForm(word);
+    if (form == nullptr) return readFrequency(word, s);
+    s.op = form->op;
+    return readArgumentsOf(readArguments(*form, scan), s);
+}
+
+const char* LineReader::readArgumentsOf(const StatementArguments& a, Instruction& s) {
+    switch (s.op) {
+        case Op::dwell: {
+            double seconds = 0.0;
+            if (a[0] == nullptr || !parseDuration(conv, a[0], &seconds))
+                return "dwell:syntax error";
+            if (seconds < 0.001 || seconds > kMaxDwellSeconds) return "dwell:value out of range";
+            s.args[0] = static_cast<int>(seconds * 1000.0);
+            return nullptr;
         }
-        return std::strcmp(channel, "a") != 0 ? "wave:invalid channel" : nullptr;
-    }
-    if (is("duty")) {
-        s.op = Op::duty;
-        if (const char* fault = readNumbers(scan, s, 1, "duty:syntax error")) return fault;
-        return s.args[0] > 100 ? "duty:value out of range" : nullptr;
-    }
-    if (is("__duty")) {
-        s.op = Op::rawDuty;
-        if (const char* fault = readNumbers(scan, s, 1, "__duty:syntax error")) return fault;
-        return s.args[0] > 127 ? "duty:value out of range" : nullptr;
-    }
-    if (is("vduty")) {
-        s.op = Op::vduty;
-        if (const char* fault = readNumbers(scan, s, 4, "vduty:syntax error")) return fault;
-        return s.args[0] == s.args[2] ? "vduty:x1=x2" : nullptr;
-    }
-    if (is("pulse")) {
-        s.op = Op::pulse;
-        if (const char* fault = readNumbers(scan, s, 2, "pulse:syntax error")) return fault;
-        return s.args[1] > 100 ? "pulse:value out of range" : nullptr;
-    }
-    if (is("backfreq")) {
-        s.op = Op::backfreq;
-        if (const char* fault = readChannelAndNumbers(scan, s, 2, "backfreq:syntax error"))
-            return fault;
-        if (s.args[1] > 100) return "backfreq:duty out of range";
-        return s.channel < 0 ? "backfreq:invalid channel" : nullptr;
-    }
-    if (is("vbackfreq")) {
-        s.op = Op::vbackfreq;
-        if (const char* fault = readChannelAndNumbers(scan, s, 3, "vbackfreq:syntax error"))
-            return fault;
-        if (s.args[2] > 100) return "vbackfreq:value out of range";
-        return s.channel < 0 ? "vbackfreq:invalid channel" : nullptr;
-    }
-    if (is("vgate") || is("vpulse")) {
-        s.op = Op::vgate;
-        if (const char* fault = readNumbers(scan, s, 3, "vpulse:syntax error")) return fault;
-        return s.args[2] > 100 ? "vpulse:value out of range" : nullptr;
-    }
-    if (is("offset")) {
-        s.op = Op::offset;
-        char* arg = scan.nextArg(true);
-        if (arg == nullptr || !readOffsetValue(arg, conv, 100, 0, &s.args[0]))
-            return "offset:syntax error";
-        return nullptr;
-    }
-    if (is("__offset")) {
-        s.op = Op::rawOffset;
-        char* arg = scan.nextArg(true);
-        if (arg == nullptr) return "__offset:syntax error";
-        // Raw scale: 0 is the full offset, and '-' means the raw value 100.
-        if (!readOffsetValue(arg, conv, 0, 100, &s.args[0])) return "offset:syntax error";
-        return nullptr;
-    }
-    if (is("fuzz")) {
-        s.op = Op::fuzz;
-        return readShaping(scan, s, "fuzz:syntax error", "fuzz:value out of range", true);
-    }
-    if (is("converge")) {
-        s.op = Op::converge;
-        return readShaping(scan, s, "converge:syntax error", "converge:value out of range", false);
-    }
-    if (is("sweep")) {
-        s.op = Op::sweep;
-        char* start = scan.nextArg(false);
-        char* end = start != nullptr ? scan.nextArg(false) : nullptr;
-        char* step = end != nullptr ? scan.nextArg(true) : nullptr;
-        if (step == nullptr || !conv.str2dbl(start, &s.args[0]) || !conv.str2dbl(end, &s.args[1]) ||
-            !conv.str2dbl(step, &s.args[2])) {
-            return "sweep:syntax error";
+        case Op::cdwell: {
+            double count = 0.0;
+            if (a[0] == nullptr || !conv.str2dbl(a[0], &count)) return "cdwell:syntax error";
+            if (count < 1.0 || count > kMaxCycleCount) return "cdwell:value out of range";
+            s.args[0] = -static_cast<int>(count);
+            return nullptr;
         }
-        return s.args[2] == 0 ? "sweep:value out of range" : nullptr;
+        case Op::pause:
+            return readNumbers(a, 0, 1, s, "pause:syntax error");
+        case Op::print:
+            s.text = a[0];
+            return s.text.empty() ? "print:syntax error" : nullptr;
+        case Op::exit:
+            return nullptr;
+        case Op::program:
+            if (a[0] == nullptr) return "program:syntax error";
+            s.channel = channelIndex(a[0]);
+            return s.channel < 0 ? "program:invalid channel" : nullptr;
+        case Op::wave:
+            if (a[0] == nullptr || a[1] == nullptr) return "wave:syntax error";
+            if (std::strcmp(a[1], "square") == 0) {
+                s.args[0] = 1;
+            } else if (std::strcmp(a[1], "sine") == 0) {
+                s.args[0] = 0;
+            } else {
+                return "wave:syntax error";
+            }
+            return std::strcmp(a[0], "a") != 0 ? "wave:invalid channel" : nullptr;
+        case Op::duty:
+            if (const char* fault = readNumbers(a, 0, 1, s, "duty:syntax error")) return fault;
+            return s.args[0] > 100 ? "duty:value out of range" : nullptr;
+        case Op::rawDuty:
+            if (const char* fault = readNumbers(a, 0, 1, s, "__duty:syntax error")) return fault;
+            return s.args[0] > 127 ? "duty:value out of range" : nullptr;
+        case Op::vduty:
+            if (const char* fault = readNumbers(a, 0, 4, s, "vduty:syntax error")) return fault;
+            return s.args[0] == s.args[2] ? "vduty:x1=x2" : nullptr;
+        case Op::pulse:
+            if (const char* fault = readNumbers(a, 0, 2, s, "pulse:syntax error")) return fault;
+            return s.args[1] > 100 ? "pulse:value out of range" : nullptr;
+        case Op::backfreq:
+            if (a[0] == nullptr || std::strlen(a[0]) != 1) return "backfreq:syntax error";
+            s.channel = channelIndex(a[0]);
+            if (const char* fault = readNumbers(a, 1, 2, s, "backfreq:syntax error")) return fault;
+            if (s.args[1] > 100) return "backfreq:duty out of range";
+            return s.channel < 0 ? "backfreq:invalid channel" : nullptr;
+        case Op::vbackfreq:
+            if (a[0] == nullptr || std::strlen(a[0]) != 1) return "vbackfreq:syntax error";
+            s.channel = channelIndex(a[0]);
+            if (const char* fault = readNumbers(a, 1, 3, s, "vbackfreq:syntax error")) return fault;
+            if (s.args[2] > 100) return "vbackfreq:value out of range";
+            return s.channel < 0 ? "vbackfreq:invalid channel" : nullptr;
+        case Op::vgate:
+            if (const char* fault = readNumbers(a, 0, 3, s, "vpulse:syntax error")) return fault;
+            return s.args[2] > 100 ? "vpulse:value out of range" : nullptr;
+        case Op::offset:
+            if (a[0] == nullptr || !readOffsetValue(a[0], conv, 100, 0, &s.args[0]))
+                return "offset:syntax error";
+            return nullptr;
+        case Op::rawOffset:
+            if (a[0] == nullptr) return "__offset:syntax error";
+            // Raw scale: 0 is the full offset, and '-' means the raw value 100.
+            if (!readOffsetValue(a[0], conv, 0, 100, &s.args[0])) return "offset:syntax error";
+            return nullptr;
+        case Op::fuzz:
+            return readShaping(a, s, "fuzz:syntax error", "fuzz:value out of range", true);
+        case Op::converge:
+            return readShaping(a, s, "converge:syntax error", "converge:value out of range", false);
+        case Op::sweep:
+            if (a[2] == nullptr || !conv.str2dbl(a[0], &s.args[0]) ||
+                !conv.str2dbl(a[1], &s.args[1]) || !conv.str2dbl(a[2], &s.args[2])) {
+                return "sweep:syntax error";
+            }
+            return s.args[2] == 0 ? "sweep:value out of range" : nullptr;
+        case Op::repeat:
+            if (a[0] == nullptr || !conv.str2dbl(a[0], &s.args[0])) return "repeat:syntax error";
+            return s.args[0] < 1 || s.args[0] > 4294967295.0 ? "repeat:invalid number" : nullptr;
+        case Op::end:
+            return a[0] == nullptr || std::strcmp(a[0], "repeat") != 0 ? "end:syntax error"
+                                                                       : nullptr;
+        case Op::label:
+        case Op::gotoLabel:
+            if (a[0] == nullptr)
+                return s.op == Op::label ? "label:syntax error" : "goto:syntax error";
+            s.text = a[0];
+            return nullptr;
+        case Op::frequency:
+        case Op::fault:
+            break;
     }
-    if (is("repeat")) {
-        s.op = Op::repeat;
-        char* arg = scan.nextArg(true);
-        if (arg == nullptr || !conv.str2dbl(arg, &s.args[0])) return "repeat:syntax error";
-        return s.args[0] < 1 || s.args[0] > 4294967295.0 ? "repeat:invalid number" : nullptr;
-    }
-    if (is("end")) {
-        s.op = Op::end;
-        char* arg = scan.nextArg(true);
-        return arg == nullptr || std::strcmp(arg, "repeat") != 0 ? "end:syntax error" : nullptr;
-    }
-    if (is("label")) {
-        s.op = Op::label;
-        char* name = scan.nextArg(true);
-        if (name == nullptr) return "label:syntax error";
-        s.text = name;
-        return nullptr;
-    }
-    if (is("goto")) {
-        s.op = Op::gotoLabel;
-        char* name = scan.nextArg(true);
-        if (name == nullptr) return "goto:syntax error";
-        s.text = name;
-        return nullptr;
-    }
-    return readFrequency(word, s);
+    return "statement:unknown form";
 }
 
 }  // namespace

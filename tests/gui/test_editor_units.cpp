@@ -1,4 +1,4 @@
-// The editor's units that need no window: the program colours, the colours in a desktop
+// The editor's units that need no window: the colours in a desktop
 // theme, Find and Replace, the error report read back, the merged display work and the check
 // pass on a text.
 #include <gtest/gtest.h>
@@ -22,56 +22,8 @@
 #include "PlayedLineView.h"
 #include "ProgramCheck.h"
 #include "ProgramEditor.h"
-#include "ProgramLexer.h"
 #include "ProgramSearch.h"
 #include "TimelineText.h"
-
-namespace {
-
-// One letter per byte: S statement, N number, L label, T print text, C comment, . plain.
-std::string styleLetters(const std::string& line) {
-    std::string letters;
-    std::size_t expectedStart = 0;
-    for (const StyleRun& run : styleProgramLine(line)) {
-        EXPECT_EQ(run.start, expectedStart) << "gap or overlap in \"" << line << "\"";
-        expectedStart = run.start + run.length;
-        letters.append(run.length, ".SNLTC"[static_cast<int>(run.style)]);
-    }
-    return letters;
-}
-
-}  // namespace
-
-TEST(ProgramLexerTest, StylesStatementsNumbersWithUnitsLabelsTextsAndComments) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"dwell 1h30m # wait", "SSSSS.NNNNN.CCCCCC"},
-        {"DWELL 10S", "SSSSS.NNN"},
-        {"1000, 1500 2000", "NNNN..NNNN.NNNN"},
-        {"1000 dwell 5", "NNNN.SSSSS.N"},
-        {"dwell,10", "SSSSS.NN"},
-        {"fuzz 5% 1", "SSSS.NN.N"},
-        {"sweep 100 200 10", "SSSSS.NNN.NNN.NN"},
-        {"label loop", "SSSSS.LLLL"},
-        {"goto loop # again", "SSSS.LLLL.CCCCCCC"},
-        {"print hello # x", "SSSSS.TTTTTTCCC"},
-        {"print  hi", "SSSSS.TTT"},
-        {"wave a sine", "SSSS......."},
-        {"end repeat", "SSS......."},
-        {"offset 10 +", "SSSSSS.NN.."},
-        {"bogus 12a", "........."},
-        {"12a", "..."},
-        {"# only a comment", "CCCCCCCCCCCCCCCC"},
-        {"   ", "..."},
-        {"", ""},
-    };
-    for (const auto& [line, letters] : cases) EXPECT_EQ(styleLetters(line), letters) << line;
-}
-
-TEST(ProgramLexerTest, CountsBytesOfTextBeyondAscii) {
-    // "été" is five bytes.
-    EXPECT_EQ(styleLetters("print \xc3\xa9t\xc3\xa9 # x"), "SSSSS.TTTTTT" + std::string("CCC"));
-    EXPECT_EQ(styleLetters("label \xc3\xa9"), "SSSSS.LL");
-}
 
 TEST(FaultReportTest, LineOffsetsFollowTheEnginesLineBreaks) {
     const std::string program = "a\nbb\r\nc\n\rd";

@@ -1,8 +1,8 @@
 // Records and replays the golden traces (see tests/support/trace/TraceProducer.h).
 //
 //   zelt-golden record [GOLDEN_DIR]        records every trace again from the reference engine
-//   zelt-golden replay TRACE...            plays each trace's program on every engine under test
-//                                          and prints the first difference
+//   zelt-golden replay TRACE...            plays each trace's program again and prints the
+//                                          first difference
 //   zelt-golden trace [--model N] PROGRAM  prints the trace of one program file
 //   zelt-golden programs SEED COUNT DIR    writes COUNT generated programs (the same generator
 //                                          as test_engine_differential's) as files, so that
@@ -66,12 +66,11 @@ int replay(int count, char** files) {
     int differing = 0;
     for (int i = 0; i < count; ++i) {
         const std::string recorded = readFile(files[i]);
-        for (const golden::TraceProducer* engine : golden::enginesUnderTest()) {
-            const std::string difference = golden::replayDifference(*engine, recorded);
-            if (difference.empty()) continue;
-            ++differing;
-            std::printf("%s (%s): %s", files[i], engine->name().c_str(), difference.c_str());
-        }
+        const golden::TraceProducer& engine = golden::referenceEngine();
+        const std::string difference = golden::replayDifference(engine, recorded);
+        if (difference.empty()) continue;
+        ++differing;
+        std::printf("%s (%s): %s", files[i], engine.name().c_str(), difference.c_str());
     }
     return differing == 0 ? 0 : 1;
 }
@@ -121,7 +120,8 @@ int main(int argc, char** argv) {
     }
     if (command == "replay" && argc > 2) return replay(argc - 2, argv + 2);
     if (command == "trace") return trace(argc - 1, argv + 1);
-    if (command == "programs" && argc == 5) return writeGeneratedPrograms(argv[2], argv[3], argv[4]);
+    if (command == "programs" && argc == 5)
+        return writeGeneratedPrograms(argv[2], argv[3], argv[4]);
     std::fputs(kUsage, stderr);
     return 2;
 }

@@ -3,7 +3,7 @@
 // the program itself, what `zelt-run --check` prints for it, and the recorded run (every write
 // to the link in hex with its virtual time, every display call with its text, where the run was
 // cut). An engine is plugged in as a TraceProducer; traceText() composes the same text from
-// any of them, so traces from two engines compare line by line.
+// any of them, so a trace recorded earlier compares line by line with one played now.
 #include <string>
 #include <vector>
 
