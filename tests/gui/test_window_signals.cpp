@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "CommandIds.h"
 #include "FrameFixture.h"
+#include "ProgramEditor.h"
 #include "RecoveryFile.h"
 #include "Settings.h"
 #include "WindowSignals.h"
@@ -94,7 +98,8 @@ TEST_F(WindowSignalsTest, UnsavedEditsAreKeptAndOfferedAtTheNextStart) {
     EXPECT_TRUE(dialogs.saveChangesQuestions.empty());
     EXPECT_EQ(readFile(path), "1000\n");
     RecoveryFile::Contents kept;
-    ASSERT_TRUE(recovery().read(kept));
+    wxString problem;
+    ASSERT_TRUE(recovery().read(kept, problem)) << problem;
     EXPECT_EQ(kept.text, longProgram);
     EXPECT_EQ(kept.origin, path);
 
@@ -110,6 +115,53 @@ TEST_F(WindowSignalsTest, UnsavedEditsAreKeptAndOfferedAtTheNextStart) {
     EXPECT_TRUE(pumpUntil([&] { return frame->GetTitle() == "*" + path + " - Zelt"; }));
     EXPECT_FALSE(wxFileExists(recovery().path()));
     peer().editor()->DiscardEdits();
+    closeFrame();
+}
+
+// Kept bytes that are not UTF-8, with a NUL among them, come back whole as unsaved edits (each
+// byte a Latin-1 character); the recovery file goes only once the editor holds them.
+TEST_F(WindowSignalsTest, KeptTextThatIsNotUtf8IsRestoredWhole) {
+    const wxString path = writeFile("tones.frq", "1000\n");
+    wxString problem;
+    ASSERT_TRUE(recovery().keep({"placeholder", path}, problem)) << problem;
+    const std::string firstLine = "# zelt recovery: " + path.utf8_string() + "\n";
+    const std::string keptBytes = "1000 # caf\xE9\n" + std::string(1, '\0') + "\n2000\n";
+    {
+        std::ofstream file(recovery().path().utf8_string(), std::ios::binary | std::ios::trunc);
+        file << firstLine << keptBytes;
+    }
+    dialogs.answerYesNo(true);
+    openFrame();
+    ASSERT_EQ(dialogs.yesNoQuestions.size(), 1u);
+    ProgramEditor* editor = peer().editor();
+    const std::string expected = "1000 # caf\xC3\xA9\n" + std::string(1, '\0') + "\n2000\n";
+    ASSERT_EQ(static_cast<std::size_t>(editor->GetTextLength()), expected.size());
+    EXPECT_EQ(std::string(editor->GetTextRaw().data(), expected.size()), expected);
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_TRUE(pumpUntil([&] { return frame->GetTitle() == "*" + path + " - Zelt"; }))
+        << frame->GetTitle();
+    EXPECT_FALSE(wxFileExists(recovery().path()));
+    editor->DiscardEdits();
+    closeFrame();
+}
+
+// A link planted at the recovery file's name is not followed at the start: nothing is offered,
+// the user is told why, and the link stays for them to look at.
+TEST_F(WindowSignalsTest, APlantedRecoveryLinkIsNotOfferedAndTheUserLearnsWhy) {
+    const wxString elsewhere = writeFile("elsewhere.frq", "# zelt recovery:\n2000\n");
+    wxString problem;
+    ASSERT_TRUE(recovery().keep({"placeholder", ""}, problem)) << problem;
+    ASSERT_TRUE(wxRemoveFile(recovery().path()));
+    ASSERT_EQ(symlink(elsewhere.fn_str(), recovery().path().fn_str()), 0);
+    openFrame();
+    EXPECT_TRUE(dialogs.yesNoQuestions.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "The unsaved changes kept in " + recovery().path() +
+                  " were not restored: cannot read '" + recovery().path() +
+                  "': it is a symbolic link.\n\nThe file is left as it is.");
+    EXPECT_EQ(peer().editor()->GetValue(), "");
+    EXPECT_TRUE(wxFileName::Exists(recovery().path(), wxFILE_EXISTS_SYMLINK));
     closeFrame();
 }
 
