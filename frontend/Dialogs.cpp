@@ -78,4 +78,10 @@ wxString recoveryText(const wxString& programName) {
 
 const char* const recoveryCaption = "Unsaved changes kept";
 
+wxString recoveryRefusedText(const wxString& path, const wxString& reason) {
+    return wxString::Format(
+        "The unsaved changes kept in %s were not restored: %s.\n\nThe file is left as it is.", path,
+        reason);
+}
+
 }  // namespace DialogRequests

@@ -86,4 +86,6 @@ extern const char* const saveProgramCaption;
 extern const char* const exportPalmCaption;
 wxString recoveryText(const wxString& programName);
 extern const char* const recoveryCaption;
+// Kept edits that were not restored, and why; their file is left as it is.
+wxString recoveryRefusedText(const wxString& path, const wxString& reason);
 }  // namespace DialogRequests

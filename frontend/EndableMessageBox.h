@@ -7,8 +7,16 @@
 // the user's answer; this one runs the toolkit's modal loop, which endModalDialogs() ends.
 using EndableMessageBox = wxGenericMessageDialog;
 
-// The toolkit's log messages (wxLogError) shown in that same box.
+// The toolkit's log messages (wxLogError) shown in that same box, until the program is ending:
+// from then on no box may hold it up, so they go to standard error instead.
 class EndableLogGui : public wxLogGui {
+  public:
+    void toStandardError() { ending = true; }
+    void Flush() override;
+
   protected:
     void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override;
+
+  private:
+    bool ending = false;
 };

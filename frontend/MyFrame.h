@@ -31,6 +31,7 @@
 class wxNotebook;
 class wxSplitterWindow;
 class WindowPlacement;
+class RecoveryFile;
 class wxPanel;
 class wxStaticText;
 class TimelinePage;
@@ -171,6 +172,8 @@ class MyFrame : public wxFrame {
     // --- recovery (MyFrameRecovery.cpp)
     void keepUnsavedEdits();
     void offerRecovery();
+    bool restoreEdits(const wxString& text);
+    void refuseRecovery(const RecoveryFile& recovery, const wxString& reason);
 
     // --- run (MyFrameRun.cpp)
     // Every run starts here: from the top, where the last run ended, a line or a moment.

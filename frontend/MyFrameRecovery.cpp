@@ -34,19 +34,43 @@ void MyFrame::keepUnsavedEdits() {
 }
 
 // Edits kept when the window last ended without asking come back as edits, not yet saved, of
-// the file they belonged to; declined, they are gone.
+// the file they belonged to; declined, they are gone. A file that cannot be trusted or restored
+// stays where it is, and the user learns why.
 void MyFrame::offerRecovery() {
     const RecoveryFile recovery(settingsPath());
     RecoveryFile::Contents kept;
-    if (!recovery.read(kept)) return;
+    wxString problem;
+    if (!recovery.read(kept, problem)) {
+        if (!problem.empty()) refuseRecovery(recovery, problem);
+        return;
+    }
     const wxString name =
         kept.origin.empty() ? wxString("Untitled") : wxFileName(kept.origin).GetFullName();
     if (dialogs->askYesNo(this, DialogRequests::recoveryText(name),
                           DialogRequests::recoveryCaption)) {
-        m_pTextCtrl->SetValue(kept.text);
+        if (!restoreEdits(kept.text)) {
+            refuseRecovery(recovery, "the editor did not take the whole text");
+            return;
+        }
         fileName = kept.origin.empty() ? wxString() : name;
         curPath = kept.origin;
         showTitle();
     }
     recovery.discard();
+}
+
+// The kept text as unsaved edits; true once the editor holds all of it. Added rather than set,
+// so that a NUL in it does not end the text.
+bool MyFrame::restoreEdits(const wxString& text) {
+    m_pTextCtrl->ClearAll();
+    m_pTextCtrl->AddText(text);
+    m_pTextCtrl->GotoPos(0);
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return static_cast<std::size_t>(m_pTextCtrl->GetTextLength()) == bytes.length() &&
+           (text.empty() || m_pTextCtrl->IsModified());
+}
+
+void MyFrame::refuseRecovery(const RecoveryFile& recovery, const wxString& reason) {
+    dialogs->showMessage(this, DialogRequests::recoveryRefusedText(recovery.path(), reason),
+                         DialogRequests::recoveryCaption, wxOK | wxICON_WARNING);
 }

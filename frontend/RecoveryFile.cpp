@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "AtomicFile.h"
-#include "ProgramSource.h"
+#include "PrivateFile.h"
+#include "ProgramText.h"
 
 namespace {
 
@@ -24,25 +24,27 @@ bool RecoveryFile::keep(const Contents& contents, wxString& problem) const {
     const wxString origin = contents.origin.Find('\n') == wxNOT_FOUND ? contents.origin : "";
     const wxString firstLine = wxString(firstLineStart) + (origin.empty() ? "" : " " + origin);
     std::string reason;
-    if (replaceFile(std::string(location.fn_str()),
-                    (firstLine + "\n" + contents.text).utf8_string(), reason))
+    if (PrivateFile::keep(std::string(location.fn_str()),
+                          (firstLine + "\n" + contents.text).utf8_string(), reason))
         return true;
     problem = wxString::FromUTF8(reason);
     return false;
 }
 
-bool RecoveryFile::read(Contents& contents) const {
-    if (!wxFileExists(location)) return false;
-    const ProgramSource source = ProgramSource::fromFile(std::string(location.fn_str()));
-    if (!source.ok) return false;
+bool RecoveryFile::read(Contents& contents, wxString& problem) const {
+    if (!wxFileName::Exists(location, wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_ANY)) return false;
+    const ProgramSource source = PrivateFile::read(std::string(location.fn_str()));
+    if (!source.ok) {
+        problem = wxString::FromUTF8(source.reason);
+        return false;
+    }
     const std::size_t lineEnd = source.text.find('\n');
     const std::string firstLine = source.text.substr(0, lineEnd);
     if (firstLine.rfind(firstLineStart, 0) != 0) return false;
-    contents.origin = wxString::FromUTF8(firstLine.substr(std::string(firstLineStart).size()));
+    contents.origin = programText(firstLine.substr(std::string(firstLineStart).size()));
     contents.origin.Trim(false);
-    contents.text = lineEnd == std::string::npos
-                        ? wxString()
-                        : wxString::FromUTF8(source.text.substr(lineEnd + 1));
+    contents.text =
+        lineEnd == std::string::npos ? wxString() : programText(source.text.substr(lineEnd + 1));
     return true;
 }
 

@@ -9,6 +9,9 @@
 //     # zelt recovery: /home/u/programs/morning.frq
 //     dwell 5s
 //     ...
+//
+// The file and its folder are the user's alone (PrivateFile): a symbolic link at its name is
+// never followed, and a file or folder that someone else owns or may write is refused.
 class RecoveryFile {
   public:
     struct Contents {
@@ -22,8 +25,9 @@ class RecoveryFile {
     const wxString& path() const { return location; }
     // Writes the file whole or not at all. False with the reason in `problem`.
     bool keep(const Contents& contents, wxString& problem) const;
-    // False when there is no recovery file or it cannot be read as one.
-    bool read(Contents& contents) const;
+    // False when there is no recovery file or it is no recovery file; false with the reason in
+    // `problem` when there is one that cannot be trusted or read (the file stays).
+    bool read(Contents& contents, wxString& problem) const;
     void discard() const;
 
   private:

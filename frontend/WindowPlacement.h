@@ -6,7 +6,8 @@ class wxTopLevelWindow;
 
 // The window's size, position and maximised state (the toolkit's own geometry record) and the
 // splitter between the editor and the pages, kept in a file of their own beside the settings
-// file, so that the window comes back as the user left it.
+// file, so that the window comes back as the user left it. A file that does not parse is renamed
+// to window.ini.broken with a note on standard error, and the window takes its default place.
 class WindowPlacement {
   public:
     explicit WindowPlacement(const wxString& path) : path(path) {}

@@ -19,11 +19,13 @@ class MyApp : public wxApp {
     ~MyApp() override = default;
     // The window does the rest; a batch run (-r) starts before it is first shown.
     bool OnInit() override {
-        delete wxLog::SetActiveTarget(new EndableLogGui);
+        logGui = new EndableLogGui;
+        delete wxLog::SetActiveTarget(logGui);
         // Before the window: its construction may ask for a port or start a batch run.
         signals = std::make_unique<WindowSignals>([this](int signal) {
             // The first signal decides the status; the window ends once, whatever follows.
             if (endedBy == 0) endedBy = signal;
+            logGui->toStandardError();
             if (frame)
                 frame->endWithoutAsking();
             else
@@ -65,6 +67,7 @@ class MyApp : public wxApp {
         ExitMainLoop();
     }
 
+    EndableLogGui* logGui = nullptr;  // owned by the toolkit's log
     wxWeakRef<MyFrame> frame;
     std::unique_ptr<WindowSignals> signals;
     int endedBy = 0;

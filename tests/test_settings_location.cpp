@@ -121,6 +121,9 @@ TEST_F(SettingsLocationTest, MakeFolderSaysWhichFolderAndWhyWhenItCannot) {
     reason.clear();
     EXPECT_TRUE(SettingsLocation::makeFolder(home.file("a/b/zelt/zelt.cfg"), reason)) << reason;
     EXPECT_TRUE(wxDirExists(home.file("a/b/zelt")));
+    struct stat made {};
+    ASSERT_EQ(::stat(home.file("a/b/zelt").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0700u) << "the user's alone, whatever the umask";
     EXPECT_TRUE(SettingsLocation::makeFolder(home.file("a/b/zelt/zelt.cfg"), reason))
         << "an existing folder is fine";
 }

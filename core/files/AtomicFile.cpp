@@ -32,8 +32,9 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// A fresh file beside `target`, opened for writing; its name is in `tempPath`.
-int createTemporary(const std::string& target, std::string& tempPath) {
+// A fresh file beside `target` with `mode` less the umask, opened for writing; its name is in
+// `tempPath`.
+int createTemporary(const std::string& target, mode_t mode, std::string& tempPath) {
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -41,8 +42,8 @@ int createTemporary(const std::string& target, std::string& tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = folder + "." + name + "." + std::to_string(getpid()) + "-" +
                    std::to_string(counter++) + ".tmp";
-        // 0666: the umask applies, as for any new file.
-        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -89,17 +90,17 @@ void syncFolder(const std::string& path) {
     close(fd);
 }
 
-}  // namespace
-
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason) {
-    const std::string target = resolvedTarget(path);
+// Writes a temporary file beside `target` and renames it over `target`. With `takeOver`, the
+// file at `target` passes its permissions and owner on.
+bool replaceAt(const std::string& target, const std::string& bytes, mode_t mode, bool takeOver,
+               std::string& reason) {
     std::string tempPath;
-    const int fd = createTemporary(target, tempPath);
+    const int fd = createTemporary(target, mode, tempPath);
     if (fd < 0) {
         reason = systemReason(errno);
         return false;
     }
-    bool ok = writeAll(fd, bytes) && takeOverAttributes(fd, target) && syncFile(fd);
+    bool ok = writeAll(fd, bytes) && (!takeOver || takeOverAttributes(fd, target)) && syncFile(fd);
     int error = errno;
     // close reports what a delayed write could not do (quota, a network file system).
     if (close(fd) != 0 && ok) {
@@ -117,4 +118,15 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
     }
     syncFolder(target);
     return true;
+}
+
+}  // namespace
+
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason) {
+    // 0666: the umask applies, as for any new file.
+    return replaceAt(resolvedTarget(path), bytes, 0666, true, reason);
+}
+
+bool replaceOwnFile(const std::string& path, const std::string& bytes, std::string& reason) {
+    return replaceAt(path, bytes, 0600, false, reason);
 }

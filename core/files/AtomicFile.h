@@ -17,3 +17,8 @@
 //   Safe to call from any thread; two calls for the same path at once leave one of the two
 //   contents whole.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason);
+
+// The same for a file that is the user's alone: `path` is the name replaced, whatever stands
+// there. A symbolic link or someone else's file at that name is replaced by the rename, never
+// written through; the new file is the caller's, readable and writable by its owner only.
+bool replaceOwnFile(const std::string& path, const std::string& bytes, std::string& reason);

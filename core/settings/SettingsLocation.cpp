@@ -50,12 +50,13 @@ wxString filePath(const wxString& appDir) {
 }
 
 // mkdir(2) itself, folder by folder: the toolkit's Mkdir would report a failure in a box of its
-// own, without the reason the caller wants to give.
+// own, without the reason the caller wants to give. The folders made are the user's alone, as
+// the XDG rules ask: edits kept over an abrupt end go only into a folder nobody else may write.
 bool makeFolder(const wxString& settingsFile, wxString& reason) {
     const wxString folder = wxPathOnly(settingsFile);
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const wxString part = slash == wxString::npos ? folder : folder.substr(0, slash);
-        if (!part.empty() && !wxDirExists(part) && ::mkdir(part.fn_str(), 0777) != 0 &&
+        if (!part.empty() && !wxDirExists(part) && ::mkdir(part.fn_str(), 0700) != 0 &&
             errno != EEXIST) {
             reason = wxString::Format("%s: %s", part, wxString::FromUTF8(std::strerror(errno)));
             return false;

@@ -14,7 +14,8 @@ namespace SettingsLocation {
 wxString filePath(const wxString& appDir);
 
 // Makes the folders of `settingsFile` that are missing, so that the file can be written. False,
-// with the system's reason in `reason`, when one cannot be made.
+// with the system's reason in `reason`, when one cannot be made. Folders are made with mode
+// 0700 (the user's alone).
 bool makeFolder(const wxString& settingsFile, wxString& reason);
 
 }  // namespace SettingsLocation
