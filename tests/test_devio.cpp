@@ -20,6 +20,7 @@
 
 #include "DevIO.h"
 #include "LineTime.h"
+#include "LinkPort.h"
 #include "SimGenerator.h"
 #include "SimProtocol.h"
 
@@ -678,6 +679,34 @@ TEST_F(DevIOWithSim, WriteToAGeneratorThatStoppedReadingGivesUpWithinABound) {
     // The port itself is still there: a new identification opens it and stalls in the same way.
     EXPECT_FALSE(link.readID());
     EXPECT_EQ(link.failure(), DevIO::Failure::writeStalled);
+}
+
+// A run's identification gives up a line that stalled at its first stalled write: asking again
+// is for a generator that did not answer, and each attempt would wait out a stall of its own.
+TEST_F(DevIOWithSim, RunsIdentificationGivesUpAStalledLineAtItsFirstStalledWrite) {
+    class CountingLink : public DevIO {
+      public:
+        int writeDevice(u8* buf, int bufLen) override {
+            const int result = DevIO::writeDevice(buf, bufLen);
+            if (result != 0) ++failedWrites;
+            return result;
+        }
+        int failedWrites = 0;
+    } counting;
+    counting.setTraceStream(nullptr);
+    counting.setPort(generator->path().c_str());
+    ASSERT_TRUE(counting.readID());
+    generator->stopReadingNow();
+    ASSERT_TRUE(generator->waitForEvent(sim::LineEvent::stoppedReading, 5000));
+
+    LinkPort port(counting);
+    GeneratorModel model;
+    EXPECT_FALSE(port.identify(&model));
+    EXPECT_EQ(counting.failedWrites, 1) << "one stalled write, no attempt after it";
+    EXPECT_EQ(counting.failure(), DevIO::Failure::writeStalled);
+    // The run identifies twice; the second asks the lost line nothing either.
+    EXPECT_FALSE(port.identify(nullptr));
+    EXPECT_EQ(counting.failedWrites, 1);
 }
 
 TEST_F(DevIOWithSim, TimedFailuresOfTheGeneratorHappenByThemselves) {

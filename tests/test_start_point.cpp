@@ -2,6 +2,8 @@
 // told the state it would have at that step, and gets the same commands after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +41,7 @@ GeneratorModel modelOf(int number, int crystal, int clock) {
 struct Row {
     bool pause = false;
     std::uint32_t line = 0;  // the statement's, 1-based
+    int channel = 0;         // the program channel
     std::int64_t programMs = 0;
     std::int64_t lineUs = 0;
     int lengthMs = 0;
@@ -53,20 +56,22 @@ class RowLog : public RunEvents {
         : port(port), controls(controls), most(most) {}
     void passBegins(const Program&) override { inPass = true; }
     void stepBegan(const StepBegan& step) override {
-        if (inPass) add(false, step.statementLine, step.programMs, step.lineUs, step.dwellMs);
+        if (inPass)
+            add(false, step.statementLine, step.channel, step.programMs, step.lineUs, step.dwellMs);
     }
     void pauseBegan(const PauseBegan& pause) override {
-        add(true, pause.line, pause.programMs, pause.lineUs, pause.lengthMs);
+        add(true, pause.line, pause.channel, pause.programMs, pause.lineUs, pause.lengthMs);
     }
     std::vector<Row> rows;
 
   private:
-    void add(bool pause, std::uint32_t line, std::int64_t ms, std::int64_t us, int length) {
+    void add(bool pause, std::uint32_t line, int channel, std::int64_t ms, std::int64_t us,
+             int length) {
         if (rows.size() >= most) {
             controls.stop();
             return;
         }
-        rows.push_back({pause, line, ms, us, length, port.settings(), port.log().size()});
+        rows.push_back({pause, line, channel, ms, us, length, port.settings(), port.log().size()});
     }
     RecordingPort& port;
     PlayControls& controls;
@@ -213,9 +218,59 @@ TEST_P(StartPointOfExample, ResumedRunIsTheSameRunFromThere) {
     }
 }
 
+// The generator hears no frequency on the program channel before the start step's own: not
+// the one the step before played, nor 0 Hz. A step's row is where its commands are out.
+void expectStepsOwnFrequencyFirst(const Played& whole, std::size_t row, const Played& resumed,
+                                  const std::string& where) {
+    ASSERT_TRUE(resumed.reachedStart) << where;
+    ASSERT_FALSE(resumed.rows.empty()) << where;
+    const Row& step = whole.rows[row];
+    if (step.pause) return;  // a pause keeps the frequency the run was playing
+    const char letter = step.channel == 0 ? 'N' : 'n';
+    const std::uint32_t own = step.channel == 0 ? step.settings.wordA : step.settings.wordB;
+    const std::vector<RecordedCommand>& sent = resumed.commands;
+    const auto first = std::find_if(sent.begin(), sent.end(), [letter](const RecordedCommand& c) {
+        return c.letter == letter;
+    });
+    ASSERT_NE(first, sent.end()) << where;
+    EXPECT_EQ(first->value, own) << where << ": the first frequency on the program channel";
+    EXPECT_LT(static_cast<std::size_t>(first - sent.begin()), resumed.rows.front().commandsBefore)
+        << where << ": it is the start step's own command";
+}
+
+TEST_P(StartPointOfExample, TheProgramChannelHearsTheStartStepsOwnFrequencyFirst) {
+    ensureToolkit();
+    const ExampleCase& c = GetParam();
+    const std::string program = readExample(c.name);
+    const Played whole = play(program, c.model, StartPoint(), kMostRows);
+    ASSERT_GT(whole.rows.size(), 3u);
+    std::vector<Position> positions = positionsIn(whole.rows, program);
+    // Every step of the first rows besides: each follows another frequency, or the start's 0 Hz.
+    for (std::size_t i = 0; i < std::min<std::size_t>(whole.rows.size(), 12); ++i)
+        positions.push_back({"row " + std::to_string(i), i});
+    for (const Position& at : positions) {
+        const Row& row = whole.rows[at.row];
+        const std::int64_t inside = row.programMs + row.lengthMs / 2;
+        expectStepsOwnFrequencyFirst(whole, at.row,
+                                     play(program, c.model, StartPoint::at(inside), 2),
+                                     c.name + " at " + std::to_string(inside) + " ms, " + at.why);
+        std::size_t first = 0;
+        while (whole.rows[first].line != row.line) ++first;
+        expectStepsOwnFrequencyFirst(whole, first,
+                                     play(program, c.model, StartPoint::fromLine(row.line), 2),
+                                     c.name + " from line " + std::to_string(row.line));
+    }
+}
+
+// Every example there is, on a model of each kind of channel A.
 std::vector<ExampleCase> exampleCases() {
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ZELT_SOURCE_DIR) + "/examples"))
+        if (entry.path().extension() == ".frq") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     std::vector<ExampleCase> cases;
-    for (const char* name : {"demo.frq", "gating.frq", "loops.frq", "shaping.frq", "sweeps.frq"})
+    for (const std::string& name : names)
         for (const GeneratorModel& model : {modelOf(1, 1, 0), modelOf(4, 2, 2)})
             cases.push_back({name, model});
     return cases;
@@ -236,6 +291,100 @@ TEST(StartPoint, InsideASweepAFuzzBandAndAPause) {
         const std::int64_t at = whole.rows[row].programMs + whole.rows[row].lengthMs - 1;
         expectSameFrom(whole, row, play(program, modelOf(2, 0, 1), StartPoint::at(at), kMostRows),
                        "row " + std::to_string(row));
+    }
+}
+
+TEST(StartPoint, TheStepsOwnFrequencyFirstAfterSettingsAndAGate) {
+    ensureToolkit();
+    const struct {
+        const char* why;
+        const char* program;
+    } cases[] = {
+        {"duty, wave, offset and channel B set before",
+         "dwell 1\nduty 30\nwave a sine\noffset 20\nbackfreq b 50 25\n1000\n2000\n3000\n4000\n"},
+        {"a gate on channel B with each step", "dwell 1\nvgate 0.5 0 40\n1000\n2000\n3000\n"},
+        {"channel B as the program channel", "dwell 1\nprogram b\n1000\n2000\n3000\n"},
+        {"after a pause", "dwell 1\n1000\npause 1\n2000\n3000\n"},
+    };
+    for (const auto& c : cases) {
+        for (const GeneratorModel& model : {modelOf(1, 1, 0), modelOf(4, 2, 2)}) {
+            const Played whole = play(c.program, model, StartPoint(), kMostRows);
+            for (std::size_t row = 0; row < whole.rows.size(); ++row) {
+                const std::string where = std::string(c.why) + ", model " +
+                                          std::to_string(model.model) + ", row " +
+                                          std::to_string(row);
+                expectStepsOwnFrequencyFirst(
+                    whole, row,
+                    play(c.program, model, StartPoint::at(whole.rows[row].programMs), 2), where);
+            }
+        }
+    }
+}
+
+// The row of the whole run that plays at `ms`.
+std::size_t rowAt(const std::vector<Row>& rows, std::int64_t ms) {
+    std::size_t at = 0;
+    while (at + 1 < rows.size() && rows[at + 1].programMs <= ms) ++at;
+    return at;
+}
+
+// A time far into a loop, beyond any count of steps a seek could play one by one: the way there
+// passes over whole rounds, and the run plays from there as the run from the top would.
+TEST(StartPoint, FarIntoALoopTheRunGoesOnAsFromTheTop) {
+    ensureToolkit();
+    const std::int64_t hour = 3600000;
+    // A thousand rounds take whole microseconds on the line whatever their bytes, so the
+    // rounds passed over, a multiple of it, move the line's time by an exact amount.
+    const std::int64_t thousand = 1000;
+    const std::string endless = "dwell 0.001\nlabel top\n1000, 2000\ngoto top\n";
+    const struct {
+        const char* why;
+        std::string program;
+        std::int64_t nearMs;   // a moment the run from the top plays
+        std::int64_t roundMs;  // the loop's round in program time
+        std::int64_t rounds;   // how far beyond it the start lies
+    } cases[] = {
+        {"an endless goto loop", endless, 1000, 2, 5000 * thousand},
+        {"the same, 100000 hours on", endless, 1001, 2, 100000 * hour / 2},
+        {"a long repeat block", "dwell 0.001\nrepeat 30000000\n100\n200\nend repeat\n300\n", 1000,
+         2, 20000 * thousand},
+        {"nested blocks and a pause in an endless loop", readExample("loops.frq"), 2690000, 615000,
+         10 * thousand},
+    };
+    const GeneratorModel model = modelOf(4, 2, 2);
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.rounds % thousand, 0) << c.why;
+        const std::int64_t farMs = c.nearMs + c.rounds * c.roundMs;
+        const Played whole = play(c.program, model, StartPoint(), 25000);
+        const std::size_t near = rowAt(whole.rows, c.nearMs);
+        const std::size_t later = rowAt(whole.rows, c.nearMs + thousand * c.roundMs);
+        ASSERT_EQ(whole.rows[later].line, whole.rows[near].line) << c.why;
+        const std::int64_t thousandUs = whole.rows[later].lineUs - whole.rows[near].lineUs;
+        const Played far = play(c.program, model, StartPoint::at(farMs), 6);
+        ASSERT_TRUE(far.reachedStart) << c.why;
+        EXPECT_EQ(startNotReachedReason(c.program, model, StartPoint::at(farMs)), "") << c.why;
+        ASSERT_EQ(far.rows.size(), 6u) << c.why;
+        for (std::size_t i = 0; i < far.rows.size(); ++i) {
+            const Row& a = far.rows[i];
+            const Row& b = whole.rows[near + i];
+            const std::string where = std::string(c.why) + " row " + std::to_string(i);
+            EXPECT_EQ(a.line, b.line) << where;
+            EXPECT_EQ(a.pause, b.pause) << where;
+            EXPECT_EQ(a.programMs, b.programMs + c.rounds * c.roundMs) << where;
+            EXPECT_EQ(a.lineUs, b.lineUs + c.rounds / thousand * thousandUs) << where;
+            EXPECT_EQ(a.settings.wordA, b.settings.wordA) << where;
+            EXPECT_EQ(a.settings.wordB, b.settings.wordB) << where;
+            EXPECT_EQ(a.settings.dutyA, b.settings.dutyA) << where;
+            EXPECT_EQ(a.settings.dutyB, b.settings.dutyB) << where;
+            EXPECT_EQ(a.settings.offset, b.settings.offset) << where;
+        }
+        // The commands from the first row on, as the run from the top sends them.
+        const std::size_t count = far.rows.back().commandsBefore - far.rows.front().commandsBefore;
+        for (std::size_t i = 0; i < count; ++i) {
+            const RecordedCommand& x = whole.commands[whole.rows[near].commandsBefore + i];
+            const RecordedCommand& y = far.commands[far.rows.front().commandsBefore + i];
+            EXPECT_TRUE(x.letter == y.letter && x.value == y.value) << c.why << " command " << i;
+        }
     }
 }
 

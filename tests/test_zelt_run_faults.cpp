@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,53 @@ TEST_F(ZeltRunFaults, LostOrStalledGeneratorEndsTheRunWithStatusThree) {
         EXPECT_TRUE(contains(result.out, "Status          : stopped: generator lost"))
             << result.out;
         EXPECT_LT(seconds, 10.0) << "a 60 s sweep was played on to nowhere";
+    }
+}
+
+// The generator goes away after zelt-run identified it, while the way to the start point is
+// sought: that is a generator lost, as during the run (the same status, end and reason), not a
+// fault of the run.
+TEST_F(ZeltRunFaults, GeneratorLostWhileTheStartIsSoughtIsAGeneratorLost) {
+    struct Case {
+        const char* name;
+        bool removeLink;                   // else the generator stops reading
+        std::vector<const char*> reasons;  // any one of them
+    };
+    const Case cases[] = {
+        {"link removed", true, {"No such file or directory"}},
+        {"stopped reading", false, {"write stalled", "no answer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Generator failing{sim::Options{}};
+        ASSERT_TRUE(failing.start()) << failing.error();
+        const std::string link = dir.file(std::string("generator-") + (c.removeLink ? "a" : "b"));
+        ASSERT_EQ(failing.link(link), sim::Generator::LinkResult::made) << failing.error();
+        // Right at zelt-run's own identification, before its reply: the link stays open for it.
+        std::atomic<bool> struck{false};
+        failing.onCommand([&](const sim::Command& command, double) {
+            if (command.kind != sim::Command::Kind::identify || struck.exchange(true)) return;
+            if (c.removeLink)
+                ::unlink(link.c_str());
+            else
+                failing.stopReadingNow();
+        });
+        const std::string events = dir.file("events.jsonl");
+        RunningChild child(runnerBinary,
+                           {"--labels", "--events", events, "--port", link, "--start-at", "2s",
+                            dir.write("p.frq", "dwell 1\n1000\n2000\n3000\n4000\n")},
+                           Streams{});
+        const Outcome result = child.finish(generousMs);
+        EXPECT_EQ(result.status, 3) << result.err;
+        EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(), [&result](const char* reason) {
+            return contains(result.err, reason);
+        })) << result.err;
+        EXPECT_TRUE(contains(result.out, "Status          : stopped: generator lost"))
+            << result.out;
+        std::ifstream file(events);
+        std::stringstream written;
+        written << file.rdbuf();
+        EXPECT_TRUE(contains(written.str(), "\"reason\":\"generator lost\"")) << written.str();
     }
 }
 

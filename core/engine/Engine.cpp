@@ -18,9 +18,11 @@ void Engine::run() {
     const bool identified = port.identify(&model);
     events.runStarted({port.portName(), port.modelName(), identified});
     if (!identified && requireGenerator) {
+        // The owner found it before the run: it went away since, while the start point was
+        // sought or just before, and that is a generator lost as during the run.
         unidentified = true;
-        reason = EndReason::fault;
-        reportGeneratorFault(false, nullptr, 0);
+        reason = EndReason::generatorLost;
+        reportGeneratorFault(true, nullptr, 0);
     } else {
         const Program program = parseProgram(text);
         const CheckResult check = loopSearch ? checkBeforeRun(program, text, model, &events)

@@ -22,8 +22,9 @@ class Engine {
     PlayControls& controls() { return playControls; }
     // Cleared under its lock when the run ends, before the end is told.
     void setRunning(RunFlag* flag) { running = flag; }
-    // Without an identified generator the run ends with a report instead of playing to nowhere
-    // (the terminal runner); the window plays on, as it always has.
+    // The owner identified the generator before the run (the terminal runner): when the run's
+    // own identification fails, the generator was lost and the run ends as at a loss during it,
+    // instead of playing to nowhere. The window plays on, as it always has.
     void setRequireGenerator(bool required) { requireGenerator = required; }
     // After the check pass, a program with a goto is searched for a loop in which no time
     // passes (LoopWithoutTime.h) and refused; the dry run, which finds such loops as it plays,

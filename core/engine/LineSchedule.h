@@ -18,6 +18,11 @@ class LineSchedule {
     std::int64_t now() const { return nowNs; }
     // When the next command can begin: now, or when the line has carried the last one.
     std::int64_t nextFreeNs() const { return std::max(nowNs, freeNs); }
+    // Moves the player and the line on together, past rounds of a loop a seek passes over.
+    void moveOn(std::int64_t ns) {
+        nowNs += ns;
+        freeNs += ns;
+    }
     // Starts again at `ns` with a free line.
     void restartAt(std::int64_t ns) { nowNs = freeNs = ns; }
 

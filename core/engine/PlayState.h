@@ -28,3 +28,14 @@ struct PlayState {
     std::int64_t programMs = 0;  // program time of the run pass so far
     std::int64_t lineUs = 0;     // the same on the line's schedule, with the commands' time
 };
+
+// Whether two states play on alike from the same statement: every setting but the position
+// (index, the line being read, the times) and the open repeat blocks, which callers compare as they need. A new
+// field that statements set belongs here too, or a seek passes over rounds that differ.
+inline bool sameCourse(const PlayState& a, const PlayState& b) {
+    return a.progChan == b.progChan && a.dwell == b.dwell && a.wave == b.wave && a.fuzz == b.fuzz &&
+           a.fuzzStep == b.fuzzStep && a.converge == b.converge &&
+           a.convergeStep == b.convergeStep && a.vDutyM == b.vDutyM && a.vDutyB == b.vDutyB &&
+           a.vGateM == b.vGateM && a.vGateB == b.vGateB && a.vGateDuty == b.vGateDuty &&
+           a.bFreq == b.bFreq && a.bDuty == b.bDuty && a.offset == b.offset;
+}

@@ -15,9 +15,6 @@ using Op = Instruction::Op;
 // A tight loop sleeps briefly after this many jumps in a row without any wait in between.
 constexpr std::uint32_t kJumpsBeforeRest = 1000;
 constexpr std::int64_t kRestUs = 1000;
-// The longest way to a start point: as many steps and as much program time as a dry run plays.
-constexpr std::uint64_t kMostSeekRows = 10000000;
-constexpr std::int64_t kMostSeekMs = std::int64_t{1000} * 3600 * 1000;
 // A pause statement this long blanks the program channel's frequency.
 constexpr int kDisplayDelayMs = 500;
 
@@ -48,61 +45,6 @@ Player::Player(const Program& program, const GeneratorModel& model, GeneratorPor
       port(port),
       clock(clock),
       events({&events}) {}
-
-void Player::startAt(const StartPoint& point) {
-    start = point;
-    seeking = !point.fromTop();
-    reached = !seeking;
-    if (!seeking) return;
-    port.turnTo(seekPort);
-    clock.turnTo(seekClock);
-    events.setSubscribers({&seekLabels});
-}
-
-void Player::seekRow(int lengthMs) {
-    // The start state's 0 Hz moment is no step of the program: a start at 0 or on line 1 would
-    // stop there, before any line, and a line that plays nothing would count as reached.
-    if (!seeking || !inPass) return;
-    // A start the run does not get to within the dry run's bounds is never got to.
-    if (++seekRows > kMostSeekRows || st.programMs > kMostSeekMs) {
-        controls.stop();
-        return;
-    }
-    const bool here = start.kind == StartPoint::Kind::line
-                          ? statementLine + 1 == start.line
-                          : st.programMs + lengthMs > start.programMs;
-    if (here) beginAtStart();
-}
-
-void Player::turnToRun() {
-    seeking = false;
-    port.turnTo(runPort);
-    clock.turnTo(runClock);
-    events.setSubscribers({&runEvents});
-}
-
-void Player::beginAtStart() {
-    using Kind = GeneratorCommand::Kind;
-    turnToRun();
-    reached = true;
-    // Everything the run has told the generator by now; the line's time for it is no part of
-    // the run's schedule, which goes on where the step begins.
-    const GeneratorSettings& told = seekPort.settings();
-    const std::int64_t rowNs = line.nextFreeNs();
-    send(Kind::reset, 0);
-    send(Kind::wave, told.wave);
-    send(Kind::dutyA, told.dutyA);
-    send(Kind::frequencyA, told.wordA);
-    send(Kind::dutyB, told.dutyB);
-    send(Kind::frequencyB, told.wordB);
-    send(Kind::offset, told.offset);
-    line.restartAt(rowNs);
-    originValid = false;
-    events.generatorStarted();
-    events.passBegins(program);
-    seekLabels.tellTo(events);
-    if (estimateTime) showEstimate(elapsedTime);
-}
 
 void Player::setEstimate(int totalMs, bool valid) {
     totalTime = totalMs;
@@ -223,7 +165,7 @@ Player::Outcome Player::playFrequency(const Instruction& s) {
 Player::Outcome Player::playPause(const Instruction& s) {
     const double ms = s.arg(0) * 1000.0;
     const int millis = ms >= INT_MAX ? INT_MAX : static_cast<int>(ms);
-    seekRow(millis);
+    seekRow(millis, false);
     const std::int64_t startNs = line.nextFreeNs();
     PauseBegan pause;
     pause.line = statementLine + 1;
@@ -329,6 +271,7 @@ Player::Outcome Player::playEnd() {
         st.repeats.pop_back();
         return Outcome::ok;
     }
+    if (seeking) seekAtRepeatEnd();
     --top.count;
     st.readingLine = top.line;
     paceJump();
@@ -341,6 +284,7 @@ Player::Outcome Player::playGoto(const Instruction& s) {
     if (target < 0 || static_cast<std::uint32_t>(target) >= program.lineCount())
         return fail("label does not exist", s);
     events.jumped(jumpState());
+    if (seeking) seekAtGoto();
     st.readingLine = static_cast<std::uint32_t>(target);
     paceJump();
     return Outcome::ok;

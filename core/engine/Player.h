@@ -13,6 +13,7 @@
 #include "RecordingPort.h"
 #include "Redirect.h"
 #include "RunEvents.h"
+#include "SeekRounds.h"
 #include "StartPoint.h"
 #include "VirtualClock.h"
 
@@ -21,7 +22,8 @@
 // and the dry run are this same player with another port and clock.
 //
 // Source files: Player.cpp (the statements), PlayerGenerator.cpp (the generator operations),
-// PlayerWait.cpp (the timed wait with Stop, Pause, Hold and Skip).
+// PlayerWait.cpp (the timed wait with Stop, Pause, Hold and Skip), PlayerSeek.cpp (the way to a
+// start point).
 class Player {
   public:
     Player(const Program& program, const GeneratorModel& model, GeneratorPort& port, Clock& clock,
@@ -65,11 +67,18 @@ class Player {
     Outcome playGoto(const Instruction& s);
     Outcome fail(const std::string& text, const Instruction& s);
     Outcome sent(bool ok) const { return ok ? Outcome::ok : Outcome::genFailed; }
-    // While seeking the start: whether the step or pause about to begin (`lengthMs` of program
-    // time) is the start point, and if so the run begins on the generator here.
-    void seekRow(int lengthMs);
-    void beginAtStart();
+    // --- seeking the start point (PlayerSeek.cpp)
+    // Whether the step (or pause) about to begin, `lengthMs` of program time, is the start
+    // point; if so the run begins on the generator here.
+    void seekRow(int lengthMs, bool step);
+    void beginAtStart(bool step);
     void turnToRun();
+    void seekAtGoto();
+    void seekAtRepeatEnd();
+    SeekMoment seekMoment() const;
+    // Passes over `rounds` rounds of a loop; false when the line's schedule cannot count so far.
+    bool passOver(std::int64_t rounds, const SeekRound& round);
+    void watchLineWhileSeeking();
     bool fuzzWalk(double f);
     bool convergeWalk(double f);
     void paceJump();
@@ -120,6 +129,7 @@ class Player {
     VirtualClock seekClock;
     RecordingPort seekPort;
     LabelMemory seekLabels;
+    SeekRounds seekRounds;
 
     // What the player talks to: the run's own port, clock and events, or the seek's.
     RedirectPort port;

@@ -100,7 +100,7 @@ bool Player::runSingle(double freq, int dwell) {
         return true;
     }
     if (dwell < 0) dwell = periodsToMillis(-dwell, freq);
-    seekRow(dwell);
+    seekRow(dwell, true);
     // The dwell counts from here: the step's own commands are part of it.
     const std::int64_t startNs = line.nextFreeNs();
     events.stepCommandsBegin(passUs(startNs));

@@ -5,10 +5,15 @@ constexpr int kIdentifyAttempts = 3;
 }  // namespace
 
 bool LinkPort::identify(GeneratorModel* model) {
+    const bool wasOpen = link.open;
     link.reset();
+    // Asking again is for a generator that did not answer; a line that failed or stalled under
+    // a write stays lost, and each attempt would only wait out a stall of its own.
+    lineLost = lineLost || (wasOpen && link.lostInUse());
     bool identified = false;
-    for (int attempt = 0; attempt < kIdentifyAttempts && !identified; ++attempt) {
+    for (int attempt = 0; attempt < kIdentifyAttempts && !identified && !lineLost; ++attempt) {
         identified = link.readID();
+        lineLost = !identified && link.lostInUse();
     }
     // A failed exchange leaves the link's codes at those of the widest model.
     current = GeneratorModel{link.device, link.X, link.x};

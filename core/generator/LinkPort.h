@@ -4,7 +4,7 @@
 #include "LineTime.h"
 
 // A generator on a serial link: each command goes out as its bytes through the link's one write
-// path. The link is borrowed and outlives the port.
+// path. The link is borrowed and outlives the port, which serves one run.
 class LinkPort : public GeneratorPort {
   public:
     explicit LinkPort(DevIO& link) : link(link) {}
@@ -25,4 +25,5 @@ class LinkPort : public GeneratorPort {
   private:
     DevIO& link;
     GeneratorModel current = GeneratorModel::widest();
+    bool lineLost = false;  // a write failed or stalled during an identification of this port
 };
