@@ -21,6 +21,7 @@
 #include "DevIO.h"
 #include "LineTime.h"
 #include "LinkPort.h"
+#include "RecentWrites.h"
 #include "SimGenerator.h"
 #include "SimProtocol.h"
 
@@ -108,6 +109,32 @@ TEST(DevIOState, FreshLinkIsClosedWithNoDevice) {
     EXPECT_EQ(link.version, 0);
     EXPECT_EQ(link.error, 0u);
     EXPECT_STREQ(link.port, "");
+}
+
+// Three writes of 5, 2 and 4 bytes; the driver dropped the last `dropped` bytes.
+TEST(RecentWrites, TheRestOfTheWriteADropCutAndNothingAtABoundary) {
+    const std::vector<std::vector<u8>> writes = {{'N', 1, 2, 3, 4}, {'c', 8}, {'n', 5, 6, 7}};
+    struct Case {
+        std::size_t dropped;
+        std::vector<u8> rest;
+    };
+    const Case cases[] = {
+        {0, {}},  {1, {7}},           {3, {5, 6, 7}}, {4, {}},  {5, {8}}, {6, {}},
+        {7, {4}}, {10, {1, 2, 3, 4}}, {11, {}},       {12, {}},  // further back than anything
+                                                                 // written
+    };
+    RecentWrites recent(64);
+    for (const auto& write : writes) recent.add(write.data(), write.size());
+    for (const Case& c : cases) EXPECT_EQ(recent.restOfCut(c.dropped), c.rest) << c.dropped;
+
+    // Only the latest bytes are kept: a drop that reaches past them cuts nothing it can tell.
+    RecentWrites fewBytes(6);
+    for (const auto& write : writes) fewBytes.add(write.data(), write.size());
+    EXPECT_EQ(fewBytes.restOfCut(3), (std::vector<u8>{5, 6, 7}));
+    EXPECT_EQ(fewBytes.restOfCut(5), (std::vector<u8>{8}));
+    EXPECT_EQ(fewBytes.restOfCut(7), std::vector<u8>{}) << "the oldest write is no longer kept";
+    fewBytes.clear();
+    EXPECT_EQ(fewBytes.restOfCut(1), std::vector<u8>{});
 }
 
 TEST(DevIOState, DevicePathOfPortNames) {

@@ -1,9 +1,11 @@
 // The generator's commands as bytes, and the payloads of hertz and percent on each model.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "GeneratorProtocol.h"
+#include "Identification.h"
 
 namespace {
 
@@ -59,3 +61,62 @@ TEST(GeneratorProtocol, DutyAndOffsetBytes) {
 }
 
 }  // namespace
+
+// ---- the identification reply ----------------------------------------------------------------
+
+struct ReplyCase {
+    const char* what;
+    std::string bytes;
+    identification::Reply::Verdict verdict;
+    GeneratorModel model;
+    int version;
+    const char* name;
+};
+
+TEST(IdentificationReply, EachReplyGivesItsVerdictModelAndName) {
+    using Verdict = identification::Reply::Verdict;
+    const GeneratorModel none = GeneratorModel::widest();
+    const ReplyCase cases[] = {
+        {"R2-A", "KMT 001 0 0", Verdict::good, {1, 0, 0}, 1, "R2-A"},
+        {"R2-B", "KMT 002 1 1", Verdict::good, {2, 1, 1}, 2, "R2-B"},
+        {"R2-C", "KMT 003 2 2", Verdict::good, {3, 2, 2}, 3, "R2-C"},
+        {"R2-D", "KMT 004 2 0", Verdict::good, {4, 2, 0}, 4, "R2-D"},
+        {"unknown digit, crystal 0", "KMT 009 0 1", Verdict::good, {4, 0, 1}, 9, "R2-A"},
+        {"unknown digit, crystal 1", "KMT 009 1 0", Verdict::good, {4, 1, 0}, 9, "R2-B/C"},
+        {"unknown digit, crystal 5", "KMT 007 5 0", Verdict::good, {4, 5, 0}, 7, "no device"},
+        {"known digit, odd crystal", "KMT 001 5 9", Verdict::good, {1, 5, 9}, 1, "R2-A"},
+        {"ten bytes", "KMT 001 0 ", Verdict::tooShort, none, 0, "no device"},
+        {"nothing", "", Verdict::tooShort, none, 0, "no device"},
+        {"another tag", "KMX 001 1 0", Verdict::wrongTag, none, 0, "no device"},
+        {"tag and blank, then 01", "KMT 01 1 0 ", Verdict::wrongTag, none, 0, "no device"},
+        {"garbage", std::string("\x00\xFF\x13KMT 001 1", 11), Verdict::wrongTag, none, 0,
+         "no device"},
+    };
+    for (const ReplyCase& c : cases) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+        const identification::Reply reply = identification::parseReply(bytes, c.bytes.size());
+        EXPECT_EQ(reply.verdict, c.verdict) << c.what;
+        EXPECT_EQ(reply.good(), c.verdict == Verdict::good) << c.what;
+        EXPECT_EQ(reply.model.model, c.model.model) << c.what;
+        EXPECT_EQ(reply.model.crystal, c.model.crystal) << c.what;
+        EXPECT_EQ(reply.model.clock, c.model.clock) << c.what;
+        EXPECT_EQ(reply.version, c.version) << c.what;
+        EXPECT_EQ(reply.name, c.name) << c.what;
+    }
+}
+
+TEST(IdentificationReply, EveryModelsOwnReplyReadsBackAsThatModel) {
+    for (int model = 1; model <= 4; ++model)
+        for (int crystal = 0; crystal <= 2; ++crystal)
+            for (int clock = 0; clock <= 2; ++clock) {
+                const GeneratorModel sent{model, crystal, clock};
+                const std::string bytes = sent.reply();
+                const identification::Reply reply = identification::parseReply(
+                    reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+                ASSERT_TRUE(reply.good()) << bytes;
+                EXPECT_EQ(reply.model.model, model);
+                EXPECT_EQ(reply.model.crystal, crystal);
+                EXPECT_EQ(reply.model.clock, clock);
+                EXPECT_EQ(reply.name, sent.name());
+            }
+}

@@ -230,6 +230,7 @@ class LinePort : public GeneratorPort {
         if (command.kind == Kind::frequencyA) arrivalsUs.push_back(freeNs / 1000);
         return recorder.send(command);
     }
+    void discardQueued() override {}
     bool lineAlive() override { return true; }
     void close() override {}
     std::string failureText() const override { return {}; }

@@ -141,6 +141,39 @@ TEST(SimDecoder, PartialCommandWaitsForItsRest) {
     EXPECT_EQ(sim::decodeAll(Bytes(7, 0x00), kModel1).size(), 0u);
 }
 
+// A flushed queue can cut the command the line carries; the reset frame's zeros complete it
+// (a payload is at most four bytes) and the rest of the frame still resets.
+TEST(SimDecoder, ResetFrameCompletesACommandCutShortAndStillResets) {
+    struct Cut {
+        sim::Model model;
+        Bytes command;
+        Kind kind;
+    };
+    const Cut cuts[] = {
+        {kModel1, {'N', 0x12, 0x34, 0x56}, Kind::freqA},
+        {kModel4, {'N', 0x12, 0x34, 0x56, 0x78}, Kind::freqA},
+        {kModel1, {'n', 0x12, 0x34, 0x56}, Kind::freqB},
+        {kModel1, {'C', 0x10}, Kind::dutyA},
+        {kModel1, {'c', 0x80}, Kind::dutyB},
+        {kModel1, {'w', 0x01}, Kind::wave},
+        {kModel1, {'O', 0x40}, Kind::offset},
+    };
+    for (const Cut& cut : cuts) {
+        for (std::size_t kept = 1; kept < cut.command.size(); ++kept) {
+            const Bytes head(cut.command.begin(), cut.command.begin() + static_cast<long>(kept));
+            const std::vector<Command> commands =
+                sim::decodeAll(concat({head, resetFrame(), {'O', 0x00}}), cut.model);
+            const std::string where = sim::hex(cut.command) + " cut after " + std::to_string(kept);
+            EXPECT_EQ(kindsOf(commands), (std::vector<Kind>{cut.kind, Kind::reset, Kind::offset}))
+                << where;
+            if (commands.empty()) continue;
+            Bytes completed = head;
+            completed.resize(cut.command.size(), 0x00);
+            EXPECT_EQ(commands[0].bytes, completed) << where;
+        }
+    }
+}
+
 TEST(SimDecoder, UnexpectedBytesBecomeOneByteUnknownCommands) {
     // A stray byte, zeros that are no reset frame, eleven zeros before 't', a lone 't'.
     Bytes stream = concat({{0x55}, {0x00, 0x00, 'w', 0x01}, Bytes(11, 0x00), {'t'}, {'t', 0xFF}});
@@ -582,6 +615,41 @@ TEST(SimGeneratorFailing, PacedGeneratorTakesBytesNoFasterThanTheLine) {
     EXPECT_GE(tookMs, (block.size() - 1) * 10.0 / 19.2);
     std::printf("paced: %zu bytes in %.1f ms (line %.1f ms)\n", block.size(), tookMs,
                 block.size() * 10.0 / 19.2);
+    ::close(fd);
+}
+
+TEST(SimGeneratorFailing, FlushDropsWhatWaitsBehindTheCommandOnThePacedLine) {
+    sim::Options options{kModel1, true, {}};
+    options.paced = true;
+    sim::Generator generator(options);
+    ASSERT_TRUE(generator.start()) << generator.error();
+    int fd = openDevice(generator.path());
+    ASSERT_GE(fd, 0);
+    constexpr int kCommands = 40;  // 160 bytes, some 83 ms on the line
+    Bytes queued;
+    for (int i = 0; i < kCommands; ++i)
+        queued.insert(queued.end(), {'N', 0x00, 0x01, static_cast<std::uint8_t>(i)});
+    writeBytes(fd, queued);
+    ASSERT_TRUE(generator.waitForBytes(10, 5000));
+    ASSERT_EQ(::tcflush(fd, TCOFLUSH), 0);
+    const Bytes after = concat({resetFrame(), {'O', 0x00}});
+    writeBytes(fd, after);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Bytes got = generator.received();
+            return got.size() >= after.size() &&
+                   std::equal(after.begin(), after.end(),
+                              got.end() - static_cast<long>(after.size()));
+        },
+        std::chrono::milliseconds(5000),
+        [&] { generator.waitForBytes(generator.receivedCount() + 1, 50); }));
+
+    const Bytes got = generator.received();
+    const Bytes carried(got.begin(), got.end() - static_cast<long>(after.size()));
+    EXPECT_LT(carried.size(), queued.size()) << "the flush dropped nothing";
+    ASSERT_EQ(carried.size() % 4, 0u) << "a command was cut: " << sim::hex(carried);
+    EXPECT_TRUE(std::equal(carried.begin(), carried.end(), queued.begin()))
+        << "what the line carried is not the head of what was written";
     ::close(fd);
 }
 

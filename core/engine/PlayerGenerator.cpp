@@ -69,6 +69,8 @@ void Player::startState(const PlayState& carried) {
 
 void Player::restingState() {
     events.generatorAtRest();
+    // A stopped run's queued steps would reach the generator before the rest: drop them.
+    if (controls.stopped()) port.discardQueued();
     reset();
     chanLow();
     setOffset(0, false);

@@ -19,6 +19,7 @@ class RedirectPort : public GeneratorPort {
     bool send(const GeneratorCommand& command) override { return to->send(command); }
     std::int64_t queuesAheadNs() const override { return to->queuesAheadNs(); }
     std::optional<std::int64_t> lineBusyForNs() const override { return to->lineBusyForNs(); }
+    void discardQueued() override { to->discardQueued(); }
     bool lineAlive() override { return to->lineAlive(); }
     void close() override { to->close(); }
     std::string failureText() const override { return to->failureText(); }

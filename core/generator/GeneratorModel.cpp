@@ -46,9 +46,13 @@ bool GeneratorModel::valid() const {
     return model >= 1 && model <= 4 && crystal >= 0 && crystal <= 2 && clock >= 0 && clock <= 2;
 }
 
-const char* GeneratorModel::name() const {
+const char* GeneratorModel::modelName(int model) {
     static const char* const names[] = {"R2-A", "R2-B", "R2-C", "R2-D"};
-    return valid() ? names[model - 1] : "no device";
+    return model >= 1 && model <= 4 ? names[model - 1] : nullptr;
+}
+
+const char* GeneratorModel::name() const {
+    return valid() ? modelName(model) : kNoDevice;
 }
 
 double GeneratorModel::factorA() const {

@@ -7,6 +7,9 @@
 // follows from them: tuning factors, frequency limits, the model's name, and the way back from
 // the bytes the generator receives to hertz and percent.
 struct GeneratorModel {
+    // The name where no generator answered.
+    static constexpr const char* kNoDevice = "no device";
+
     int model = 4;
     int crystal = 2;
     int clock = 2;
@@ -17,9 +20,11 @@ struct GeneratorModel {
     // clock code picks the last entry, an unknown model is taken for an R2-D.
     bool valid() const;
 
-    const char* name() const;  // "R2-A" .. "R2-D"
-    bool wideWordA() const;    // 32-bit channel A tuning word
-    double factorA() const;    // channel A tuning units per hertz
+    const char* name() const;  // "R2-A" .. "R2-D"; "no device" when not valid()
+    // The name of a model digit 1..4; null for any other.
+    static const char* modelName(int model);
+    bool wideWordA() const;  // 32-bit channel A tuning word
+    double factorA() const;  // channel A tuning units per hertz
     double factorB() const;
     double limitA() const;  // highest frequency the engine accepts, in hertz
     double limitB() const;

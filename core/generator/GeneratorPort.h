@@ -24,6 +24,9 @@ class GeneratorPort {
     // How long the line is still busy with the commands handed over; nothing when the port
     // cannot tell, and the player's own schedule says where the line is.
     virtual std::optional<std::int64_t> lineBusyForNs() const { return std::nullopt; }
+    // Drops the commands handed over that the line has not carried yet, so that the next ones
+    // reach the generator at once; a port that holds no queue has nothing to drop.
+    virtual void discardQueued() = 0;
     // False when an open line hung up; never waits.
     virtual bool lineAlive() = 0;
     virtual void close() = 0;

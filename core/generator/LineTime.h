@@ -16,7 +16,7 @@ constexpr std::int64_t kByteNs = (kBitsPerByte * 1000000000 + kBaud - 1) / kBaud
 
 // How far ahead of the line the link writes: the driver holds the bytes until the line has
 // carried those before them, so the writer's late wake-ups (up to this) leave no gap on the
-// line. Short enough that Stop's resting sequence still follows at once.
+// line. Stop drops what a counting driver holds; Pause, Hold and Skip come behind it.
 constexpr std::int64_t kWriteAheadNs = 20000000;
 constexpr std::int64_t kWriteAheadBytes = kWriteAheadNs / kByteNs;
 

@@ -16,6 +16,7 @@ class LinkPort : public GeneratorPort {
         if (!link.open) return std::nullopt;
         return link.lineBusyForNs();
     }
+    void discardQueued() override { link.discardQueued(); }
     bool lineAlive() override { return link.lineAlive(); }
     void close() override { link.close(); }
     std::string failureText() const override { return link.failureText(); }

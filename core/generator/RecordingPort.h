@@ -16,6 +16,7 @@ class RecordingPort : public GeneratorPort {
 
     bool identify(GeneratorModel* model) override;
     bool send(const GeneratorCommand& command) override;
+    void discardQueued() override {}  // every command is taken at once
     bool lineAlive() override { return true; }
     void close() override {}
     std::string failureText() const override { return {}; }

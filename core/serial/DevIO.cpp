@@ -19,6 +19,8 @@ constexpr int kReplySize = 11;
 
 const serial::Clock::duration kByteTime = serial::byteTime(kLineBaud);
 const serial::Clock::duration kWriteAhead = std::chrono::nanoseconds(line::kWriteAheadNs);
+// Enough to cover what the driver may hold: the write-ahead, and a command more.
+constexpr std::size_t kRecentBytes = line::kWriteAheadBytes + 16;
 
 // A reply as text for a message: printable bytes as they are, others in hex.
 std::string replyText(const u8* reply, int size) {
@@ -41,7 +43,7 @@ bool isComName(const char* name) {
 
 }  // namespace
 
-DevIO::DevIO() {
+DevIO::DevIO() : recent(kRecentBytes) {
     myInit();
 }
 
@@ -84,6 +86,7 @@ void DevIO::openPort(int /*inBaudRate*/) {
     hCom = fd;
     savedLine = std::move(found);
     lineFreeAt = SteadyClock::now();
+    recent.clear();
     error = 0;
     lastFailure = Failure::none;
     open = true;
@@ -112,7 +115,17 @@ int DevIO::writeDevice(u8* buf, int bufLen) {
         return failure;
     }
     lineFreeAt = std::max(lineFreeAt, SteadyClock::now()) + kByteTime * bufLen;
+    recent.add(buf, static_cast<std::size_t>(bufLen));
     return 0;
+}
+
+void DevIO::discardQueued() {
+    if (!open) return;
+    const int dropped = serial::discardOutput(hCom);
+    std::vector<u8> rest = recent.restOfCut(static_cast<std::size_t>(std::max(dropped, 0)));
+    recent.clear();
+    lineFreeAt = std::min(lineFreeAt, SteadyClock::now());
+    if (!rest.empty()) writeDevice(rest.data(), static_cast<int>(rest.size()));
 }
 
 std::int64_t DevIO::lineBusyForNs() const {

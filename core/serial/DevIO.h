@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "RecentWrites.h"
 #include "ZeltCommon.h"
 
 struct termios;
@@ -22,9 +23,9 @@ struct termios;
 //
 // Pacing: a write first waits until the bytes written before will have left the line within
 // 20 ms (line::kWriteAheadNs, 0.52 ms a byte) and the driver holds no more than that, so what
-// the caller shows after a write is at most 20 ms ahead of what the generator has received, and
-// a stop reaches the generator right after it. The lead keeps the line busy through a late
-// wake-up of the writer, so that commands go out back to back at the line's speed.
+// the caller shows after a write is at most 20 ms ahead of what the generator has received; a
+// stop drops that queue where the driver counts it (discardQueued). The lead keeps the line busy
+// through a late wake-up of the writer, so that commands go out back to back at the line's speed.
 //
 // Failures: a write that fails, stops part way or stalls closes the link and is remembered;
 // the writes that follow meet a closed link and return at once. The last failure stays until
@@ -86,6 +87,12 @@ class DevIO {
     // line's earlier settings and clears the exclusive mode. Harmless when closed. Keeps the
     // last failure.
     virtual void close();
+    // Drops the commands written but not yet carried by the line, so that what is written next
+    // follows the command the line is carrying instead of waiting behind the queue. A command
+    // the drop cut is first sent to its end (from the driver's count of what it dropped), so the
+    // generator never meets a command cut short. Harmless when closed; never waits but for
+    // that rest's write.
+    virtual void discardQueued();
     // Has no effect.
     void justSleep(unsigned long millis);
     // Identification exchange: closes, reopens, sends the reset frame and 'x', reads 11 bytes
@@ -144,6 +151,7 @@ class DevIO {
     bool readInterrupted = false;          // the last readDevice was cut short by interruptFd
     std::unique_ptr<termios> savedLine;    // the line's settings before our open
     SteadyClock::time_point lineFreeAt{};  // when the bytes written so far will have left the line
+    RecentWrites recent;                   // what a drop of the driver's queue may cut
     Failure lastFailure = Failure::none;
     int failureCode = 0;      // errno of an open or write failure
     std::string failureInfo;  // what came back to the identification, for the text

@@ -112,6 +112,12 @@ int outputQueued(int fd) {
     return queued;
 }
 
+template <typename Call>
+void retryInterrupted(Call call) {
+    while (call() != 0 && errno == EINTR) {
+    }
+}
+
 // Waits for `events`; true when ready, false on time-out or error.
 bool waitFor(int fd, short events, int timeoutMs) {
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -196,6 +202,17 @@ int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline, i
         now = Clock::now();
     }
     return 0;
+}
+
+int discardOutput(int fd) {
+    // Nothing counted, nothing dropped: on a pseudo-terminal a flush would drop bytes already on
+    // their way to the peer, which has them as a generator has what the line carried.
+    if (outputQueued(fd) == 0) return 0;
+    retryInterrupted([&] { return ::tcflow(fd, TCOOFF); });
+    const int queued = outputQueued(fd);
+    retryInterrupted([&] { return ::tcflush(fd, TCOFLUSH); });
+    retryInterrupted([&] { return ::tcflow(fd, TCOON); });
+    return queued;
 }
 
 int writeAll(int fd, const std::uint8_t* data, std::size_t size, Clock::time_point deadline,

@@ -14,6 +14,7 @@ class PlayerRig::TimedPort : public GeneratorPort {
         if (rig.commandUs > 0) rig.clock.advanceUs(rig.commandUs);
         return rig.port.send(command);
     }
+    void discardQueued() override {}
     bool lineAlive() override { return true; }
     void close() override {}
     std::string failureText() const override { return {}; }

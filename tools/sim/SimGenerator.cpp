@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <utility>
 
 namespace sim {
@@ -138,6 +140,47 @@ class LinePacer {
     Clock::time_point next{};
 };
 
+// What the line's driver holds for the generator: the bytes the program wrote that the line has
+// not carried yet. The pseudo-terminal is read in packet mode, so that the program's flush of
+// its output (tcflush) shows here as it would drop a real driver's queue. A flush keeps the rest
+// of the command the line is carrying: the program sends that rest again after a drop cut it,
+// from the driver's count of what it dropped, which a pseudo-terminal does not give.
+class DriverQueue {
+  public:
+    bool empty() const { return waiting.empty(); }
+    bool full() const { return waiting.size() >= kDriverQueueBytes; }
+    std::size_t size() const { return waiting.size(); }
+    // Reads what the program wrote, without waiting.
+    void take(int master, const Decoder& decoder) {
+        std::uint8_t packet[1 + 512];
+        while (!full()) {
+            const std::size_t room = std::min(sizeof packet, 1 + kDriverQueueBytes - size());
+            const ssize_t n = ::read(master, packet, room);
+            if (n <= 0) {
+                // Our own slave descriptor prevents hang-ups, so this is transient.
+                if (n < 0 && errno != EAGAIN && errno != EINTR)
+                    std::this_thread::sleep_for(kPollSlice);
+                return;
+            }
+            if (packet[0] == TIOCPKT_DATA)
+                waiting.insert(waiting.end(), packet + 1, packet + n);
+            else if ((packet[0] & TIOCPKT_FLUSHWRITE) != 0)
+                waiting.resize(std::min(waiting.size(), decoder.missing()));
+        }
+    }
+    Bytes pop(std::size_t count) {
+        const auto end = waiting.begin() + static_cast<std::ptrdiff_t>(std::min(count, size()));
+        Bytes front(waiting.begin(), end);
+        waiting.erase(waiting.begin(), end);
+        return front;
+    }
+
+  private:
+    // A serial driver's output buffer.
+    static constexpr std::size_t kDriverQueueBytes = 4096;
+    Bytes waiting;
+};
+
 }  // namespace
 
 Generator::Generator(Options options) : options(std::move(options)) {}
@@ -164,6 +207,13 @@ bool Generator::start() {
     if (slave < 0 || !makeRaw(slave)) {
         lastError = systemError(std::string("open ") + name);
         if (slave >= 0) ::close(slave);
+        ::close(fd);
+        return false;
+    }
+    int packetMode = 1;
+    if (::ioctl(fd, TIOCPKT, &packetMode) != 0) {
+        lastError = systemError("packet mode");
+        ::close(slave);
         ::close(fd);
         return false;
     }
@@ -292,8 +342,28 @@ void Generator::serve() {
     Decoder decoder(options.model);
     ReplyQueue replies;
     LinePacer pacer(options.paced);
+    DriverQueue queue;
     bool reading = true;
-    std::uint8_t buffer[512];
+    // The line carries what is due of the driver's queue to the generator.
+    const auto carry = [&] {
+        const Clock::time_point now = Clock::now();
+        if (now < pacer.nextByteAt()) return;
+        if (queue.empty()) {
+            pacer.idle();
+            return;
+        }
+        const Bytes carried = queue.pop(pacer.allowance(now, queue.size()));
+        pacer.took(carried.size(), now);
+        for (const Command& cmd :
+             record(decoder, carried.data(), carried.size(), secondsSince(started))) {
+            if (cmd.kind == Command::Kind::identify && !options.silent)
+                replies.schedule(
+                    options.reply.empty() ? identificationReply(options.model) : options.reply,
+                    Clock::now() + std::chrono::milliseconds(options.replyDelayMs),
+                    options.replyGapMs);
+        }
+        replies.sendDue(master, Clock::now());
+    };
     while (!stopping) {
         Clock::time_point now = Clock::now();
         if (now >= hangupAt || hangUpAsked) {
@@ -309,33 +379,17 @@ void Generator::serve() {
             report(LineEvent::stoppedReading, secondsSince(started));
         }
         replies.sendDue(master, now);
+        if (reading) {
+            queue.take(master, decoder);
+            carry();
+        }
         Clock::time_point wake = std::min({now + kPollSlice, hangupAt, replies.nextDue(),
                                            reading ? stopReadingAt : Clock::time_point::max()});
-        if (!reading || now < pacer.nextByteAt()) {
-            std::this_thread::sleep_until(reading ? std::min(wake, pacer.nextByteAt()) : wake);
-            continue;
-        }
-        if (!readable(master, now)) {
-            pacer.idle();
-            if (!readable(master, wake)) continue;  // time-out or EINTR: look at the clock again
-            now = Clock::now();
-        }
-        ssize_t n = ::read(master, buffer, pacer.allowance(now, sizeof buffer));
-        if (n <= 0) {
-            // Our own slave descriptor prevents hang-ups, so this is transient (EAGAIN, EINTR).
-            if (n < 0 && errno != EAGAIN && errno != EINTR) std::this_thread::sleep_for(kPollSlice);
-            continue;
-        }
-        pacer.took(static_cast<std::size_t>(n), now);
-        for (const Command& cmd :
-             record(decoder, buffer, static_cast<std::size_t>(n), secondsSince(started))) {
-            if (cmd.kind == Command::Kind::identify && !options.silent)
-                replies.schedule(
-                    options.reply.empty() ? identificationReply(options.model) : options.reply,
-                    Clock::now() + std::chrono::milliseconds(options.replyDelayMs),
-                    options.replyGapMs);
-        }
-        replies.sendDue(master, Clock::now());
+        if (reading && !queue.empty()) wake = std::min(wake, pacer.nextByteAt());
+        if (reading && !queue.full())
+            readable(master, wake);  // a byte, a flush, or the time to carry the next one
+        else
+            std::this_thread::sleep_until(wake);
     }
 }
 

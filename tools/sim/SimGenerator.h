@@ -27,7 +27,9 @@ struct Options {
     // Seconds after start; negative for never.
     double stopReadingAfter = -1;  // stop reading and stop the line, so writes stall
     double hangupAfter = -1;       // close the pseudo-terminal; the generator's thread ends
-    bool paced = false;  // take bytes no faster than the line carries them (0.52 ms a byte)
+    // Take bytes no faster than the line carries them (0.52 ms a byte). What waits for the line
+    // is the driver's queue, which the program's flush of its output drops.
+    bool paced = false;
 };
 
 // Things that happen to the line, as opposed to commands received.

@@ -59,16 +59,23 @@ Command::Kind kindOf(std::uint8_t letter) {
     }
 }
 
+// The longest payload a command has: a zero-filled reset frame may begin inside it.
+constexpr std::size_t kLongestPayload = 4;
+
 enum class ResetMatch { full, partial, none };
 
-// Whether `data` starts with the reset frame, with a prefix of it that may still grow, or not.
-ResetMatch matchReset(const std::uint8_t* data, std::size_t size) {
-    std::size_t checked = std::min(size, kResetSize);
-    for (std::size_t i = 0; i < checked; ++i) {
-        std::uint8_t expected = i < kResetZeros ? 0x00 : kResetLetter;
-        if (data[i] != expected) return ResetMatch::none;
-    }
-    return checked == kResetSize ? ResetMatch::full : ResetMatch::partial;
+// Whether `data` starts with a reset frame, with a prefix of one that may still grow, or not.
+// The frame's zeros also complete a command the line cut short (a flushed queue); what is left
+// of them, with the 't', still resets. `*size` gets the frame's length.
+ResetMatch matchReset(const std::uint8_t* data, std::size_t size, std::size_t* frameSize) {
+    std::size_t zeros = 0;
+    while (zeros < size && zeros <= kResetZeros && data[zeros] == 0x00) ++zeros;
+    if (zeros > kResetZeros) return ResetMatch::none;
+    if (zeros == size) return ResetMatch::partial;
+    if (data[zeros] != kResetLetter || zeros < kResetZeros - kLongestPayload)
+        return ResetMatch::none;
+    *frameSize = zeros + 1;
+    return ResetMatch::full;
 }
 
 Command makeCommand(Command::Kind kind, const std::uint8_t* first, std::size_t size) {
@@ -196,11 +203,12 @@ std::vector<Command> Decoder::feed(const std::uint8_t* data, std::size_t size) {
         std::size_t length = 0;
         Command::Kind kind = Command::Kind::unknown;
         if (letter == 0x00) {
-            ResetMatch match = matchReset(rest, restSize);
+            std::size_t frameSize = 0;
+            ResetMatch match = matchReset(rest, restSize, &frameSize);
             if (match == ResetMatch::partial) break;
             if (match == ResetMatch::full) {
                 kind = Command::Kind::reset;
-                length = kResetSize;
+                length = frameSize;
             }
         } else {
             length = commandSize(letter, model);
@@ -213,6 +221,14 @@ std::vector<Command> Decoder::feed(const std::uint8_t* data, std::size_t size) {
     }
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     return commands;
+}
+
+std::size_t Decoder::missing() const {
+    if (pending.empty()) return 0;
+    if (pending.front() == 0x00)
+        return kResetSize > pending.size() ? kResetSize - pending.size() : 1;
+    const std::size_t size = commandSize(pending.front(), model);
+    return size > pending.size() ? size - pending.size() : 0;
 }
 
 std::vector<Command> decodeAll(const Bytes& stream, Model model) {

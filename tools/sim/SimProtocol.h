@@ -30,6 +30,8 @@ class Decoder {
     explicit Decoder(Model model);
     // Decodes what is complete; keeps a partial command for the next call.
     std::vector<Command> feed(const std::uint8_t* data, std::size_t size);
+    // How many bytes the command begun in the last feed still lacks; 0 between commands.
+    std::size_t missing() const;
 
   private:
     Model model;
