@@ -100,12 +100,6 @@ void Player::beginAtStart() {
     events.generatorStarted();
     events.passBegins(program);
     seekLabels.tellTo(events);
-    if (estimateTime) showEstimate(elapsedTime);
-}
-
-void Player::setEstimate(int totalMs, bool valid) {
-    totalTime = totalMs;
-    estimateTime = valid;
 }
 
 bool Player::play() {
@@ -161,7 +155,6 @@ Player::Outcome Player::execute(const Instruction& s) {
             st.dwell = static_cast<int>(s.arg(0));
             return Outcome::ok;
         case Op::cdwell:
-            estimateTime = false;
             st.dwell = static_cast<int>(s.arg(0));
             return Outcome::ok;
         case Op::pause:
@@ -360,7 +353,6 @@ Player::Outcome Player::playSweep(const Instruction& s) {
 }
 
 Player::Outcome Player::playEnd() {
-    estimateTime = false;
     PlayState::Repeat& top = st.repeats.back();
     if (top.count <= 1) {
         st.repeats.pop_back();
@@ -373,7 +365,6 @@ Player::Outcome Player::playEnd() {
 }
 
 Player::Outcome Player::playGoto(const Instruction& s) {
-    estimateTime = false;
     const long target = program.labelLine(s.text);
     if (target < 0 || static_cast<std::uint32_t>(target) >= program.lineCount())
         return fail("label does not exist", s);

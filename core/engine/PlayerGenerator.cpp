@@ -195,6 +195,7 @@ bool Player::chanHigh(int channel) {
         if (!send(Kind::dutyB, protocol::heldHighDutyB)) return false;
         if (!send(Kind::frequencyB, 0)) return false;
         events.dutyShown(1, std::nullopt);
+        events.channelHeld(1);
         return true;
     }
     if (channel != 0) return true;
@@ -203,6 +204,7 @@ bool Player::chanHigh(int channel) {
         if (!send(Kind::frequencyA, 0)) return false;
         if (!send(Kind::dutyA, protocol::heldHighDutyA)) return false;
         events.dutyShown(0, std::nullopt);
+        events.channelHeld(0);
         return true;
     }
     send(Kind::wave, 1);
@@ -210,5 +212,6 @@ bool Player::chanHigh(int channel) {
     if (!setDuty(0, 0, false)) return false;
     if (!send(Kind::frequencyA, protocol::heldHighWordA)) return false;
     events.dutyShown(0, std::nullopt);
+    events.channelHeld(0);
     return true;
 }
