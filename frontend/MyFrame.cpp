@@ -183,7 +183,8 @@ void MyFrame::wireDisplay() {
     // The position first: by the time a status text shows, it has moved.
     faultMarks = target->faultMarks();
     runReport = std::make_unique<RunReport>(*target);
-    runEvents = EventFanOut({&runPosition, &ui, faultMarks.get(), runReport.get(), &earlyEnd});
+    runEvents =
+        EventFanOut({&runPosition, &ui, &timeLabel, faultMarks.get(), runReport.get(), &earlyEnd});
 }
 
 // Exit closes as the close box does, with the same questions.

@@ -25,6 +25,7 @@
 #include "Settings.h"
 #include "StartPoint.h"
 #include "StartupOptions.h"
+#include "TimeLabel.h"
 #include "UI.h"
 #include "WindowCommandLine.h"
 
@@ -119,6 +120,7 @@ class MyFrame : public wxFrame {
     void createTimelinePage();
     void onProgramChecked(const ProgramCheckResult& result);
     void showTimelineOfEditor();
+    void takeRunLength(const std::string& program, const DryRunResult& result);
     void identifiedGenerator(bool answered);
     void followRunOnTimeline();
     void showRunEnd();
@@ -225,6 +227,7 @@ class MyFrame : public wxFrame {
 
     RunControls runControls;
     RunPosition runPosition;  // where the run stands, for the Timeline page and the status bar
+    TimeLabel timeLabel{ui, runPosition};   // the Time label, from the position and the exact time
     std::unique_ptr<RunEvents> faultMarks;  // the window target's marks of a faulty line
     std::unique_ptr<RunReport> runReport;   // the offset sent and how the run ended
     LinkState link;

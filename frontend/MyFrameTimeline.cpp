@@ -17,6 +17,7 @@ void MyFrame::createTimelinePage() {
         [this](unsigned line, const std::string& program) { showProgramLine(line, program); });
     timelinePage->onResult([this](const std::string& program, const DryRunResult& result) {
         showLineNotes(program, result);
+        takeRunLength(program, result);
     });
     timelinePage->onRunFrom(
         {[this](const std::string& program) {
@@ -48,7 +49,21 @@ void MyFrame::identifiedGenerator(bool answered) {
 }
 
 void MyFrame::followRunOnTimeline() {
-    timelinePage->followRun({[this] { return runControls.isRunning(); }, &runPosition});
+    timeLabel.setTotal(std::nullopt);
+    // The length for the generator that answered, unless it is still being found.
+    if (const DryRunResult* shown = timelinePage->shownResult();
+        shown != nullptr && !timelinePage->dryRunPending())
+        takeRunLength(timelinePage->shownResultProgram(), *shown);
+    timelinePage->followRun({[this] { return runControls.isRunning(); }, &runPosition,
+                             [this](std::int64_t positionMs) { timeLabel.showAt(positionMs); }});
+}
+
+// The Time label shows the exact time of the program being run, once the Timeline has it.
+void MyFrame::takeRunLength(const std::string& program, const DryRunResult& result) {
+    if (program != runProgram) return;
+    timeLabel.setTotal(result.ending == DryRunResult::Ending::finished
+                           ? std::optional<std::int64_t>(result.totalMs)
+                           : std::nullopt);
 }
 
 // The editor's cursor goes to a step's line; during a run the line being played keeps it.

@@ -154,7 +154,12 @@ void TimelinePage::OnFollow(wxTimerEvent&) {
         stopFollowing();
         return;
     }
-    if (const std::optional<std::int64_t> ms = programMs()) drawCursor(ms);
+    // One look at the position for the cursor, the time left and whoever follows them, so that
+    // they never show two moments.
+    if (const std::optional<std::int64_t> ms = programMs()) {
+        drawCursor(ms);
+        if (run.moved) run.moved(*ms);
+    }
     showTexts();
 }
 
@@ -186,9 +191,8 @@ wxString TimelinePage::totalLabelText() const {
 }
 
 wxString TimelinePage::timeLeftText() const {
-    const std::optional<std::int64_t> ms = programMs();
-    if (!following() || !ms || faulty || !shown) return wxString();
-    return wxString::FromUTF8(timeLeftLine(*shown, *ms));
+    if (!following() || !cursorMs || faulty || !shown) return wxString();
+    return wxString::FromUTF8(timeLeftLine(*shown, *cursorMs));
 }
 
 wxString TimelinePage::summary() const {

@@ -29,6 +29,8 @@ class TimelinePage : public wxPanel {
     struct RunView {
         std::function<bool()> active;           // a run is active
         const RunPosition* position = nullptr;  // where the run stands, from its events
+        // At every look at the position, with the moment the cursor and the time left show.
+        std::function<void(std::int64_t positionMs)> moved;
     };
     using TextListener = std::function<void(const wxString&)>;
     using LineListener = std::function<void(unsigned line, const std::string& program)>;
@@ -92,6 +94,8 @@ class TimelinePage : public wxPanel {
     TimelineCanvas& canvas() const { return *plotCanvas; }
     // The result shown, null before the first.
     const DryRunResult* shownResult() const { return shown.get(); }
+    // The program the result shown was played from.
+    const std::string& shownResultProgram() const { return shownProgram; }
     bool dryRunPending() const { return wantedId != 0 && wantedId != shownId; }
     bool dryRunPlaying() const { return worker->playing(); }
 

@@ -5,21 +5,6 @@
 
 #include "TimelineText.h"
 
-std::string timeLeftLine(const DryRunResult& result, std::int64_t elapsedMs) {
-    const std::int64_t left = std::max<std::int64_t>(result.totalMs - elapsedMs, 0);
-    switch (result.ending) {
-        case DryRunResult::Ending::finished:
-            return "exact time left " + programTimeText(left);
-        case DryRunResult::Ending::endless:
-            return "exact time left: endless";
-        case DryRunResult::Ending::cut:
-            return "exact time left: more than " + programTimeText(left);
-        case DryRunResult::Ending::fault:
-            break;
-    }
-    return "exact time left: none, the program has a fault";
-}
-
 std::optional<std::int64_t> timeAt(const TimelinePlot& plot, double x) {
     if (plot.right <= plot.left || x < plot.left || x > plot.right) return std::nullopt;
     const double share = (x - plot.left) / (plot.right - plot.left);

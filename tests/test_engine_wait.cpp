@@ -48,8 +48,8 @@ TEST(Wakeup, NoticeGivenBeforeTheWaitIsNotLost) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
 }
 
-// The program's waits: their length, the time display every 5 s of program time, Stop, Pause,
-// Hold and Skip, and the program clock kept over consecutive waits.
+// The program's waits: their length, Stop, Pause, Hold and Skip, and the program clock kept over
+// consecutive waits.
 
 TEST(Wait, AStepWaitsItsDwellOnTheClock) {
     PlayerRig rig;
@@ -57,32 +57,15 @@ TEST(Wait, AStepWaitsItsDwellOnTheClock) {
     EXPECT_EQ(rig.nowMs(), 201);  // the start sequence's 1 ms, then two steps
 }
 
-TEST(Wait, TheTimeDisplayComesEveryFiveSecondsOfProgramTime) {
+// The Time label is the views' (TimeLabel); the player only blanks it before and after a run.
+TEST(Wait, ThePlayerShowsNoTimeOfItsOwn) {
     PlayerRig rig;
     rig.run("dwell 12\n1000\n");
-    EXPECT_EQ(remainingShown(rig.target),
-              (std::vector<std::string>{" ", " ", "0h0m12s", "0h0m7s", "0h0m2s", " "}));
-    // Blanked before the run and after the check pass, then every 5 s, blanked at the end.
-    EXPECT_EQ(rig.target.allLabels(Label::timeDisplay)[2], timeLabel("0h0m12s", "0h0m12s"));
-}
-
-TEST(Wait, TheRemainingTimeNeverGoesNegative) {
-    PlayerRig rig;
-    // The estimate leaves out the sweep's steps beyond the limit; the run does not.
-    rig.run("dwell 6\nsweep 1 1 1\n1000\n", [](PlayControls& controls, FakeClock& clock) {
-        clock.at(11000, [&controls] { controls.setHold(true); });
-        clock.at(30000, [&controls] { controls.setHold(false); });
-    });
-    for (const std::string& left : remainingShown(rig.target)) EXPECT_NE(left[0], '-') << left;
-}
-
-TEST(Wait, NoTimeDisplayWithoutAnEstimate) {
-    PlayerRig rig;
-    rig.run("cdwell 1000\n1\n");
     EXPECT_EQ(remainingShown(rig.target), (std::vector<std::string>{" ", " ", " "}));
+    EXPECT_EQ(rig.target.allLabels(Label::timeDisplay).back(), timeLabel(" ", " "));
 }
 
-TEST(Wait, HoldKeepsTheStepOnWithoutTimeDisplaysAndSkipEndsIt) {
+TEST(Wait, HoldKeepsTheStepOnAndSkipEndsIt) {
     PlayerRig rig;
     rig.run("dwell 6\n1000\n2000\n", [](PlayControls& controls, FakeClock& clock) {
         clock.at(2000, [&controls] { controls.setHold(true); });
@@ -94,9 +77,6 @@ TEST(Wait, HoldKeepsTheStepOnWithoutTimeDisplaysAndSkipEndsIt) {
     EXPECT_TRUE(rig.log.has("held at 1999"));
     EXPECT_TRUE(rig.log.has("skipped at 6000"));
     EXPECT_TRUE(rig.log.has("step line 3 A 2000 Hz 6000 ms at 6000"));
-    // Held from 2 s to 40 s: no display in between; the second step's come after.
-    EXPECT_EQ(remainingShown(rig.target),
-              (std::vector<std::string>{" ", " ", "0h0m12s", "0h0m6s", "0h0m1s", " "}));
     EXPECT_EQ(rig.nowMs(), 46000);
     const std::vector<std::string> status = rig.target.allValues(Label::status);
     EXPECT_NE(std::find(status.begin(), status.end(), "Hold"), status.end());

@@ -22,7 +22,7 @@ LiveState playing() {
     set(Label::chBFreq, "7.83 HZ");
     set(Label::chBDuty, "25.0");
     set(Label::offset, "0");
-    set(Label::timeDisplay, "0h2m0s      remaining: 0h0m30s");
+    state.totalMs = 120000;
     state.elapsedMs = 90000;
     state.status = "running";
     state.printed = "sweeping down";
@@ -33,15 +33,6 @@ LiveState playing() {
 }
 
 enum Row { channelA, channelB, offsetRow, printRow, lineRow, progressRow, lastRow };
-
-TEST(LiveFrame, SecondsOfTheTimeDisplaysTexts) {
-    const struct {
-        const char* text;
-        long seconds;
-    } cases[] = {{"0h0m0s", 0}, {"0h2m5s", 125},         {"10h0m1s", 36001},   {"", -1},
-                 {"2m5s", -1},  {"0h2m5s and more", -1}, {"fast changing", -1}};
-    for (const auto& c : cases) EXPECT_EQ(secondsOf(c.text), c.seconds) << c.text;
-}
 
 TEST(LiveFrame, ShowsBothChannelsThePrintTheLineAndTheProgress) {
     const std::vector<std::string> lines = renderFrame(playing(), 80);
@@ -56,7 +47,8 @@ TEST(LiveFrame, ShowsBothChannelsThePrintTheLineAndTheProgress) {
     EXPECT_EQ(lines[progressRow], "[##################------]  75%  0h0m30s left of 0h2m0s");
 }
 
-// The exact total and the position move the bar and both times left every second.
+// The exact total and the position move the bar and both times left every second; the run's
+// time left is cut to whole seconds, as the Time label and the Timeline cut it.
 TEST(LiveFrame, TheExactTotalThePositionAndTheStepGiveTheTimes) {
     const struct {
         long totalMs, elapsedMs, stepLeftMs;
@@ -66,7 +58,7 @@ TEST(LiveFrame, TheExactTotalThePositionAndTheStepGiveTheTimes) {
          "[######------------------]  25%  0h0m45s left of 0h1m0s  step "
          "0h0m45s left"},
         {60000, 15001, 44999,
-         "[######------------------]  25%  0h0m45s left of 0h1m0s  step "
+         "[######------------------]  25%  0h0m44s left of 0h1m0s  step "
          "0h0m45s left"},
         {60000, 16000, 500,
          "[######------------------]  26%  0h0m44s left of 0h1m0s  step "
@@ -76,10 +68,6 @@ TEST(LiveFrame, TheExactTotalThePositionAndTheStepGiveTheTimes) {
          "[####################----]  85%  0h0m10s left of 0h1m10s  step "
          "0h0m10s left"},
         {60000, 60000, -1, "[########################] 100%  0h0m0s left of 0h1m0s"},
-        // Before the dry run has its total, the estimate's.
-        {-1, 62000, 3000,
-         "[############------------]  51%  0h0m58s left of 0h2m0s  step "
-         "0h0m3s left"},
     };
     for (const auto& c : cases) {
         LiveState state = playing();
@@ -93,7 +81,7 @@ TEST(LiveFrame, TheExactTotalThePositionAndTheStepGiveTheTimes) {
 // Without an end (an endless loop, no estimate) the program time played moves instead.
 TEST(LiveFrame, WithoutATotalThePlayedTimeMoves) {
     LiveState state = playing();
-    state.values[static_cast<std::size_t>(Label::timeDisplay)] = "";
+    state.totalMs = -1;
     state.elapsedMs = 62000;
     EXPECT_EQ(renderFrame(state, 80)[progressRow], "time  played 0h1m2s");
     state.stepLeftMs = 2500;
@@ -104,13 +92,16 @@ TEST(LiveFrame, WithoutATotalThePlayedTimeMoves) {
 TEST(LiveFrame, TheTimeLeftNeverExceedsTheTotal) {
     LiveState state = playing();
     state.totalMs = 1031500;
-    for (long elapsed : {0L, 400L, 600L, 1031000L}) {
-        state.elapsedMs = elapsed;
+    state.stepLeftMs = -1;
+    const struct {
+        long elapsedMs;
+        const char* left;
+    } cases[] = {{0, "0h17m11s"}, {400, "0h17m11s"}, {600, "0h17m10s"}, {1031000, "0h0m0s"}};
+    for (const auto& c : cases) {
+        state.elapsedMs = c.elapsedMs;
         const std::string progress = renderFrame(state, 80)[progressRow];
-        const std::size_t left = progress.find(" left of 0h17m11s");
-        ASSERT_NE(left, std::string::npos) << progress;
-        const std::size_t from = progress.rfind(' ', left - 1) + 1;
-        EXPECT_LE(secondsOf(progress.substr(from, left - from)), 1032) << progress;
+        EXPECT_NE(progress.find(std::string(" ") + c.left + " left of 0h17m11s"), std::string::npos)
+            << progress;
     }
 }
 
@@ -257,7 +248,7 @@ TEST(LiveFrame, CompactFrameKeepsTheTimeAndHowTheRunEnded) {
 }
 
 // What the display learns from the events: the phase through pause and hold, the print text,
-// where the current step ends, the offset as sent, and how the run ended.
+// the offset as sent, and how the run ended.
 TEST(LiveRun, FollowsTheRunsEvents) {
     LiveRun run;
     EXPECT_EQ(run.seen().phase, LiveRun::Phase::starting);
@@ -270,7 +261,6 @@ TEST(LiveRun, FollowsTheRunsEvents) {
     run.offsetSent(128, 50.0);
     LiveRun::Seen seen = run.seen();
     EXPECT_EQ(seen.phase, LiveRun::Phase::running);
-    EXPECT_EQ(seen.stepEndMs, 65000);
     EXPECT_EQ(seen.printed, "sweeping down");
     EXPECT_EQ(seen.offset, "50% (byte 128)");
     const struct {
@@ -289,7 +279,6 @@ TEST(LiveRun, FollowsTheRunsEvents) {
     pause.lengthMs = 2000;
     run.pauseBegan(pause);
     run.offsetSent(3, std::nullopt);
-    EXPECT_EQ(run.seen().stepEndMs, 67000);
     EXPECT_EQ(run.seen().offset, "byte 3");
     RunFault fault;
     fault.line = 9;
@@ -300,8 +289,18 @@ TEST(LiveRun, FollowsTheRunsEvents) {
     EXPECT_EQ(seen.endReason, EndReason::fault);
     ASSERT_TRUE(seen.fault.has_value());
     EXPECT_EQ(seen.fault->line, 9u);
-    EXPECT_FALSE(seen.stepEndMs.has_value());
     EXPECT_EQ(seen.printed, "sweeping down") << "the print text stays to the end";
+}
+
+// A channel held high at 0 Hz keeps its frequency label; the frame says what it plays.
+TEST(LiveFrame, AChannelHeldHighShowsSoWhateverItsLabelSays) {
+    LiveState state = playing();
+    state.heldHigh = {false, true};
+    const std::vector<std::string> full = renderFrame(state, 80);
+    EXPECT_EQ(full[channelB].rfind("channel B  0 HZ, held high", 0), 0u) << full[channelB];
+    EXPECT_NE(full[channelA].find("1000.00 HZ"), std::string::npos) << full[channelA];
+    EXPECT_EQ(renderFrame(state, 60)[channelB].rfind("B  0 HZ, held high", 0), 0u);
+    EXPECT_EQ(renderFrame(state, 39, 24)[0], "A 1000.00 HZ  B 0 HZ, held high");
 }
 
 }  // namespace

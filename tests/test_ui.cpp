@@ -23,8 +23,8 @@ class DisplayAdapter : public ::testing::Test {
 };
 
 TEST_F(DisplayAdapter, FrequencyGoesToItsChannelsLabelWithTheChannelLetter) {
-    ui.showFreq(0, "1000.00 HZ", "ignored");
-    ui.showFreq(1, "5.00 HZ", nullptr);
+    ui.showFreq(0, "1000.00 HZ");
+    ui.showFreq(1, "5.00 HZ");
 
     EXPECT_EQ(target.allLabels(Label::chAFreq),
               std::vector<std::string>{"Chan A frequency: 1000.00 HZ"});
@@ -51,7 +51,7 @@ TEST_F(DisplayAdapter, StatusAndWaveCarryTheirCaptions) {
 TEST_F(DisplayAdapter, LongValuesAreCutToTheirLongestLength) {
     const std::string forty(40, '7');
     const std::string cut33(33, '7');
-    ui.showFreq(0, forty.c_str(), nullptr);
+    ui.showFreq(0, forty.c_str());
     ui.showDuty(1, forty.c_str());
     ui.showStatus(forty.c_str());
     ui.showAWave("sinesquaretriangle");
@@ -63,8 +63,8 @@ TEST_F(DisplayAdapter, LongValuesAreCutToTheirLongestLength) {
 }
 
 TEST_F(DisplayAdapter, AShorterValueLeavesNothingOfALongerOneBehind) {
-    ui.showFreq(0, "123456.78 HZ", nullptr);
-    ui.showFreq(0, "5 HZ", nullptr);
+    ui.showFreq(0, "123456.78 HZ");
+    ui.showFreq(0, "5 HZ");
     ui.showStatus("running");
     ui.showStatus("ok");
 
@@ -74,7 +74,7 @@ TEST_F(DisplayAdapter, AShorterValueLeavesNothingOfALongerOneBehind) {
 
 TEST_F(DisplayAdapter, ChannelsOtherThanAAndBShowNothing) {
     for (int channel : {-1, 2, 7}) {
-        ui.showFreq(channel, "1 HZ", nullptr);
+        ui.showFreq(channel, "1 HZ");
         ui.showDuty(channel, "50");
         ui.showFastFreq(channel);
     }
@@ -82,7 +82,7 @@ TEST_F(DisplayAdapter, ChannelsOtherThanAAndBShowNothing) {
 }
 
 TEST_F(DisplayAdapter, FastChangingIsShownOncePerStretch) {
-    ui.showFreq(0, "1000.00 HZ", nullptr);
+    ui.showFreq(0, "1000.00 HZ");
     ui.showFastFreq(0);
     ui.showFastFreq(0);
     ui.showFastFreq(0);
@@ -92,7 +92,7 @@ TEST_F(DisplayAdapter, FastChangingIsShownOncePerStretch) {
                                         "Chan A frequency: fast changing"}));
 
     // A shown frequency starts a new stretch; the other channel keeps its own.
-    ui.showFreq(0, "2000.00 HZ", nullptr);
+    ui.showFreq(0, "2000.00 HZ");
     ui.showFastFreq(0);
     ui.showFastFreq(1);
     EXPECT_EQ(target.lastLabel(Label::chAFreq), "Chan A frequency: fast changing");
@@ -208,13 +208,8 @@ TEST_F(DisplayAdapter, DoneRunGivesTheEditorBackButKeepsTheHighlightFlag) {
     EXPECT_EQ(target.selections(), (std::vector<Range>{{0, 0}, {2, 2}}));
 }
 
-TEST_F(DisplayAdapter, ErrMsgShowsNothing) {
-    ui.errMsg("Device not found");
-    EXPECT_EQ(callCount(), 0u);
-}
-
 TEST_F(DisplayAdapter, NullValueShowsAsEmpty) {
-    ui.showFreq(0, nullptr, nullptr);
+    ui.showFreq(0, nullptr);
     ui.showStatus(nullptr);
     EXPECT_EQ(target.lastLabel(Label::chAFreq), "Chan A frequency: ");
     EXPECT_EQ(target.lastLabel(Label::status), "Status          : ");
@@ -222,14 +217,14 @@ TEST_F(DisplayAdapter, NullValueShowsAsEmpty) {
 
 TEST(DisplayAdapterWithoutTarget, CallsBeforeSetTargetAreHarmless) {
     UI ui;
-    ui.showFreq(0, "1 HZ", nullptr);
+    ui.showFreq(0, "1 HZ");
     ui.clear();
     ui.highLite(1, 2);
     ui.doneRun();
 
     RecordingTarget target;
     ui.setTarget(&target);
-    ui.showFreq(1, "2 HZ", nullptr);
+    ui.showFreq(1, "2 HZ");
     EXPECT_EQ(target.lastLabel(Label::chBFreq), "Chan B frequency: 2 HZ");
 }
 
@@ -239,7 +234,7 @@ TEST_F(DisplayAdapter, ConcurrentCallersNeverMixLetterAndValue) {
     constexpr int rounds = 20000;
     auto hammer = [this](int channel, const char* value) {
         for (int i = 0; i < rounds; ++i) {
-            ui.showFreq(channel, value, nullptr);
+            ui.showFreq(channel, value);
             ui.showStatus(value);
         }
     };

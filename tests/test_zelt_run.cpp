@@ -106,7 +106,8 @@ TEST_F(ZeltRun, LabelsPrintTheDisplayLineByLine) {
 }
 
 // --labels prints the display's labels exactly as zelt-run's piped output always did: the
-// recordings were taken from it before the readable log became the default.
+// recordings were taken from it before the readable log became the default. The Time label
+// alone has other values: the exact time, and the time left every second.
 TEST_F(ZeltRun, LabelsAreTheRecordedStreamByteForByte) {
     const std::string recorded = ZELT_SOURCE_DIR "/tests/zelt-run-labels/";
     const struct {

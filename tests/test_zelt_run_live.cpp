@@ -166,9 +166,10 @@ TEST_F(LiveTerminal, TimesMoveEverySecondThroughLongWaits) {
 // in its place to the end, and the last frame says how the run ended.
 TEST_F(LiveTerminal, SkipDropsTheTimeLeftToTheNextStep) {
     start("print hello there\ndwell 60\n1000\ndwell 10\n2000\n", 80, 24);
-    ASSERT_TRUE(shows("0h1m10s left of 0h1m10s  step 0h1m0s left")) << screenText();
+    // The run's time left is cut to whole seconds, as every view tells it; the step's is not.
+    ASSERT_TRUE(shows("0h1m9s left of 0h1m10s  step 0h1m0s left")) << screenText();
     press('s');
-    EXPECT_TRUE(shows("0h0m10s left of 0h1m10s  step 0h0m10s left")) << screenText();
+    EXPECT_TRUE(shows("0h0m9s left of 0h1m10s  step 0h0m10s left")) << screenText();
     EXPECT_TRUE(shows("line 5: 2000")) << screenText();
     press('q');
     EXPECT_EQ(exitStatus(), 0);

@@ -55,21 +55,6 @@ bool isChannel(int channel) {
 // Dwell times below this are fast stepping: no frequency text, no line marked.
 constexpr int fastStepMs = 300;
 
-// "1h2m5s" of a count of seconds.
-std::string hourText(int seconds) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%dh%dm%ds", seconds / 3600, (seconds % 3600) / 60,
-                  seconds % 60);
-    return text;
-}
-
-// Seconds left of the estimate, rounded, never negative.
-int remainingSeconds(int totalMs, std::int64_t doneMs) {
-    const double seconds = (totalMs - doneMs) / 1000.0 + 0.5;
-    if (seconds < 0.0) return 0;
-    return seconds >= 2147483647.0 ? 2147483647 : static_cast<int>(seconds);
-}
-
 }  // namespace
 
 UI::UI() : syntaxErrMaxLength(255) {
@@ -88,7 +73,7 @@ void UI::setTarget(DisplayTarget* inTarget) {
     std::memcpy(timeField + remainingStart - 11, "remaining:", 10);
 }
 
-void UI::showFreq(int channel, const char* f1, const char* /*f2*/) {
+void UI::showFreq(int channel, const char* f1) {
     std::lock_guard<std::mutex> guard(lock);
     showFreqLocked(channel, f1);
 }
@@ -163,8 +148,6 @@ void UI::doneRun() {
     target->setEditable(true);
 }
 
-void UI::errMsg(const char* /*m1*/) {}
-
 void UI::showFreqLocked(int channel, const char* f1) {
     if (target == nullptr || !isChannel(channel)) return;
     putValue(freqField + valueStart, f1, longestValue);
@@ -212,8 +195,8 @@ void UI::syntaxErrorLocked(const char* err) {
 }
 
 void UI::generatorAtRest() {
-    showFreq(0, "", nullptr);
-    showFreq(1, "", nullptr);
+    showFreq(0, "");
+    showFreq(1, "");
     showStatus("stopped");
 }
 
@@ -224,7 +207,7 @@ void UI::generatorFault(bool lost) {
 void UI::frequencySet(int channel, double hz) {
     char text[80];
     std::snprintf(text, sizeof text, "%.2f HZ", std::trunc(hz * 100.0) / 100.0);
-    showFreq(channel, text, nullptr);
+    showFreq(channel, text);
 }
 
 void UI::dutyShown(int channel, std::optional<double> percent) {
@@ -241,11 +224,6 @@ void UI::waveShown(int wave) {
     showAWave(wave == 1 ? "square" : wave == 0 ? "sine" : " ");
 }
 
-void UI::estimateShown(int totalMs, std::int64_t elapsedMs) {
-    showTime(hourText(totalMs / 1000).c_str(),
-             hourText(remainingSeconds(totalMs, elapsedMs)).c_str());
-}
-
 void UI::stepBegan(const StepBegan& step) {
     if (step.dwellMs < fastStepMs) {
         highLite(step.markFrom, step.markFrom);
@@ -254,6 +232,6 @@ void UI::stepBegan(const StepBegan& step) {
     }
     char text[80];
     std::snprintf(text, sizeof text, "%.2f HZ", step.hz);
-    showFreq(step.channel, text, nullptr);
+    showFreq(step.channel, text);
     highLite(step.markFrom, step.markTo);
 }

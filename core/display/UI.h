@@ -14,7 +14,7 @@ class UI : public RunEvents {
     // Fills the composition buffers with their captions. Call once before any display call.
     void setTarget(DisplayTarget* target);
 
-    void showFreq(int channel, const char* f1, const char* f2);
+    void showFreq(int channel, const char* f1);
     void showFastFreq(int channel);
     void showDuty(int channel, const char* duty);
     void showAWave(const char* w);
@@ -24,7 +24,6 @@ class UI : public RunEvents {
     void clear();
     void highLite(int start, int end);
     void doneRun();
-    void errMsg(const char* m1);  // accepted, shown nowhere
 
     // The run's events, composed into the same texts.
     void displayCleared() override { clear(); }
@@ -32,12 +31,11 @@ class UI : public RunEvents {
     void generatorAtRest() override;
     void printed(const std::string& text, std::uint32_t) override { showStatus(text.c_str()); }
     void generatorFault(bool lost) override;
-    void channelBlanked(int channel) override { showFreq(channel, "", nullptr); }
-    void walkEnded(int channel) override { showFreq(channel, " ", " "); }
+    void channelBlanked(int channel) override { showFreq(channel, ""); }
+    void walkEnded(int channel) override { showFreq(channel, " "); }
     void frequencySet(int channel, double hz) override;
     void dutyShown(int channel, std::optional<double> percent) override;
     void waveShown(int wave) override;
-    void estimateShown(int totalMs, std::int64_t elapsedMs) override;
     void stepBegan(const StepBegan& step) override;
     void pauseBegan(const PauseBegan& pause) override { highLite(pause.markFrom, pause.markTo); }
     void pauseEnded() override { showStatus("running"); }

@@ -33,7 +33,6 @@ void Engine::run() {
             reason = EndReason::fault;
         } else {
             Player player(program, model, port, clock, playControls, events);
-            player.setEstimate(check.estimateMs, check.hasEstimate);
             player.startAt(startPoint);
             player.startState(check.carried);
             const bool played = player.play();

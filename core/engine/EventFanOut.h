@@ -44,12 +44,10 @@ class EventFanOut : public RunEvents {
     void dutyShown(int channel, std::optional<double> percent) override {
         each(&RunEvents::dutyShown, channel, percent);
     }
+    void channelHeld(int channel) override { each(&RunEvents::channelHeld, channel); }
     void waveShown(int wave) override { each(&RunEvents::waveShown, wave); }
     void offsetSent(std::uint8_t byte, std::optional<double> percent) override {
         each(&RunEvents::offsetSent, byte, percent);
-    }
-    void estimateShown(int totalMs, std::int64_t elapsedMs) override {
-        each(&RunEvents::estimateShown, totalMs, elapsedMs);
     }
 
   private:

@@ -46,11 +46,6 @@ Player::Player(const Program& program, const GeneratorModel& model, GeneratorPor
       clock(clock),
       events({&events}) {}
 
-void Player::setEstimate(int totalMs, bool valid) {
-    totalTime = totalMs;
-    estimateTime = valid;
-}
-
 bool Player::play() {
     if (controls.stopped()) return true;
     inPass = true;
@@ -100,9 +95,6 @@ Player::Outcome Player::execute(const Instruction& s) {
     switch (s.op) {
         case Op::frequency:
             return playFrequency(s);
-        case Op::cdwell:
-            estimateTime = false;
-            return Outcome::ok;
         case Op::pause:
             return playPause(s);
         case Op::print:
@@ -146,6 +138,7 @@ Player::Outcome Player::execute(const Instruction& s) {
         case Op::fault:
             return fail(s.text, s);
         case Op::dwell:
+        case Op::cdwell:
         case Op::fuzz:      // shapes the following frequencies
         case Op::converge:  // likewise
         case Op::repeat:
@@ -265,7 +258,6 @@ Player::Outcome Player::playSweep(const Instruction& s) {
 }
 
 Player::Outcome Player::playEnd() {
-    estimateTime = false;
     PlayState::Repeat& top = st.repeats.back();
     if (top.count <= 1) {
         st.repeats.pop_back();
@@ -279,7 +271,6 @@ Player::Outcome Player::playEnd() {
 }
 
 Player::Outcome Player::playGoto(const Instruction& s) {
-    estimateTime = false;
     const long target = program.labelLine(s.text);
     if (target < 0 || static_cast<std::uint32_t>(target) >= program.lineCount())
         return fail("label does not exist", s);

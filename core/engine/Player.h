@@ -29,8 +29,6 @@ class Player {
     Player(const Program& program, const GeneratorModel& model, GeneratorPort& port, Clock& clock,
            PlayControls& controls, RunEvents& events);
 
-    // The check pass's estimate for the time display.
-    void setEstimate(int totalMs, bool valid);
     // Plays the generator from `point` on (before startState): up to it on a generator that
     // only records and a clock that passes at once, with the events kept back; there the
     // generator is reset and told everything the run has set, and the run plays on as usual,
@@ -112,7 +110,6 @@ class Player {
     }
     // A moment of the line's schedule as a position in the run pass, in microseconds.
     std::int64_t passUs(std::int64_t ns) const { return (ns - passStartNs) / 1000; }
-    void showEstimate(std::int64_t elapsedMs);
 
     const Program& program;
     GeneratorModel model;
@@ -144,11 +141,6 @@ class Player {
     bool lost = false;
     std::uint32_t lostLine = 0;
 
-    // The time display: the estimate, the time the waits have counted, when it is due next.
-    int totalTime = 0;
-    bool estimateTime = true;
-    int elapsedTime = 0;
-    int nextTime = 0;
     // The run as the line lets it go, and where the run pass began in it.
     LineSchedule line;
     std::int64_t passStartNs = 0;

@@ -197,6 +197,7 @@ bool Player::chanHigh(int channel) {
         if (!send(Kind::dutyB, protocol::heldHighDutyB)) return false;
         if (!send(Kind::frequencyB, 0)) return false;
         events.dutyShown(1, std::nullopt);
+        events.channelHeld(1);
         return true;
     }
     if (channel != 0) return true;
@@ -205,6 +206,7 @@ bool Player::chanHigh(int channel) {
         if (!send(Kind::frequencyA, 0)) return false;
         if (!send(Kind::dutyA, protocol::heldHighDutyA)) return false;
         events.dutyShown(0, std::nullopt);
+        events.channelHeld(0);
         return true;
     }
     send(Kind::wave, 1);
@@ -212,5 +214,6 @@ bool Player::chanHigh(int channel) {
     if (!setDuty(0, 0, false)) return false;
     if (!send(Kind::frequencyA, protocol::heldHighWordA)) return false;
     events.dutyShown(0, std::nullopt);
+    events.channelHeld(0);
     return true;
 }

@@ -74,7 +74,6 @@ void Player::beginAtStart(bool step) {
     events.generatorStarted();
     events.passBegins(program);
     seekLabels.tellTo(events);
-    if (estimateTime) showEstimate(elapsedTime);
 }
 
 SeekMoment Player::seekMoment() const {

@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 #include "Player.h"
 
@@ -10,11 +10,6 @@ namespace {
 constexpr std::int64_t kSliceUs = 100000;
 // A clock this far behind the schedule takes it up again from where it is rather than hurry.
 constexpr std::int64_t kMaxCatchUpUs = 50000;
-constexpr int kDisplayPeriodMs = 5000;
-
-int clampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 // The wait's own stop watch: time since it started, without the time it was stopped.
 class StopWatch {
@@ -37,10 +32,6 @@ class StopWatch {
 };
 
 }  // namespace
-
-void Player::showEstimate(std::int64_t elapsedMs) {
-    events.estimateShown(totalTime, elapsedMs);
-}
 
 // Where the schedule's zero lies on the clock. A port that holds the sender releases it as a
 // command begins to go out; on one that queues, the line is where the schedule is only when it
@@ -95,12 +86,6 @@ std::int64_t Player::wait(int millis, bool countsProgram, std::int64_t fromNs) {
 
     while (!controls.stopped() && !controls.skipping()) {
         noticeHold();
-        const std::int64_t tUs = watch.elapsedUs();
-        const std::int64_t tStamp = elapsedTime + tUs / 1000;
-        if (tStamp >= nextTime && estimateTime && !controls.holding()) {
-            nextTime = clampToInt(tStamp + kDisplayPeriodMs);
-            showEstimate(tStamp);
-        }
         std::int64_t sleepUs = sliceUs;
         if (controls.pausing()) {
             // The wait's clock stands still for every pause, also one that began before it.
@@ -123,10 +108,6 @@ std::int64_t Player::wait(int millis, bool countsProgram, std::int64_t fromNs) {
             if (leftUs <= 0) break;
             sleepUs = std::min(leftUs, sliceUs);
         }
-        // Wake in time for a due display, so that displays stay on their 5-second grid.
-        const std::int64_t displayDueUs = (std::int64_t{nextTime} - elapsedTime) * 1000 - tUs;
-        if (estimateTime && !controls.holding() && displayDueUs > 0)
-            sleepUs = std::min(sleepUs, displayDueUs);
         controls.waitUs(clock, sleepUs);
         if (!port.lineAlive()) noteLost();
     }
@@ -153,12 +134,6 @@ std::int64_t Player::wait(int millis, bool countsProgram, std::int64_t fromNs) {
         }
     } else if (countsProgram) {
         line.waitUntil(fromNs + std::int64_t{millis} * 1000000);
-    }
-
-    elapsedTime = clampToInt(std::int64_t{elapsedTime} + millis);
-    if (elapsedTime >= nextTime && estimateTime) {
-        showEstimate(elapsedTime);
-        nextTime = clampToInt(std::int64_t{elapsedTime} + kDisplayPeriodMs);
     }
     return covered;
 }

@@ -119,11 +119,11 @@ class RunEvents {
     virtual void channelBlanked(int /*channel*/) {}  // its frequency shows nothing
     virtual void walkEnded(int /*channel*/) {}       // a sweep, fuzz or converge ended
     virtual void frequencySet(int /*channel*/, double /*hz*/) {}  // a frequency held steady
+    // The channel held at a steady high level, 0 Hz; its frequency label keeps what it showed.
+    virtual void channelHeld(int /*channel*/) {}
     // A duty as asked for; none for a channel held at a steady level.
     virtual void dutyShown(int /*channel*/, std::optional<double> /*percent*/) {}
     virtual void waveShown(int /*wave*/) {}  // 1 square, 0 sine, -1 none
     // The offset byte the generator received; with the percentage it was asked as, if it was.
     virtual void offsetSent(std::uint8_t /*byte*/, std::optional<double> /*percent*/) {}
-    // The estimate and the program time the waits have counted, every 5 s of program time.
-    virtual void estimateShown(int /*totalMs*/, std::int64_t /*elapsedMs*/) {}
 };

@@ -37,21 +37,14 @@ void RunPosition::enter(std::int64_t startMs, std::int64_t lengthMs) {
     if (pausedWallMs) pausedWallMs = enteredWallMs;
 }
 
-namespace {
-
-std::int64_t msOf(std::int64_t us) {
-    return (us + 500) / 1000;
-}
-
-}  // namespace
-
 void RunPosition::stepBegan(const StepBegan& step) {
     // On the line a step lasts its dwell, or the time its commands take when that is longer.
-    enter(msOf(step.lineUs), std::max<std::int64_t>(step.dwellMs, msOf(step.commandsUs)));
+    enter(scheduleMs(step.lineUs),
+          std::max<std::int64_t>(step.dwellMs, scheduleMs(step.commandsUs)));
 }
 
 void RunPosition::pauseBegan(const PauseBegan& pause) {
-    enter(msOf(pause.lineUs), pause.lengthMs);
+    enter(scheduleMs(pause.lineUs), pause.lengthMs);
 }
 
 void RunPosition::paused(std::int64_t) {
@@ -76,7 +69,7 @@ void RunPosition::ended(const RunEnd& end) {
     reason = end.reason;
     if (!started) return;
     finished = true;
-    frozenMs = msOf(end.lineUs);
+    frozenMs = scheduleMs(end.lineUs);
 }
 
 std::optional<std::int64_t> RunPosition::positionMs() const {
@@ -86,6 +79,12 @@ std::optional<std::int64_t> RunPosition::positionMs() const {
     if (!inStep) return std::nullopt;
     const std::int64_t now = pausedWallMs ? *pausedWallMs : wall();
     return stepStartMs + std::clamp<std::int64_t>(now - enteredWallMs, 0, stepLengthMs);
+}
+
+std::optional<std::int64_t> RunPosition::stepEndMs() const {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!started || finished || !inStep) return std::nullopt;
+    return stepStartMs + stepLengthMs;
 }
 
 bool RunPosition::running() const {

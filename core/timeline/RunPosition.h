@@ -28,6 +28,8 @@ class RunPosition : public RunEvents {
     // The position now, in milliseconds of the schedule; none before the run pass has played its
     // first step (or pause): a run from a start point begins far from 0.
     std::optional<std::int64_t> positionMs() const;
+    // Where the current step (or pause) ends on the schedule; none outside one.
+    std::optional<std::int64_t> stepEndMs() const;
     bool running() const;  // the run pass has begun and not ended
     // Program time goes on now: running, not paused, not at the end of a skipped step.
     bool moving() const;
@@ -35,6 +37,8 @@ class RunPosition : public RunEvents {
     void reset();
 
     static std::int64_t steadyMs();
+    // A moment of the events' line time (microseconds) on the schedule, in milliseconds.
+    static std::int64_t scheduleMs(std::int64_t lineUs) { return (lineUs + 500) / 1000; }
 
   private:
     void enter(std::int64_t startMs, std::int64_t lengthMs);

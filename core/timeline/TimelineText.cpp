@@ -11,6 +11,25 @@ std::string programTimeText(std::int64_t ms) {
     return text;
 }
 
+std::int64_t timeLeftMs(std::int64_t totalMs, std::int64_t positionMs) {
+    return totalMs > positionMs ? totalMs - positionMs : 0;
+}
+
+std::string timeLeftLine(const DryRunResult& result, std::int64_t elapsedMs) {
+    const std::int64_t left = timeLeftMs(result.totalMs, elapsedMs);
+    switch (result.ending) {
+        case DryRunResult::Ending::finished:
+            return "exact time left " + programTimeText(left);
+        case DryRunResult::Ending::endless:
+            return "exact time left: endless";
+        case DryRunResult::Ending::cut:
+            return "exact time left: more than " + programTimeText(left);
+        case DryRunResult::Ending::fault:
+            break;
+    }
+    return "exact time left: none, the program has a fault";
+}
+
 std::string exactTimeLine(const DryRunResult& result) {
     using Ending = DryRunResult::Ending;
     using Limit = DryRunResult::Limit;

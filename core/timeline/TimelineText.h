@@ -8,6 +8,11 @@
 
 // "1h2m5s" for 3725000 ms, as the time display writes a time; whole seconds, cut.
 std::string programTimeText(std::int64_t ms);
+// The time left of a run `totalMs` long at `positionMs` on its schedule; never negative.
+std::int64_t timeLeftMs(std::int64_t totalMs, std::int64_t positionMs);
+// "exact time left 0h1m12s" for a run `elapsedMs` into a program that ends by itself;
+// "exact time left: endless", or "exact time left: more than 0h5m0s" for one the dry run cut.
+std::string timeLeftLine(const DryRunResult& result, std::int64_t elapsedMs);
 
 // The exact time of the run pass: "exact time 1h2m3s (3723000 ms)", or "exact time: endless",
 // or "exact time: more than 1000h0m0s" (or more than so many steps or jumps) when the dry run

@@ -323,6 +323,43 @@ TEST_F(TimelineRunTest, TheCursorFollowsTheRunAndStopsWhilePaused) {
         pumpUntil([this] { return peer().statusBarText(1) == "exact time 0h0m40s (40000 ms)"; }));
 }
 
+// The Time label and the status bar read one position and one exact time: paused inside a step
+// and held past a step's end, both show the same time left.
+TEST_F(TimelineRunTest, TheTimeLabelAndTheStatusBarAgreeWhilePausedAndHeld) {
+    openFrame();
+    ASSERT_TRUE(typeAndWaitFor("dwell 1\n1000\ndwell 20\n2000\n", "exact time 0h0m21s (21000 ms)"));
+    peer().editor()->DiscardEdits();
+    const auto labelLeft = [this] {
+        const wxString text = labelText(Label::timeDisplay);
+        const int at = text.Find("remaining:");
+        return at == wxNOT_FOUND ? wxString() : text.Mid(at + 10).Trim(false).Trim();
+    };
+    const auto barLeft = [this] {
+        const wxString text = peer().statusBarText(1);
+        return text.StartsWith("exact time left ") ? text.Mid(16) : wxString();
+    };
+    const auto agree = [&] { return !barLeft().empty() && labelLeft() == barLeft(); };
+    command(ID_Run);
+    ASSERT_TRUE(waitForStatus("running"));
+    command(ID_Pause);
+    ASSERT_TRUE(waitForStatus("Paused"));
+    ASSERT_TRUE(pumpUntil(
+        [this] { return !page().cursorMoving() && page().cursorAtMs() == page().programMs(); }));
+    EXPECT_TRUE(pumpUntil(agree)) << labelLeft() << " / " << barLeft();
+
+    command(ID_Run);  // resumes
+    ASSERT_TRUE(waitForStatus("Running"));
+    command(ID_Hold);
+    ASSERT_TRUE(waitForStatus("Hold"));
+    ASSERT_TRUE(
+        pumpUntil([this] { return page().cursorAtMs() == std::optional<std::int64_t>(1000); }));
+    EXPECT_TRUE(pumpUntil([&] { return agree() && barLeft() == "0h0m20s"; }))
+        << labelLeft() << " / " << barLeft();
+
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+}
+
 // The cursor and the time left follow every program, one that begins with a print too, and
 // Skip moves them on to the next step.
 TEST_F(TimelineRunTest, TheCursorFollowsAProgramThatBeginsWithAPrintAndFollowsSkip) {

@@ -21,6 +21,7 @@
 #include "TimelineColours.h"
 #include "TimelineExport.h"
 #include "TimelineReading.h"
+#include "TimelineText.h"
 
 namespace {
 

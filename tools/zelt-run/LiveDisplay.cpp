@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "DryRun.h"
 #include "EndText.h"
 #include "TextWidth.h"
 
@@ -58,11 +57,17 @@ std::string stoppingText(int signal) {
 
 LiveDisplay::LiveDisplay(OutputPump& out, OutputPump& err, int terminalFd,
                          const TerminalCapabilities& capabilities, const std::string& program,
-                         const GeneratorModel& generator, bool keys)
-    : out(out), err(err), terminalFd(terminalFd), terminal(capabilities), program(program) {
+                         const RunPosition& position, std::optional<std::int64_t> totalMs,
+                         bool keys)
+    : out(out),
+      err(err),
+      terminalFd(terminalFd),
+      terminal(capabilities),
+      program(program),
+      position(position) {
     state.keys = keys;
+    if (totalMs) state.totalMs = static_cast<long>(*totalMs);
     redrawer = std::thread(&LiveDisplay::redrawLoop, this);
-    exactTotal = std::thread(&LiveDisplay::findExactTotal, this, generator);
 }
 
 LiveDisplay::~LiveDisplay() {
@@ -76,11 +81,9 @@ void LiveDisplay::setLabel(Label which, const std::string& text) {
         if (!isBlank(text)) errorReport = text;
         return;
     }
-    std::string value = valueOf(text);
-    // Each run starts and ends by blanking the time; the summary keeps the last one shown.
-    if (which == Label::timeDisplay && value.find_first_not_of(" remaining:") == std::string::npos)
-        return;
-    state.values[static_cast<std::size_t>(which)] = std::move(value);
+    // The times come from the position itself.
+    if (which == Label::timeDisplay) return;
+    state.values[static_cast<std::size_t>(which)] = valueOf(text);
 }
 
 void LiveDisplay::setSelection(long from, long to) {
@@ -95,17 +98,6 @@ void LiveDisplay::setSelection(long from, long to) {
                                                  program.begin() + static_cast<long>(start), '\n'));
     state.lineText =
         program.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-// Bounded by the dry run's limits; a program without an end has no bar.
-void LiveDisplay::findExactTotal(const GeneratorModel& generator) {
-    DryRunLimits limits;
-    limits.keptRows = 0;
-    limits.keptCommands = 0;
-    const DryRunResult result = dryRun(program, generator, limits);
-    if (result.ending != DryRunResult::Ending::finished) return;
-    std::lock_guard<std::mutex> guard(lock);
-    state.totalMs = static_cast<long>(result.totalMs);
 }
 
 bool LiveDisplay::sawErrorReport() const {
@@ -130,7 +122,6 @@ void LiveDisplay::finish() {
     }
     changed.notify_all();
     if (redrawer.joinable()) redrawer.join();
-    if (exactTotal.joinable()) exactTotal.join();
     draw(true);
 }
 
@@ -183,14 +174,17 @@ void LiveDisplay::redrawLoop() {
 LiveState LiveDisplay::snapshot(bool final) {
     const LiveRun::Seen seen = run.seen();
     const std::int64_t playedMs = position.positionMs().value_or(0);
+    const std::optional<std::int64_t> stepEndMs = position.stepEndMs();
     std::lock_guard<std::mutex> guard(lock);
     LiveState shown = state;
     shown.elapsedMs = static_cast<long>(playedMs);
     shown.status = phaseText(final ? LiveRun::Phase::ended : seen.phase);
     shown.printed = seen.printed;
     if (!seen.offset.empty()) shown.values[static_cast<std::size_t>(Label::offset)] = seen.offset;
-    if (seen.stepEndMs && seen.phase != LiveRun::Phase::ended)
-        shown.stepLeftMs = static_cast<long>(std::max<std::int64_t>(0, *seen.stepEndMs - playedMs));
+    shown.heldHigh = seen.heldHigh;
+    // Both on the line's schedule.
+    if (stepEndMs && seen.phase != LiveRun::Phase::ended)
+        shown.stepLeftMs = static_cast<long>(std::max<std::int64_t>(0, *stepEndMs - playedMs));
     if (stopSignal != 0) shown.stopping = stoppingText(stopSignal);
     if (seen.endReason)
         shown.endText = endText(*seen.endReason, stopSignal, seen.fault);

@@ -3,12 +3,11 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "EventFanOut.h"
-#include "GeneratorModel.h"
 #include "LiveFrame.h"
 #include "LiveRun.h"
 #include "OutputPump.h"
@@ -19,16 +18,18 @@
 // zelt-run's display on a terminal: what the window shows, redrawn in place a few times a second
 // from a thread of its own, so that the times move while a step plays. The engine's calls only
 // record the state, so they never wait; frames go out through a pump, so a stopped terminal
-// holds up nothing. The progress bar's total comes from a dry run of the program on
-// `generator`, made on a thread of its own; the time played from the run's position. Nothing is
-// drawn while the process is in the background: the shell has the terminal then, and the next
-// frame in the foreground starts afresh. The error report, and the signal that stopped the run,
-// come below the final frame.
+// holds up nothing. The progress bar and the step's time left read the run's position on the
+// line's schedule and the exact time of the run, as every view of the run's time does; the Time
+// label itself is not read back. Nothing is drawn while the process is in the background: the
+// shell has the terminal then, and the next frame in the foreground starts afresh. The error
+// report, and the signal that stopped the run, come below the final frame.
 class LiveDisplay : public RunnerTarget {
   public:
+    // `position` follows the run's events (the owner subscribes it); `totalMs` is the exact
+    // time, none for a program without an end.
     LiveDisplay(OutputPump& out, OutputPump& err, int terminalFd,
                 const TerminalCapabilities& capabilities, const std::string& program,
-                const GeneratorModel& generator, bool keys);
+                const RunPosition& position, std::optional<std::int64_t> totalMs, bool keys);
     ~LiveDisplay() override;  // finish()
     LiveDisplay(const LiveDisplay&) = delete;
     LiveDisplay& operator=(const LiveDisplay&) = delete;
@@ -44,14 +45,13 @@ class LiveDisplay : public RunnerTarget {
     void holdDrawing() override;
     void drawAfresh() override;
     bool stoppedBySignal(int signal) override;
-    // The run's position in program time and its phase come from its events.
-    RunEvents* runEvents() override { return &followers; }
+    // The run's phase, its prints and the channels held come from its events.
+    RunEvents* runEvents() override { return &run; }
 
   private:
     void redrawLoop();
     void draw(bool final);
     LiveState snapshot(bool final);
-    void findExactTotal(const GeneratorModel& generator);
     // Without keys nobody reads the terminal, yet it echoes what is typed, and an echoed
     // newline would move the frame: echo is off while the display draws in the foreground.
     void takeEcho();
@@ -79,9 +79,7 @@ class LiveDisplay : public RunnerTarget {
     int lastRows = 0;                    // under `drawing`
     bool echoTaken = false;              // under `drawing`
     termios echoModes{};                 // under `drawing`: the modes before
-    RunPosition position;
+    const RunPosition& position;
     LiveRun run;
-    EventFanOut followers{{&position, &run}};
     std::thread redrawer;
-    std::thread exactTotal;
 };

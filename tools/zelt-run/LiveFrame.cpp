@@ -1,26 +1,21 @@
 #include "LiveFrame.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "TextWidth.h"
+#include "TimelineText.h"
 
 namespace {
 
 using Label = DisplayTarget::Label;
 constexpr int barWidth = 24;
 
-// "Time       total: 0h2m30s     remaining: 0h1m28s": the two times, either may be blank.
-void splitTimes(const std::string& value, std::string* total, std::string* left) {
-    const std::size_t mark = value.find("remaining:");
-    *total = value.substr(0, mark);
-    *left = mark == std::string::npos ? "" : value.substr(mark + 10);
-    for (std::string* text : {total, left}) {
-        text->erase(std::remove_if(text->begin(), text->end(),
-                                   [](unsigned char c) { return std::isspace(c); }),
-                    text->end());
-    }
+// The channel's frequency as the frame shows it: one held at a steady level says so, whatever
+// its label still shows.
+std::string frequencyOf(const LiveState& state, int channel) {
+    if (state.heldHigh[static_cast<std::size_t>(channel)]) return "0 HZ, held high";
+    return state.value(channel == 0 ? Label::chAFreq : Label::chBFreq);
 }
 
 std::string durationText(long seconds) {
@@ -38,22 +33,17 @@ struct Progress {
     std::string played;  // without a total
 };
 
-// From the exact total when the dry run gave one, else from the estimate's total; either way
-// the time left follows the position, so it moves every second.
+// From the run's exact total and its position on the line's schedule, told as the Time label
+// and the Timeline tell them.
 Progress progressOf(const LiveState& state) {
     Progress progress;
-    std::string total, left;
-    splitTimes(state.value(Label::timeDisplay), &total, &left);
-    long totalMs = state.totalMs;
-    if (totalMs < 0 && secondsOf(total) >= 0) totalMs = secondsOf(total) * 1000;
     progress.played = durationText(state.elapsedMs / 1000);
-    if (totalMs < 0) return progress;
+    if (state.totalMs < 0) return progress;
     progress.known = true;
-    progress.total = durationText(totalMs / 1000);
-    // Rounded up, so that the time left reads 0 only at the end.
-    progress.left = durationText(std::max(0L, (totalMs - state.elapsedMs + 999) / 1000));
-    if (totalMs > 0)
-        progress.done = std::clamp(static_cast<double>(state.elapsedMs) / totalMs, 0.0, 1.0);
+    progress.total = programTimeText(state.totalMs);
+    progress.left = programTimeText(timeLeftMs(state.totalMs, state.elapsedMs));
+    if (state.totalMs > 0)
+        progress.done = std::clamp(static_cast<double>(state.elapsedMs) / state.totalMs, 0.0, 1.0);
     else
         progress.done = state.endText.empty() ? 0.0 : 1.0;
     return progress;
@@ -99,9 +89,9 @@ std::string lastLine(const LiveState& state) {
 std::vector<std::string> fullFrame(const LiveState& state) {
     const auto& v = [&state](Label label) -> const std::string& { return state.value(label); };
     std::vector<std::string> lines = {
-        "channel A  " + padToWidth(v(Label::chAFreq), 22) + "duty " +
+        "channel A  " + padToWidth(frequencyOf(state, 0), 22) + "duty " +
             padToWidth(v(Label::chADuty), 12) + "wave " + v(Label::chAWave),
-        "channel B  " + padToWidth(v(Label::chBFreq), 22) + "duty " + v(Label::chBDuty),
+        "channel B  " + padToWidth(frequencyOf(state, 1), 22) + "duty " + v(Label::chBDuty),
         "offset     " + padToWidth(v(Label::offset), 22) + "status " + state.status,
         "print      " + state.printed,
         state.line > 0 ? "line " + std::to_string(state.line) + ": " + state.lineText
@@ -128,8 +118,8 @@ std::vector<std::string> narrowFrame(const LiveState& state) {
         if (state.status == "held") last += "  [HOLD: h releases]";
     }
     std::vector<std::string> lines = {
-        "A  " + v(Label::chAFreq) + "  duty " + v(Label::chADuty) + "  " + v(Label::chAWave),
-        "B  " + v(Label::chBFreq) + "  duty " + v(Label::chBDuty),
+        "A  " + frequencyOf(state, 0) + "  duty " + v(Label::chADuty) + "  " + v(Label::chAWave),
+        "B  " + frequencyOf(state, 1) + "  duty " + v(Label::chBDuty),
         "offset " + v(Label::offset) + "  " + state.status,
         "print  " + state.printed,
         state.line > 0 ? "line " + std::to_string(state.line) + ": " + state.lineText
@@ -142,12 +132,11 @@ std::vector<std::string> narrowFrame(const LiveState& state) {
 
 // Three short lines at most, the most telling first kept when fewer rows are there.
 std::vector<std::string> compactFrame(const LiveState& state, int rows) {
-    const auto& v = [&state](Label label) -> const std::string& { return state.value(label); };
     const Progress progress = progressOf(state);
     std::string where = progress.known ? percentText(progress.done) + " " + progress.left + " left"
                                        : "played " + progress.played;
     if (state.line > 0) where += "  line " + std::to_string(state.line);
-    const std::string channels = "A " + v(Label::chAFreq) + "  B " + v(Label::chBFreq);
+    const std::string channels = "A " + frequencyOf(state, 0) + "  B " + frequencyOf(state, 1);
     std::string last = lastLine(state);
     if (last.rfind("keys", 0) == 0 || last.empty()) last = state.status + "  keys p h s r q";
     if (!state.keys && state.endText.empty() && state.stopping.empty()) last = state.status;
@@ -157,15 +146,6 @@ std::vector<std::string> compactFrame(const LiveState& state, int rows) {
 }
 
 }  // namespace
-
-long secondsOf(const std::string& hms) {
-    long hours = 0, minutes = 0, seconds = 0;
-    int used = 0;
-    if (std::sscanf(hms.c_str(), "%ldh%ldm%lds%n", &hours, &minutes, &seconds, &used) != 3 ||
-        used != static_cast<int>(hms.size()))
-        return -1;
-    return hours * 3600 + minutes * 60 + seconds;
-}
 
 std::vector<std::string> renderFrame(const LiveState& state, int width, int rows) {
     const bool compact = width < fullFrameColumns || rows < fullFrameRows;

@@ -10,25 +10,25 @@
 // tests can check every frame without a terminal.
 struct LiveState {
     static constexpr std::size_t labelCount = 9;
-    std::array<std::string, labelCount> values;  // by DisplayTarget::Label, captions removed
-    int line = 0;                                // 1-based line being played; 0 for none
+    // By DisplayTarget::Label, captions removed; the Time label's stays empty (the times below
+    // are the run's own).
+    std::array<std::string, labelCount> values;
+    int line = 0;  // 1-based line being played; 0 for none
     std::string lineText;
     std::string status = "starting";  // starting, running, paused, held, stopped
     std::string printed;              // the program's last `print` text
-    long totalMs = -1;                // the run's exact length when known, else from the label
-    long elapsedMs = 0;               // program time played so far, without pauses and holds
-    long stepLeftMs = -1;             // program time left in the current step; -1 for none
-    bool keys = false;                // the keys work: their line is shown
-    std::string stopping;             // "stopping (Interrupt)" once a signal stops the run
-    std::string endText;              // how the run ended, once it has
+    std::array<bool, 2> heldHigh{};   // by channel: held high at 0 Hz, whatever its label says
+    long totalMs = -1;                // the run's exact length; -1 when it has none
+    long elapsedMs = 0;               // where the run stands on the line's schedule
+    long stepLeftMs = -1;  // time left in the current step, on the same schedule; -1 for none
+    bool keys = false;     // the keys work: their line is shown
+    std::string stopping;  // "stopping (Interrupt)" once a signal stops the run
+    std::string endText;   // how the run ended, once it has
 
     const std::string& value(DisplayTarget::Label label) const {
         return values[static_cast<std::size_t>(label)];
     }
 };
-
-// "0h2m5s" into seconds; -1 when it is not such a text.
-long secondsOf(const std::string& hms);
 
 // Below these a terminal gets the compact frame.
 constexpr int fullFrameColumns = 40;

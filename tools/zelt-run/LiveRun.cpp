@@ -4,12 +4,26 @@
 
 #include "OffsetText.h"
 
-void LiveRun::stepBegan(const StepBegan& step) {
-    set([&](Seen& s) { s.stepEndMs = step.programMs + step.dwellMs; });
+namespace {
+
+bool isChannel(int channel) {
+    return channel == 0 || channel == 1;
 }
 
-void LiveRun::pauseBegan(const PauseBegan& pause) {
-    set([&](Seen& s) { s.stepEndMs = pause.programMs + pause.lengthMs; });
+}  // namespace
+
+void LiveRun::playing(int channel) {
+    if (!isChannel(channel)) return;
+    set([&](Seen& s) { s.heldHigh[static_cast<std::size_t>(channel)] = false; });
+}
+
+void LiveRun::channelHeld(int channel) {
+    if (!isChannel(channel)) return;
+    set([&](Seen& s) { s.heldHigh[static_cast<std::size_t>(channel)] = true; });
+}
+
+void LiveRun::displayCleared() {
+    set([](Seen& s) { s.heldHigh = {}; });
 }
 
 void LiveRun::printed(const std::string& text, std::uint32_t) {
@@ -24,7 +38,6 @@ void LiveRun::ended(const RunEnd& end) {
     set([&](Seen& s) {
         s.phase = Phase::ended;
         s.endReason = end.reason;
-        s.stepEndMs.reset();
     });
 }
 

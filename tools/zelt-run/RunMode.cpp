@@ -28,7 +28,10 @@
 #include "RawTerminal.h"
 #include "RunControls.h"
 #include "RunLog.h"
+#include "RunPosition.h"
 #include "StartCheck.h"
+#include "TimeLabel.h"
+#include "TimeLabelTicker.h"
 #include "UI.h"
 
 namespace {
@@ -231,15 +234,16 @@ int exitStatus(const RunControls& controls, const RunnerTarget& target, int stop
 
 // The display on standard output; *live tells whether it is redrawn in place.
 std::unique_ptr<RunnerTarget> makeTarget(const std::string& program, const RunRequest& request,
-                                         const GeneratorModel& generator, OutputPump& out,
+                                         const RunPosition& position,
+                                         std::optional<std::int64_t> totalMs, OutputPump& out,
                                          OutputPump& err, int outFd, bool* live) {
     *live = false;
     if (request.display == RunRequest::Display::live && !request.quiet) {
         const TerminalCapabilities terminal = TerminalCapabilities::forTerminal(outFd);
         *live = terminal.canRedraw();
         if (*live)
-            return std::make_unique<LiveDisplay>(out, err, outFd, terminal, program, generator,
-                                                 request.keys);
+            return std::make_unique<LiveDisplay>(out, err, outFd, terminal, program, position,
+                                                 totalMs, request.keys);
     }
     // The labels' lines only when asked for; else the error reports alone, beside the log.
     const bool labels = request.display == RunRequest::Display::labels && !request.quiet;
@@ -253,8 +257,6 @@ std::unique_ptr<RunLog> makeLog(const RunRequest& request, bool live, OutputPump
     return std::make_unique<RunLog>(out);
 }
 
-// How a run ended, for the hint on how to resume one that ended early. Written on the engine's
-// thread, read once it has ended.
 // The exact time of the run pass, when it has one.
 std::optional<std::int64_t> exactTotal(const std::string& program, const GeneratorModel& model) {
     DryRunLimits limits;
@@ -318,13 +320,18 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     controls.setEndNotice([&ended] { ended.notify(); });
     OutputPump outPump(fileno(out));
     OutputPump errPump(fileno(err));
+    // Every view of the run's time reads this position and this exact time.
+    RunPosition position;
+    const std::optional<std::int64_t> totalMs = exactTotal(program, model);
     bool live = false;
     const std::unique_ptr<RunnerTarget> target =
-        makeTarget(program, request, model, outPump, errPump, fileno(out), &live);
+        makeTarget(program, request, position, totalMs, outPump, errPump, fileno(out), &live);
     UI display;
     display.setTarget(target.get());
+    TimeLabel timeLabel(display, position);
+    timeLabel.setTotal(totalMs);
     EarlyEnd earlyEnd;
-    EventFanOut events({&display, &earlyEnd});
+    EventFanOut events({&position, &display, &timeLabel, &earlyEnd});
     if (RunEvents* follower = target->runEvents()) events.add(follower);
     const std::unique_ptr<RunLog> log = makeLog(request, live, outPump);
     if (log) events.add(log.get());
@@ -333,12 +340,12 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     if (eventsToFile) eventsPump = std::make_unique<OutputPump>(eventsFile.fd());
     std::unique_ptr<EventsFile> eventsWriter;
     if (!request.eventsFile.empty()) {
-        eventsWriter = std::make_unique<EventsFile>(eventsPump ? *eventsPump : outPump,
-                                                    exactTotal(program, model));
+        eventsWriter = std::make_unique<EventsFile>(eventsPump ? *eventsPump : outPump, totalMs);
         events.add(eventsWriter.get());
     }
     {
         RawTerminal terminal(request.keys ? STDIN_FILENO : -1);
+        const TimeLabelTicker ticker(timeLabel);
         auto port = std::make_unique<LinkPort>(link);
         auto engine = std::make_unique<Engine>(*port, program, events);
         engine->setRequireGenerator(true);

@@ -7,7 +7,10 @@
 #include "CheckMode.h"
 #include "DryRun.h"
 #include "Engine.h"
+#include "EventFanOut.h"
 #include "ExitStatus.h"
+#include "RunPosition.h"
+#include "TimeLabel.h"
 #include "UI.h"
 
 namespace golden {
@@ -27,16 +30,22 @@ std::string checkLines(const DryRunResult& result) {
     return text;
 }
 
-}  // namespace
-
-CheckOutput PlayerEngineTrace::check(const std::string& program, const GeneratorModel& model,
-                                     const TraceLimits& limits) const {
+// The dry run as the trace's check makes it.
+DryRunResult checkDryRun(const std::string& program, const GeneratorModel& model,
+                         const TraceLimits& limits) {
     DryRunLimits bounds;
     bounds.maxRows = limits.checkRows;
     bounds.maxIdleJumps = limits.checkIdleJumps;
     bounds.keptRows = 0;
     bounds.keptCommands = 0;
-    const DryRunResult result = dryRun(program, model, bounds);
+    return dryRun(program, model, bounds);
+}
+
+}  // namespace
+
+CheckOutput PlayerEngineTrace::check(const std::string& program, const GeneratorModel& model,
+                                     const TraceLimits& limits) const {
+    const DryRunResult result = checkDryRun(program, model, limits);
     CheckOutput output;
     if (result.ending == DryRunResult::Ending::fault) {
         output.exitStatus = exit_status::programError;
@@ -50,8 +59,15 @@ CheckOutput PlayerEngineTrace::check(const std::string& program, const Generator
 void PlayerEngineTrace::play(const std::string& program, TraceRecorder& recorder) const {
     UI display;
     display.setTarget(&recorder.target());
+    // The Time label as the steps and pauses show it; a timer's refreshes in between have no
+    // moment on a virtual clock whose waits pass at once.
+    RunPosition position;
+    TimeLabel time(display, position);
+    const DryRunResult plan = checkDryRun(program, recorder.model, recorder.limits);
+    if (plan.ending == DryRunResult::Ending::finished) time.setTotal(plan.totalMs);
+    EventFanOut events({&position, &display, &time});
     LinkOnVirtualTime port(recorder.link());
-    Engine engine(port, program, display, recorder.clock());
+    Engine engine(port, program, events, recorder.clock());
     recorder.onStop([&engine] { engine.controls().stop(); });
     engine.run();
     recorder.onStop(nullptr);

@@ -107,7 +107,9 @@ int TraceLink::readDevice(u8* rsp, int len, unsigned) {
 // --- display target
 
 void TraceTarget::setLabel(Label which, const std::string& text) {
-    recorder.add(std::string("label ") + labelName(which) + " \"" + escaped(text, true) + "\"");
+    // The Time label's refreshes never move where a trace is cut.
+    recorder.add(std::string("label ") + labelName(which) + " \"" + escaped(text, true) + "\"",
+                 which != Label::timeDisplay);
 }
 
 void TraceTarget::selectPage(int page) {
@@ -125,14 +127,19 @@ void TraceTarget::setEditable(bool editable) {
 // --- recorder
 
 TraceRecorder::TraceRecorder(const GeneratorModel& model, const TraceLimits& limits)
-    : limits(limits), virtualClock(*this), traceLink(*this, model), traceTarget(*this) {}
+    : limits(limits),
+      model(model),
+      virtualClock(*this),
+      traceLink(*this, model),
+      traceTarget(*this) {}
 
-void TraceRecorder::add(const std::string& what) {
+void TraceRecorder::add(const std::string& what, bool counts) {
     if (ended) return;
-    if (entries.size() >= limits.entries) {
+    if (counts && counted >= limits.entries) {
         endTrace("cut: " + std::to_string(limits.entries) + " entries");
         return;
     }
+    if (counts) ++counted;
     entries.push_back(timeText(virtualClock.now) + " " + what);
 }
 

@@ -91,13 +91,14 @@ class TraceRecorder {
     // The recorded entries, one line each, and the closing line.
     std::vector<std::string> lines() const;
 
-    // For the link, clock and target.
-    void add(const std::string& what);
+    // For the link, clock and target. Entries that do not count leave the entries limit alone.
+    void add(const std::string& what, bool counts = true);
     bool cut() const { return ended; }
     void timeLimitReached();
     void restLimitReached();
 
     const TraceLimits limits;
+    const GeneratorModel model;  // the generator the link answers as
 
   private:
     void endTrace(const std::string& why);
@@ -108,6 +109,7 @@ class TraceRecorder {
     TraceTarget traceTarget;
     std::function<void()> stopEngine;
     std::vector<std::string> entries;
+    std::size_t counted = 0;  // entries that count toward limits.entries
     bool ended = false;
     bool stopRequested = false;
 };
