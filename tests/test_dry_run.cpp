@@ -9,6 +9,7 @@
 
 #include "DryRun.h"
 #include "LineTime.h"
+#include "SimCommandLetter.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
 
@@ -111,30 +112,6 @@ RealRun playForReal(EngineHarness& harness, const std::string& program, const si
     return real;
 }
 
-char letterOf(const sim::Command& c) {
-    using Kind = sim::Command::Kind;
-    switch (c.kind) {
-        case Kind::freqA:
-            return 'N';
-        case Kind::freqB:
-            return 'n';
-        case Kind::dutyA:
-            return 'C';
-        case Kind::dutyB:
-            return 'c';
-        case Kind::wave:
-            return 'w';
-        case Kind::offset:
-            return 'O';
-        case Kind::reset:
-            return 'R';
-        case Kind::identify:
-            return 'x';
-        default:
-            return '?';
-    }
-}
-
 // Every command the dry run recorded is the one the generator received, in the same order.
 // An endless program's dry run stops early, so its commands are the real run's first ones.
 void expectSameCommands(const DryRunResult& dry, const RealRun& real, bool whole) {
@@ -144,7 +121,8 @@ void expectSameCommands(const DryRunResult& dry, const RealRun& real, bool whole
         ASSERT_LE(dry.commands.size(), real.commands.size());
     }
     for (std::size_t i = 0; i < dry.commands.size(); ++i) {
-        EXPECT_EQ(dry.commands[i].letter, letterOf(real.commands[i])) << "command " << i;
+        EXPECT_EQ(dry.commands[i].letter, simCommandLetter(real.commands[i].kind))
+            << "command " << i;
         EXPECT_EQ(dry.commands[i].value, real.commands[i].value) << "command " << i;
     }
 }

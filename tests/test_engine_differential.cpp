@@ -15,6 +15,7 @@
 
 #include "DryRun.h"
 #include "ProgramGenerator.h"
+#include "SimCommandLetter.h"
 #include "SimProtocol.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
@@ -83,26 +84,6 @@ RealRun playForReal(const std::string& program, const GeneratorModel& model,
     return real;
 }
 
-char letterOf(sim::Command::Kind kind) {
-    using Kind = sim::Command::Kind;
-    switch (kind) {
-        case Kind::freqA:
-            return 'N';
-        case Kind::freqB:
-            return 'n';
-        case Kind::dutyA:
-            return 'C';
-        case Kind::dutyB:
-            return 'c';
-        case Kind::wave:
-            return 'w';
-        case Kind::offset:
-            return 'O';
-        default:
-            return '?';
-    }
-}
-
 std::string commandText(char letter, std::uint32_t value) {
     return std::string(1, letter) + " " + std::to_string(value);
 }
@@ -160,7 +141,7 @@ std::string differenceFromDryRun(const golden::TraceInput& input) {
     }
     for (std::size_t i = 0; i < predicted; ++i) {
         const std::string expected = commandText(dry.commands[i].letter, dry.commands[i].value);
-        const std::string sent = commandText(letterOf(received[i].kind), received[i].value);
+        const std::string sent = commandText(simCommandLetter(received[i].kind), received[i].value);
         if (expected != sent)
             return "command " + std::to_string(i) + ": dry run " + expected + ", real run " + sent;
     }
