@@ -134,24 +134,36 @@ TEST(TimeLabel, AgreesWithTheTimelineWhilePausedHeldAndPlaying) {
     EXPECT_EQ(readings[1].first, "0h0m20s");
 }
 
-// vpulse 0 0 50 holds channel B high at 0 Hz; its label keeps the 30 Hz it showed.
+// vpulse 0 0 50 holds channel B high at 0 Hz; its label keeps the 30 Hz it showed. A run that
+// starts past the vpulse is told so too, before its first step.
 TEST(TimeLabel, AChannelHeldHighIsKnownToTheLiveDisplay) {
     const std::string program =
         "pulse 30 50\ndwell 0.5\n1000\nvpulse 0 0 50\n2000\npulse 40 50\n3000\n";
-    PlayerRig rig;
-    LiveRun live;
-    std::vector<bool> heldAtSteps;
-    struct AtSteps : RunEvents {
-        LiveRun& live;
-        std::vector<bool>& held;
-        AtSteps(LiveRun& live, std::vector<bool>& held) : live(live), held(held) {}
-        void stepBegan(const StepBegan&) override { held.push_back(live.seen().heldHigh[1]); }
-    } atSteps(live, heldAtSteps);
-    rig.events.add(&live);
-    rig.events.add(&atSteps);
-    rig.run(program);
-    // The start sequence's 0 Hz moment comes first, before channel B is held high.
-    EXPECT_EQ(heldAtSteps, (std::vector<bool>{false, false, true, false}));
+    const struct {
+        const char* why;
+        StartPoint start;
+        std::vector<bool> heldAtSteps;
+    } cases[] = {
+        // The start sequence's 0 Hz moment comes first, before channel B is held high.
+        {"from the top", StartPoint(), {false, false, true, false}},
+        {"from the step after the vpulse", StartPoint::fromLine(5), {true, false}},
+    };
+    for (const auto& c : cases) {
+        PlayerRig rig;
+        rig.start = c.start;
+        LiveRun live;
+        std::vector<bool> heldAtSteps;
+        struct AtSteps : RunEvents {
+            LiveRun& live;
+            std::vector<bool>& held;
+            AtSteps(LiveRun& live, std::vector<bool>& held) : live(live), held(held) {}
+            void stepBegan(const StepBegan&) override { held.push_back(live.seen().heldHigh[1]); }
+        } atSteps(live, heldAtSteps);
+        rig.events.add(&live);
+        rig.events.add(&atSteps);
+        rig.run(program);
+        EXPECT_EQ(heldAtSteps, c.heldAtSteps) << c.why;
+    }
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ class Engine {
     void setRunning(RunFlag* flag) { running = flag; }
     // The owner identified the generator before the run (the terminal runner): when the run's
     // own identification fails, the generator was lost and the run ends as at a loss during it,
-    // instead of playing to nowhere. The window plays on, as it always has.
+    // instead of playing to nowhere. The window plays on without a generator,
+    // which its "Communication error" box offers.
     void setRequireGenerator(bool required) { requireGenerator = required; }
     // After the check pass, a program with a goto is searched for a loop in which no time
     // passes (LoopWithoutTime.h) and refused; the dry run, which finds such loops as it plays,

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Clock.h"
@@ -52,16 +53,21 @@ class LabelMemory : public RunEvents {
     void frequencySet(int channel, double hz) override {
         frequency[channel] = hz;
         blanked.erase(channel);
+        held.erase(channel);
     }
     void channelBlanked(int channel) override {
         blanked[channel] = true;
         frequency.erase(channel);
+        held.erase(channel);
     }
+    // A channel held high keeps the frequency its label last showed.
+    void channelHeld(int channel) override { held.insert(channel); }
     void tellTo(RunEvents& events) const {
         for (const auto& [channel, percent] : duty) events.dutyShown(channel, percent);
         if (wave) events.waveShown(*wave);
         for (const auto& [channel, hz] : frequency) events.frequencySet(channel, hz);
         for (const auto& entry : blanked) events.channelBlanked(entry.first);
+        for (int channel : held) events.channelHeld(channel);
     }
 
   private:
@@ -69,4 +75,5 @@ class LabelMemory : public RunEvents {
     std::optional<int> wave;
     std::map<int, double> frequency;
     std::map<int, bool> blanked;
+    std::set<int> held;
 };
