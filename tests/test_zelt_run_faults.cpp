@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoundedWait.h"
@@ -62,7 +63,17 @@ struct SignalCase {
 class SignalsEndTheRun : public ZeltRunFaults, public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalsEndTheRun, WithTheRestingSequenceAndASignalsStatus) {
+    // zelt-run keeps a signal ignored by whoever started it (nohup), so the child starts with
+    // these at their defaults, whatever the tests were started with.
+    std::vector<std::pair<int, struct sigaction>> before;
+    for (int number : GetParam().signals) {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        before.push_back({number, {}});
+        sigaction(number, &byDefault, &before.back().second);
+    }
     RunningChild child(runnerBinary, args(longProgram), Streams{});
+    for (const auto& [number, previous] : before) sigaction(number, &previous, nullptr);
     ASSERT_TRUE(child.until(
         [](const Outcome& o) { return contains(o.out, "Chan A frequency: 1000.00 HZ"); },
         generousMs))
