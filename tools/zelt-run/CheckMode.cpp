@@ -2,17 +2,9 @@
 
 #include "TimelineText.h"
 
-std::string durationText(int millis) {
-    const int seconds = millis / 1000;
-    char text[40];
-    std::snprintf(text, sizeof text, "%dh%dm%ds", seconds / 3600, seconds % 3600 / 60,
-                  seconds % 60);
-    return text;
-}
-
 void printCheck(const DryRunResult& result, std::FILE* out) {
     if (result.hasEstimate) {
-        std::fprintf(out, "ok, estimated time %s\n", durationText(result.estimateMs).c_str());
+        std::fprintf(out, "ok, estimated time %s\n", programTimeText(result.estimateMs).c_str());
     } else {
         std::fprintf(out, "ok, no time estimate\n");
     }

@@ -7,6 +7,3 @@
 // zelt-run --check: what the dry run found, in three lines: "ok, estimated time ..." (or "ok,
 // no time estimate") as the check pass has it, the exact time, and the generator's limits.
 void printCheck(const DryRunResult& result, std::FILE* out);
-
-// "0h2m5s" for 125000 ms, as the time display writes it.
-std::string durationText(int millis);
