@@ -1,7 +1,7 @@
 // Random programs played twice: by the dry run (a generator that only records, a clock that
 // passes at once) and for real through the link on virtual time, its bytes read back by the
 // simulated generator's own decoder. The dry run must predict the real run: the same commands
-// in the same order, the same error report. For a longer session: ZELT_DIFF_SEED=N
+// in the same order, the same error report. For a longer session: ZELT_DIFF_SERIES=N
 // ZELT_DIFF_PROGRAMS=M.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::uint64_t kDefaultSeed = 17;
+constexpr std::uint64_t kDefaultSeries = 17;
 constexpr long kDefaultPrograms = 400;
 constexpr int kReportedDifferences = 5;
 
@@ -37,14 +37,14 @@ struct RandomCase {
     long index;
 };
 
-std::vector<RandomCase> randomCases(std::uint64_t seed, long count) {
-    golden::ProgramGenerator generator(seed);
+std::vector<RandomCase> randomCases(std::uint64_t series, long count) {
+    golden::ProgramGenerator generator(series);
     const std::vector<GeneratorModel> models = golden::traceGenerators();
     std::vector<RandomCase> cases;
     for (long i = 0; i < count; ++i) {
         const GeneratorModel& model = models[static_cast<std::size_t>(i) % models.size()];
         cases.push_back(
-            {{"random program " + std::to_string(i) + " of seed " + std::to_string(seed),
+            {{"random program " + std::to_string(i) + " of series " + std::to_string(series),
               generator.program(), model, golden::shortRunLimits()},
              i});
     }
@@ -150,10 +150,11 @@ std::string differenceFromDryRun(const golden::TraceInput& input) {
 
 TEST(EngineDifferential, RandomProgramsPlayWhatTheDryRunPredicts) {
     ensureToolkit();
-    const auto seed = static_cast<std::uint64_t>(fromEnvironment("ZELT_DIFF_SEED", kDefaultSeed));
+    const auto series =
+        static_cast<std::uint64_t>(fromEnvironment("ZELT_DIFF_SERIES", kDefaultSeries));
     const long count = fromEnvironment("ZELT_DIFF_PROGRAMS", kDefaultPrograms);
     int differing = 0;
-    for (const RandomCase& c : randomCases(seed, count)) {
+    for (const RandomCase& c : randomCases(series, count)) {
         const std::string difference = differenceFromDryRun(c.input);
         if (difference.empty()) continue;
         if (++differing <= kReportedDifferences) {
@@ -164,7 +165,7 @@ TEST(EngineDifferential, RandomProgramsPlayWhatTheDryRunPredicts) {
         }
     }
     EXPECT_EQ(differing, 0) << "programs whose real run differs from their dry run, of " << count
-                            << " (seed " << seed << ")";
+                            << " (series " << series << ")";
 }
 
 // What the random programs reach, read from their traces: without it a differential run
@@ -173,7 +174,7 @@ TEST(ProgramGenerator, ReachesEveryStatementAndEveryWayARunEnds) {
     ensureToolkit();
     std::map<std::string, int> endings;
     std::set<std::string> words;
-    for (const RandomCase& c : randomCases(kDefaultSeed, kDefaultPrograms)) {
+    for (const RandomCase& c : randomCases(kDefaultSeries, kDefaultPrograms)) {
         std::istringstream lines(c.input.program);
         for (std::string line, word; std::getline(lines, line);) {
             std::istringstream tokens(line);
@@ -208,7 +209,7 @@ TEST(ProgramGenerator, ReachesEveryStatementAndEveryWayARunEnds) {
     }
 }
 
-TEST(ProgramGenerator, GivesTheSameProgramsForTheSameSeed) {
+TEST(ProgramGenerator, GivesTheSameProgramsForTheSameSeries) {
     golden::ProgramGenerator first(5);
     golden::ProgramGenerator again(5);
     golden::ProgramGenerator other(6);

@@ -163,12 +163,13 @@ TEST(ProgramLexer, ColoursEveryStatementFormAsTheParserReadsIt) {
 }
 
 // Random programs, and the same with some bytes changed: the colouring and the parser read the
-// same statements, frequencies, label names and texts. ZELT_LEXER_SEED picks other programs.
+// same statements, frequencies, label names and texts. ZELT_LEXER_SERIES picks other programs.
 TEST(ProgramLexer, AgreesWithTheParserOnRandomText) {
-    const char* seedText = std::getenv("ZELT_LEXER_SEED");
-    const std::uint64_t seed = seedText != nullptr ? std::strtoull(seedText, nullptr, 10) : 23;
-    golden::ProgramGenerator programs(seed);
-    std::mt19937_64 random(seed);
+    const char* seriesText = std::getenv("ZELT_LEXER_SERIES");
+    const std::uint64_t series =
+        seriesText != nullptr ? std::strtoull(seriesText, nullptr, 10) : 23;
+    golden::ProgramGenerator programs(series);
+    std::mt19937_64 random(series);
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789 ,\t\r\n#%.+-_hmsAZ";
     int disagreeing = 0;
     for (int i = 0; i < 600; ++i) {

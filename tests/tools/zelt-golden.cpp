@@ -4,7 +4,7 @@
 //   zelt-golden replay TRACE...            plays each trace's program again and prints the
 //                                          first difference
 //   zelt-golden trace [--model N] PROGRAM  prints the trace of one program file
-//   zelt-golden programs SEED COUNT DIR    writes COUNT generated programs (the same generator
+//   zelt-golden programs SERIES COUNT DIR  writes COUNT generated programs (the same generator
 //                                          as test_engine_differential's) as files, so that
 //                                          another build can trace them and this one replay them
 #include <getopt.h>
@@ -29,7 +29,7 @@ const char kUsage[] =
     "usage: zelt-golden record [GOLDEN_DIR]\n"
     "       zelt-golden replay TRACE...\n"
     "       zelt-golden trace [--model N] PROGRAM\n"
-    "       zelt-golden programs SEED COUNT DIR\n";
+    "       zelt-golden programs SERIES COUNT DIR\n";
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -95,8 +95,8 @@ int trace(int argc, char** argv) {
     return 0;
 }
 
-int writeGeneratedPrograms(const char* seed, const char* count, const fs::path& dir) {
-    golden::ProgramGenerator generator(std::strtoull(seed, nullptr, 10));
+int writeGeneratedPrograms(const char* series, const char* count, const fs::path& dir) {
+    golden::ProgramGenerator generator(std::strtoull(series, nullptr, 10));
     const long total = std::strtol(count, nullptr, 10);
     fs::create_directories(dir);
     for (long i = 0; i < total; ++i) {

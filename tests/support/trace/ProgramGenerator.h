@@ -1,5 +1,5 @@
 #pragma once
-// Random programs in the engine's language, the same for the same seed: every statement with
+// Random programs in the engine's language, the same for the same series: every statement with
 // good and faulty arguments, labels and jumps (forward, backward, to missing labels), repeat
 // blocks (nested, unclosed, stray ends), frequencies and durations in their several forms,
 // comments, blank lines, upper case, tabs, carriage returns and long lines. Most programs pass
@@ -12,8 +12,8 @@ namespace golden {
 
 class ProgramGenerator {
   public:
-    explicit ProgramGenerator(std::uint64_t seed) : random(seed) {}
-    // The next program of this seed's sequence.
+    explicit ProgramGenerator(std::uint64_t series) : random(series) {}
+    // The next program of this series.
     std::string program();
 
   private:
