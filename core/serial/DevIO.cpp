@@ -154,8 +154,6 @@ void DevIO::close() {
     open = false;
 }
 
-void DevIO::justSleep(unsigned long) {}
-
 bool DevIO::readID() {
     X = 2;
     x = 2;

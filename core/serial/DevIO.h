@@ -93,8 +93,6 @@ class DevIO {
     // generator never meets a command cut short. Harmless when closed; never waits but for
     // that rest's write.
     virtual void discardQueued();
-    // Has no effect.
-    void justSleep(unsigned long millis);
     // Identification exchange: closes, reopens, sends the reset frame and 'x', reads 11 bytes
     // within 100 ms. True for a well-formed reply with `version`, `X`, `x`, `device`, `devName`
     // set, the link open and no failure; false with `X` 2, `x` 2, `device` 4, "no device", the
