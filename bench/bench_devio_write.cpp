@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "DevIO.h"
 #include "SimGenerator.h"
+#include "serial/DevIO.h"
 
 namespace {
 

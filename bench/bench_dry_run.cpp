@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "DryRun.h"
+#include "timeline/DryRun.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <string>
 
-#include "Clock.h"
-#include "DevIO.h"
-#include "Engine.h"
-#include "LinkPort.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "generator/LinkPort.h"
+#include "serial/DevIO.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include <utility>
 #include <vector>
 
-#include "DevIO.h"
-#include "Engine.h"
-#include "EventFanOut.h"
-#include "LinkPort.h"
-#include "RunControls.h"
 #include "SimGenerator.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/Engine.h"
+#include "engine/EventFanOut.h"
+#include "engine/RunControls.h"
+#include "generator/LinkPort.h"
+#include "serial/DevIO.h"
 
 namespace {
 

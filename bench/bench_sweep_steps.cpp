@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "ProgramSource.h"
-#include "SweepSteps.h"
+#include "engine/SweepSteps.h"
+#include "files/ProgramSource.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "Check.h"
-#include "DryRun.h"
-#include "LoopWithoutTime.h"
-#include "Parse.h"
-#include "TimelinePlot.h"
+#include "engine/Check.h"
+#include "language/Parse.h"
+#include "timeline/DryRun.h"
+#include "timeline/LoopWithoutTime.h"
+#include "timeline/TimelinePlot.h"
 
 // From the last edit of a 10,000-line program to its Timeline picture, without the typing
 // pause the window waits first (TypingCheck::defaultPauseMs) and without drawing the plot into

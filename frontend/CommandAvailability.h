@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "RunControls.h"
+#include "engine/RunControls.h"
 
 // Whether a command of the File menu or the tool bar can act in a run state, and whether Pause
 // and Hold are on. Menu items and tools that cannot act are greyed.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "SerialPortList.h"
+#include "serial/SerialPortList.h"
 
 class wxWindow;
 

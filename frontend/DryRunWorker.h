@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "DryRun.h"
-#include "GeneratorModel.h"
+#include "generator/GeneratorModel.h"
+#include "timeline/DryRun.h"
 
 // Plays programs in the dry run on a thread of its own, one at a time: most take a few tens of
 // milliseconds, but a program that meets the dry run's limits takes over a second, which the

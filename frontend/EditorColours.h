@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "ProgramLexer.h"
 #include "SystemPalette.h"
+#include "language/ProgramLexer.h"
 
 // The program editor's colours in a desktop theme: the theme's own for text, background,
 // margins and selection, and the program's colours made legible on that background and on the

@@ -3,7 +3,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "DataDir.h"
+#include "files/DataDir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "LineNoteMarks.h"
 
 #include "FaultReport.h"
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 std::optional<std::vector<LineNoteMark>> lineNoteMarks(const std::string& program,
                                                        const DryRunResult& result,

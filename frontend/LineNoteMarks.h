@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
+#include "timeline/DryRun.h"
 
 // A note about the line as the editor shows it: where its program line begins in the text (a
 // byte offset, as the editor counts positions) and its words, as `zelt-run --check` prints them.

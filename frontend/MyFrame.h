@@ -11,23 +11,23 @@
 #include <string>
 #include <thread>
 
-#include "DevIO.h"
 #include "Dialogs.h"
-#include "EarlyEnd.h"
-#include "EventFanOut.h"
-#include "FileIO.h"
 #include "HelpController.h"
 #include "ProgramEditor.h"
-#include "RunControls.h"
-#include "RunPosition.h"
 #include "RunReport.h"
 #include "RunTexts.h"
-#include "Settings.h"
-#include "StartPoint.h"
 #include "StartupOptions.h"
-#include "TimeLabel.h"
-#include "UI.h"
 #include "WindowCommandLine.h"
+#include "display/UI.h"
+#include "engine/EarlyEnd.h"
+#include "engine/EventFanOut.h"
+#include "engine/RunControls.h"
+#include "engine/StartPoint.h"
+#include "files/FileIO.h"
+#include "serial/DevIO.h"
+#include "settings/Settings.h"
+#include "timeline/RunPosition.h"
+#include "timeline/TimeLabel.h"
 
 class wxNotebook;
 class wxSplitterWindow;

@@ -4,8 +4,8 @@
 
 #include "MyFrame.h"
 #include "ProgramFile.h"
-#include "Settings.h"
-#include "SettingsLocation.h"
+#include "settings/Settings.h"
+#include "settings/SettingsLocation.h"
 
 // New, Open and the recent files are greyed during a run, but their keys may still come.
 void MyFrame::OnNew(wxCommandEvent&) {

@@ -1,6 +1,6 @@
 #include "MyFrame.h"
-#include "SerialPortList.h"
-#include "Settings.h"
+#include "serial/SerialPortList.h"
+#include "settings/Settings.h"
 
 void MyFrame::OnProperties(wxCommandEvent&) {
     // The port belongs to the run while one is active.

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "Engine.h"
 #include "FaultReport.h"
-#include "GeneratorMessages.h"
-#include "LinkPort.h"
 #include "MyFrame.h"
-#include "StartReach.h"
 #include "TimelinePage.h"
 #include "WindowTarget.h"
+#include "engine/Engine.h"
+#include "generator/GeneratorMessages.h"
+#include "generator/LinkPort.h"
+#include "timeline/StartReach.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
-#include "AppPath.h"
 #include "MyFrame.h"
-#include "SerialPortList.h"
-#include "Settings.h"
+#include "serial/SerialPortList.h"
+#include "settings/AppPath.h"
+#include "settings/Settings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <wx/filename.h>
 
-#include "FileIO.h"
+#include "files/FileIO.h"
 
 wxString withPalmExtension(const wxString& path) {
     wxFileName name(path);

@@ -1,7 +1,7 @@
 #include "ProgramCheck.h"
 
-#include "LoopWithoutTime.h"
-#include "Parse.h"
+#include "language/Parse.h"
+#include "timeline/LoopWithoutTime.h"
 
 ProgramCheckResult checkProgramText(const std::string& utf8) {
     // The limits a run assumes when no generator answers: the widest.

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // The check pass over a program, without a generator and without the window: what a run would
 // report before it sends anything. About 2 ms for 10,000 lines.

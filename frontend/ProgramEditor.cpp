@@ -11,7 +11,7 @@
 #include "LineNoteMarks.h"
 #include "NoteSymbol.h"
 #include "PlayedLineView.h"
-#include "ProgramLexer.h"
+#include "language/ProgramLexer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 bool programFileFits(const wxString& path, wxString& problem) {
     wxULongLong size = wxFileName::GetSize(path);

@@ -5,7 +5,7 @@
 
 // Program files as the window opens and saves them.
 
-#include "ProgramSource.h"
+#include "files/ProgramSource.h"
 
 // Largest program file the window opens, the same as zelt-run's: larger files are no programs
 // and would only stall it.

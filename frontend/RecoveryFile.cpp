@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "PrivateFile.h"
 #include "ProgramText.h"
+#include "files/PrivateFile.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "DisplayTarget.h"
-#include "RunEvents.h"
+#include "display/DisplayTarget.h"
+#include "engine/RunEvents.h"
 
 // The run's events that the window tells beyond the generator's labels: the offset the
 // generator received (on the Offset label, through the display target) and how the run ended.

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "GeneratorMessages.h"
-#include "OffsetText.h"
-#include "StartReach.h"
+#include "display/OffsetText.h"
+#include "generator/GeneratorMessages.h"
+#include "timeline/StartReach.h"
 
 std::string offsetLabelText(std::uint8_t byte, std::optional<double> percent) {
     return "Offset          : " + offsetValueText(byte, percent);

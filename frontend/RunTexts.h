@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "RunEvents.h"
-#include "StartPoint.h"
+#include "engine/RunEvents.h"
+#include "engine/StartPoint.h"
 
 // The texts with which the window tells how a run stands, beyond the generator's labels.
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include "DryRun.h"
 #include "TimelineColours.h"
-#include "TimelinePlot.h"
 #include "TimelineReading.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelinePlot.h"
 
 // Draws a dry run's plot to the window's size with its text at the desktop's font size, with a
 // cursor at a moment of the run, and says which moment a click points at. The wheel zooms

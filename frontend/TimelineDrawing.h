@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TimelineColours.h"
-#include "TimelinePlot.h"
+#include "timeline/TimelinePlot.h"
 
 class wxDC;
 

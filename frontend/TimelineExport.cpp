@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "AtomicFile.h"
 #include "TimelineDrawing.h"
-#include "TimelinePlot.h"
-#include "TimelineSvg.h"
+#include "files/AtomicFile.h"
+#include "timeline/TimelinePlot.h"
+#include "timeline/TimelineSvg.h"
 
 wxString withPictureExtension(const wxString& path) {
     return wxFileName(path).HasExt() ? path : path + ".svg";

@@ -1,7 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
-#include "DryRun.h"
+#include "timeline/DryRun.h"
 
 // Writes the picture of a dry run to `path`: a PNG file when the name ends in ".png" (in any
 // case), otherwise an SVG file, the one zelt-run's --plot writes. False, with the system's

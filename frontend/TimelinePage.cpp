@@ -13,7 +13,7 @@
 #include "TimelineCanvas.h"
 #include "TimelineExport.h"
 #include "TimelineReading.h"
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
 #include "DryRunWorker.h"
-#include "GeneratorModel.h"
-#include "RunPosition.h"
+#include "generator/GeneratorModel.h"
+#include "timeline/DryRun.h"
+#include "timeline/RunPosition.h"
 
 class Dialogs;
 class TimelineCanvas;

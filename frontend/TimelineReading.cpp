@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 std::optional<std::int64_t> timeAt(const TimelinePlot& plot, double x) {
     if (plot.right <= plot.left || x < plot.left || x > plot.right) return std::nullopt;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "DryRun.h"
-#include "TimelinePlot.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelinePlot.h"
 
 // What the Timeline page reads off a dry run: the step under a point of the plot.
 

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <string>
 
-#include "DisplayTarget.h"
 #include "PendingDisplay.h"
-#include "RunEvents.h"
+#include "display/DisplayTarget.h"
+#include "engine/RunEvents.h"
 
 class ProgramEditor;
 class wxEvtHandler;

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "Check.h"
 #include "EngineHarness.h"
-#include "Parse.h"
 #include "SimProtocol.h"
+#include "engine/Check.h"
+#include "language/Parse.h"
 
 namespace kit {
 

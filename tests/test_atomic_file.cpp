@@ -10,10 +10,10 @@
 #include <set>
 #include <string>
 
-#include "AtomicFile.h"
 #include "ChildProcess.h"
 #include "FileSizeLimit.h"
 #include "SmallDisk.h"
+#include "files/AtomicFile.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Check.h"
 #include "EventLog.h"
-#include "Parse.h"
+#include "engine/Check.h"
+#include "language/Parse.h"
 
 namespace {
 

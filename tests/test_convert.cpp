@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Convert.h"
+#include "language/Convert.h"
 
 namespace {
 

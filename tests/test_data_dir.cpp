@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "DataDir.h"
+#include "files/DataDir.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "DevIO.h"
-#include "LineTime.h"
-#include "LinkPort.h"
-#include "RecentWrites.h"
 #include "SimGenerator.h"
 #include "SimProtocol.h"
+#include "generator/LineTime.h"
+#include "generator/LinkPort.h"
+#include "serial/DevIO.h"
+#include "serial/RecentWrites.h"
 
 namespace {
 
@@ -119,9 +119,9 @@ TEST(RecentWrites, TheRestOfTheWriteADropCutAndNothingAtABoundary) {
         std::vector<u8> rest;
     };
     const Case cases[] = {
-        {0, {}},  {1, {7}},           {3, {5, 6, 7}}, {4, {}},  {5, {8}}, {6, {}},
-        {7, {4}}, {10, {1, 2, 3, 4}}, {11, {}},       {12, {}},  // further back than anything
-                                                                 // written
+        {0, {}}, {1, {7}}, {3, {5, 6, 7}},     {4, {}},  {5, {8}},
+        {6, {}}, {7, {4}}, {10, {1, 2, 3, 4}}, {11, {}}, {12, {}},  // further back than anything
+                                                                    // written
     };
     RecentWrites recent(64);
     for (const auto& write : writes) recent.add(write.data(), write.size());

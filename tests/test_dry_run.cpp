@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
-#include "LineTime.h"
 #include "SimCommandLetter.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
+#include "generator/LineTime.h"
+#include "timeline/DryRun.h"
 
 namespace {
 

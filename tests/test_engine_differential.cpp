@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
 #include "ProgramGenerator.h"
 #include "SimCommandLetter.h"
 #include "SimProtocol.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
 #include "TraceProducers.h"
+#include "timeline/DryRun.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "EngineHarness.h"
-#include "GeneratorProtocol.h"
 #include "PlayerRig.h"
+#include "generator/GeneratorProtocol.h"
 
 namespace {
 

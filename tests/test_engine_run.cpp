@@ -10,7 +10,7 @@
 
 #include "EngineHarness.h"
 #include "OfflineEngine.h"
-#include "RunControls.h"
+#include "engine/RunControls.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ErrorReport.h"
-#include "Parse.h"
+#include "language/ErrorReport.h"
+#include "language/Parse.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FileIO.h"
+#include "files/FileIO.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorProtocol.h"
-#include "Identification.h"
+#include "generator/GeneratorProtocol.h"
+#include "generator/Identification.h"
 
 namespace {
 

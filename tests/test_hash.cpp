@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Hash.h"
+#include "files/Hash.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
-#include "Engine.h"
 #include "FakeClock.h"
-#include "LineSchedule.h"
-#include "LineTime.h"
-#include "RecordingPort.h"
-#include "TimelineText.h"
 #include "ToolkitInit.h"
+#include "engine/Engine.h"
+#include "engine/LineSchedule.h"
+#include "generator/LineTime.h"
+#include "generator/RecordingPort.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

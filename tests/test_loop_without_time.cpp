@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "DryRun.h"
-#include "LoopWithoutTime.h"
-#include "Parse.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
+#include "language/Parse.h"
+#include "timeline/DryRun.h"
+#include "timeline/LoopWithoutTime.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Parse.h"
+#include "language/Parse.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
 #include "EventLog.h"
 #include "FakeClock.h"
-#include "RecordingPort.h"
+#include "engine/Engine.h"
+#include "generator/RecordingPort.h"
 
 namespace {
 

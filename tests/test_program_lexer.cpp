@@ -7,10 +7,10 @@
 #include <string>
 
 #include "ColouringAgreement.h"
-#include "Parse.h"
 #include "ProgramGenerator.h"
-#include "ProgramLexer.h"
-#include "StatementTable.h"
+#include "language/Parse.h"
+#include "language/ProgramLexer.h"
+#include "language/StatementTable.h"
 
 namespace {
 

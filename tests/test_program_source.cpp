@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "ProgramSource.h"
+#include "files/ProgramSource.h"
 
 namespace {
 

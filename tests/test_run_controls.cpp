@@ -8,15 +8,15 @@
 #include <thread>
 
 #include "BoundedWait.h"
-#include "Clock.h"
-#include "DevIO.h"
-#include "Engine.h"
-#include "LinkPort.h"
 #include "RecordingTarget.h"
-#include "RunControls.h"
 #include "SimGenerator.h"
 #include "ToolkitInit.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/RunControls.h"
+#include "generator/LinkPort.h"
+#include "serial/DevIO.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "ChildProcess.h"
 #include "OutputPump.h"
-#include "Parse.h"
 #include "RunLog.h"
+#include "language/Parse.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
 #include "PlayerRig.h"
-#include "RunPosition.h"
 #include "ToolkitInit.h"
+#include "timeline/DryRun.h"
+#include "timeline/RunPosition.h"
 
 namespace {
 

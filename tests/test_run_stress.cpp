@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "BoundedWait.h"
-#include "DevIO.h"
-#include "RunControls.h"
 #include "SimGenerator.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/RunControls.h"
+#include "serial/DevIO.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ScratchDirectory.h"
-#include "SerialPortList.h"
+#include "serial/SerialPortList.h"
 
 void PrintTo(const wxString& text, std::ostream* out) {
     *out << '"' << text.utf8_string() << '"';

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "AppPath.h"
 #include "FileSizeLimit.h"
-#include "Settings.h"
+#include "settings/AppPath.h"
+#include "settings/Settings.h"
 
 // Readable failure messages for wxString comparisons.
 void PrintTo(const wxString& text, std::ostream* out) {

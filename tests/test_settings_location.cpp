@@ -11,9 +11,9 @@
 #include "AsOrdinaryUser.h"
 #include "ChildProcess.h"
 #include "ScopedEnv.h"
-#include "Settings.h"
-#include "SettingsLocation.h"
 #include "ToolkitInit.h"
+#include "settings/Settings.h"
+#include "settings/SettingsLocation.h"
 
 namespace {
 

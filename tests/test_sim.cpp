@@ -23,10 +23,10 @@
 
 #include "BoundedWait.h"
 #include "ChildProcess.h"
-#include "DevIO.h"
 #include "SimGenerator.h"
 #include "SimOptions.h"
 #include "SimProtocol.h"
+#include "serial/DevIO.h"
 
 extern char** environ;
 

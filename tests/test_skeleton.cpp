@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LineScanner.h"
+#include "language/LineScanner.h"
 
 // Word and argument scanning of one program line.
 TEST(LineScanner, WordsSplitOnCommasBlanksAndLineBreaks) {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
-#include "EarlyEnd.h"
-#include "Engine.h"
-#include "EventFanOut.h"
-#include "Parse.h"
-#include "RecordingPort.h"
-#include "StartPoint.h"
-#include "StartReach.h"
 #include "ToolkitInit.h"
-#include "VirtualClock.h"
+#include "engine/EarlyEnd.h"
+#include "engine/Engine.h"
+#include "engine/EventFanOut.h"
+#include "engine/StartPoint.h"
+#include "generator/RecordingPort.h"
+#include "language/Parse.h"
+#include "timeline/DryRun.h"
+#include "timeline/StartReach.h"
+#include "timeline/VirtualClock.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "Parse.h"
-#include "StatementEffect.h"
+#include "engine/StatementEffect.h"
+#include "language/Parse.h"
 
 namespace {
 

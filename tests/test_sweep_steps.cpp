@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "Check.h"
 #include "OfflineEngine.h"
-#include "Parse.h"
 #include "StatementTestKit.h"
-#include "SweepSteps.h"
+#include "engine/Check.h"
+#include "engine/SweepSteps.h"
+#include "language/Parse.h"
 
 namespace {
 

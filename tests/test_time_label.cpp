@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "CheckMode.h"
-#include "DryRun.h"
 #include "LiveRun.h"
 #include "PlayerRig.h"
-#include "RunPosition.h"
-#include "TimeLabel.h"
-#include "TimelineText.h"
+#include "timeline/DryRun.h"
+#include "timeline/RunPosition.h"
+#include "timeline/TimeLabel.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "DryRun.h"
-#include "GeneratorModel.h"
-#include "TimelinePlot.h"
-#include "TimelineText.h"
 #include "ToolkitInit.h"
+#include "generator/GeneratorModel.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelinePlot.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RecordingTarget.h"
-#include "UI.h"
+#include "display/UI.h"
 
 namespace {
 

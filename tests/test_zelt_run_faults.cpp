@@ -19,9 +19,9 @@
 
 #include "BoundedWait.h"
 #include "ChildProcess.h"
-#include "DevIO.h"
 #include "SimGenerator.h"
 #include "StatementTestKit.h"
+#include "serial/DevIO.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "OffsetText.h"
+#include "display/OffsetText.h"
 
 #include <cstdio>
 

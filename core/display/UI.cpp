@@ -1,10 +1,10 @@
-#include "UI.h"
+#include "display/UI.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "Convert.h"
+#include "language/Convert.h"
 
 namespace {
 

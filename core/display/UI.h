@@ -1,8 +1,8 @@
 #pragma once
 #include <mutex>
 
-#include "DisplayTarget.h"
-#include "RunEvents.h"
+#include "display/DisplayTarget.h"
+#include "engine/RunEvents.h"
 
 // The engine's only way into the window. Composes each label text in a fixed buffer
 // (an 18-character caption, then the value cut to a fixed length) and hands the finished

@@ -1,10 +1,10 @@
-#include "Check.h"
+#include "engine/Check.h"
 
 #include <climits>
 #include <cmath>
 
-#include "ErrorReport.h"
-#include "StatementEffect.h"
+#include "engine/StatementEffect.h"
+#include "language/ErrorReport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "GeneratorModel.h"
-#include "PlayState.h"
-#include "Program.h"
-#include "RunEvents.h"
+#include "engine/PlayState.h"
+#include "engine/RunEvents.h"
+#include "generator/GeneratorModel.h"
+#include "language/Program.h"
 
 // The check pass: every statement of a program in the order written, against the limits of a
 // generator, without sending anything. It finds the first fault, sums the time the program

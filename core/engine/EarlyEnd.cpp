@@ -1,4 +1,4 @@
-#include "EarlyEnd.h"
+#include "engine/EarlyEnd.h"
 
 void EarlyEnd::passBegins(const Program&) {
     std::lock_guard<std::mutex> guard(lock);

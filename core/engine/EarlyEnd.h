@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // Watches a run for an end before the program's own: Stop, a signal or a lost generator, once
 // the run had got past the program's first step (a resumed run starts a step from its

@@ -1,11 +1,11 @@
-#include "Engine.h"
+#include "engine/Engine.h"
 
 #include <mutex>
 
-#include "Check.h"
-#include "LoopWithoutTime.h"
-#include "Parse.h"
-#include "Player.h"
+#include "engine/Check.h"
+#include "engine/Player.h"
+#include "language/Parse.h"
+#include "timeline/LoopWithoutTime.h"
 
 Engine::Engine(GeneratorPort& port, std::string text, RunEvents& events, Clock& clock)
     : port(port), text(std::move(text)), events(events), clock(clock) {}

@@ -2,12 +2,12 @@
 #include <memory>
 #include <string>
 
-#include "Clock.h"
-#include "GeneratorPort.h"
-#include "PlayControls.h"
-#include "RunEvents.h"
-#include "RunFlag.h"
-#include "StartPoint.h"
+#include "engine/Clock.h"
+#include "engine/PlayControls.h"
+#include "engine/RunEvents.h"
+#include "engine/RunFlag.h"
+#include "engine/StartPoint.h"
+#include "generator/GeneratorPort.h"
 
 // One run of a program: identifies the generator, reads and checks the program, and only if
 // the check passes sends the start sequence, plays it and sends the resting sequence. Every way

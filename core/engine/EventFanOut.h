@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // Hands every event to each of its subscribers, in the order they were added. Set up before
 // the run; the subscribers outlive it.

@@ -1,8 +1,8 @@
 #pragma once
 #include <atomic>
 
-#include "Clock.h"
-#include "RunEvents.h"
+#include "engine/Clock.h"
+#include "engine/RunEvents.h"
 
 // Stop, Pause, Hold and Skip of one run: written by the run's owner (the window's or the
 // terminal's controls), read by the player on its thread. Each change wakes the player's wait,

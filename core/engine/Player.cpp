@@ -1,12 +1,12 @@
-#include "Player.h"
+#include "engine/Player.h"
 
 #include <climits>
 #include <cmath>
 #include <thread>
 
-#include "ErrorReport.h"
-#include "StatementEffect.h"
-#include "SweepSteps.h"
+#include "engine/StatementEffect.h"
+#include "engine/SweepSteps.h"
+#include "language/ErrorReport.h"
 
 namespace {
 

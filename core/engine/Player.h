@@ -1,21 +1,21 @@
 #pragma once
 #include <cstdint>
 
-#include "Check.h"
-#include "Clock.h"
-#include "EventFanOut.h"
-#include "GeneratorModel.h"
-#include "GeneratorPort.h"
-#include "LineSchedule.h"
-#include "PlayControls.h"
-#include "PlayState.h"
-#include "Program.h"
-#include "RecordingPort.h"
-#include "Redirect.h"
-#include "RunEvents.h"
-#include "SeekRounds.h"
-#include "StartPoint.h"
-#include "VirtualClock.h"
+#include "engine/Check.h"
+#include "engine/Clock.h"
+#include "engine/EventFanOut.h"
+#include "engine/LineSchedule.h"
+#include "engine/PlayControls.h"
+#include "engine/PlayState.h"
+#include "engine/Redirect.h"
+#include "engine/RunEvents.h"
+#include "engine/SeekRounds.h"
+#include "engine/StartPoint.h"
+#include "generator/GeneratorModel.h"
+#include "generator/GeneratorPort.h"
+#include "generator/RecordingPort.h"
+#include "language/Program.h"
+#include "timeline/VirtualClock.h"
 
 // The run pass: plays a checked program on a generator port, keeping time on a clock and
 // telling its events as they happen. It reads the run controls while it waits. The real run

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "Check.h"
-#include "LineTime.h"
-#include "Player.h"
+#include "engine/Check.h"
+#include "engine/Player.h"
+#include "generator/LineTime.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "Player.h"
+#include "engine/Player.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Player.h"
+#include "engine/Player.h"
 
 namespace {
 

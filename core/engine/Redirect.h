@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "Clock.h"
-#include "GeneratorPort.h"
-#include "RunEvents.h"
+#include "engine/Clock.h"
+#include "engine/RunEvents.h"
+#include "generator/GeneratorPort.h"
 
 // What the player talks to, turned elsewhere for a while: while a run seeks its start, to a
 // generator that only records, a clock whose waits pass at once and a memory of the labels.

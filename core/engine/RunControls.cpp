@@ -1,4 +1,4 @@
-#include "RunControls.h"
+#include "engine/RunControls.h"
 
 #include <chrono>
 #include <system_error>

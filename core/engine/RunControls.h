@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
-#include "Engine.h"
-#include "GeneratorPort.h"
-#include "RunFlag.h"
+#include "engine/Engine.h"
+#include "engine/RunFlag.h"
+#include "generator/GeneratorPort.h"
 
 // The owner of each run: starts the engine on a thread of its own, carries Run, Stop, Pause,
 // Hold and Skip (shared by the window and the terminal runner) into the engine's run controls,

@@ -1,4 +1,4 @@
-#include "SeekRounds.h"
+#include "engine/SeekRounds.h"
 
 namespace {
 

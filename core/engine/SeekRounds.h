@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "GeneratorSettings.h"
-#include "PlayState.h"
+#include "engine/PlayState.h"
+#include "generator/GeneratorSettings.h"
 
 // While a run seeks its start point: finds where its course repeats itself, so that the seek
 // passes over whole rounds of a loop by arithmetic instead of playing every step of them. From

@@ -1,4 +1,4 @@
-#include "StartPoint.h"
+#include "engine/StartPoint.h"
 
 #include <cctype>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "StatementEffect.h"
+#include "engine/StatementEffect.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "PlayState.h"
-#include "Program.h"
+#include "engine/PlayState.h"
+#include "language/Program.h"
 
 // What a statement does to the run's state: the dwell, the program channel, the wave, the duty
 // relation, the background channel's relation, the offset, fuzz and converge, and an opened

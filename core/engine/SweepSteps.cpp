@@ -1,4 +1,4 @@
-#include "SweepSteps.h"
+#include "engine/SweepSteps.h"
 
 #include <cmath>
 

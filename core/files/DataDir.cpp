@@ -1,4 +1,4 @@
-#include "DataDir.h"
+#include "files/DataDir.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>

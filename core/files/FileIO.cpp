@@ -1,4 +1,4 @@
-#include "FileIO.h"
+#include "files/FileIO.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -9,8 +9,8 @@
 #include <memory>
 #include <new>
 
-#include "AtomicFile.h"
 #include "ZeltCommon.h"
+#include "files/AtomicFile.h"
 
 namespace {
 

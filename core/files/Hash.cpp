@@ -1,4 +1,4 @@
-#include "Hash.h"
+#include "files/Hash.h"
 
 #include <cstdint>
 #include <cstdlib>

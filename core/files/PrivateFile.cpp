@@ -1,4 +1,4 @@
-#include "PrivateFile.h"
+#include "files/PrivateFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "ProgramSource.h"
+#include "files/ProgramSource.h"
 
 // A file that is the user's alone, in a folder that is the user's alone (the edits kept when the
 // window ended without asking). Whoever may write the folder can put a symbolic link or a file

@@ -1,4 +1,4 @@
-#include "ProgramSource.h"
+#include "files/ProgramSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "GeneratorModel.h"
+#include "generator/GeneratorModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "GeneratorModel.h"
-#include "GeneratorProtocol.h"
+#include "generator/GeneratorModel.h"
+#include "generator/GeneratorProtocol.h"
 
 // Where the player sends its commands: a generator on a serial line, or one that only records.
 // Used by one thread at a time.

@@ -1,4 +1,4 @@
-#include "GeneratorProtocol.h"
+#include "generator/GeneratorProtocol.h"
 
 #include <algorithm>
 #include <climits>

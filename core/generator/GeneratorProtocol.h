@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "GeneratorModel.h"
+#include "generator/GeneratorModel.h"
 
 // The generator's commands as values, and the one place that turns them into bytes and turns
 // hertz and percent into the payloads a model takes. A command is one letter and a fixed-size

@@ -1,4 +1,4 @@
-#include "Identification.h"
+#include "generator/Identification.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "GeneratorModel.h"
+#include "generator/GeneratorModel.h"
 
 // The generator's identification exchange: the reset frame, the request 'x', and the 11-byte
 // reply "KMT 00" + model digit + blank + crystal digit + blank + clock digit ("KMT 001 1 0"),

@@ -1,4 +1,4 @@
-#include "LineTime.h"
+#include "generator/LineTime.h"
 
 namespace line {
 

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "GeneratorModel.h"
-#include "GeneratorProtocol.h"
+#include "generator/GeneratorModel.h"
+#include "generator/GeneratorProtocol.h"
 
 // How long a command occupies the generator's line: 19200 baud, a start bit, 8 data bits and a
 // stop bit, so 10 bits a byte. The byte time is rounded up to the nanosecond, as the link paces

@@ -1,4 +1,4 @@
-#include "LinkPort.h"
+#include "generator/LinkPort.h"
 
 namespace {
 constexpr int kIdentifyAttempts = 3;

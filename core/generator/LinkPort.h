@@ -1,7 +1,7 @@
 #pragma once
-#include "DevIO.h"
-#include "GeneratorPort.h"
-#include "LineTime.h"
+#include "generator/GeneratorPort.h"
+#include "generator/LineTime.h"
+#include "serial/DevIO.h"
 
 // A generator on a serial link: each command goes out as its bytes through the link's one write
 // path. The link is borrowed and outlives the port, which serves one run.

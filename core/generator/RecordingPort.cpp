@@ -1,4 +1,4 @@
-#include "RecordingPort.h"
+#include "generator/RecordingPort.h"
 
 #include <algorithm>
 

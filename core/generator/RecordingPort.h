@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Clock.h"
-#include "GeneratorPort.h"
-#include "GeneratorSettings.h"
+#include "engine/Clock.h"
+#include "generator/GeneratorPort.h"
+#include "generator/GeneratorSettings.h"
 
 // A generator that only records: it answers the identification as the given model, keeps the
 // settings its commands leave in force and, while a log is on, the commands with the clock's

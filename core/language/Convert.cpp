@@ -1,4 +1,4 @@
-#include "Convert.h"
+#include "language/Convert.h"
 
 #include <cinttypes>
 #include <cmath>

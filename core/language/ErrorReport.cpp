@@ -1,6 +1,6 @@
-#include "ErrorReport.h"
+#include "language/ErrorReport.h"
 
-#include "Program.h"
+#include "language/Program.h"
 
 namespace {
 constexpr std::size_t kReportLimit = 254;

@@ -1,4 +1,4 @@
-#include "LineScanner.h"
+#include "language/LineScanner.h"
 
 #include <cstring>
 
@@ -13,7 +13,9 @@ char* scanToken(char*& pos, const char* separators, const char* skip) {
 }
 }  // namespace
 
-char* LineScanner::nextWord() { return scanToken(pos, ", \t\r\n", ", \t\r\n"); }
+char* LineScanner::nextWord() {
+    return scanToken(pos, ", \t\r\n", ", \t\r\n");
+}
 
 char* LineScanner::nextArg(bool last) {
     const char* separators = last ? " \t\r\n" : " \t";

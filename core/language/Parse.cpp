@@ -1,11 +1,11 @@
-#include "Parse.h"
+#include "language/Parse.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Convert.h"
-#include "LineScanner.h"
-#include "StatementTable.h"
+#include "language/Convert.h"
+#include "language/LineScanner.h"
+#include "language/StatementTable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Program.h"
+#include "language/Program.h"
 
 // Reads a program text once: lower-cases it (A to Z only), cuts it into lines at each line feed
 // (a carriage return right after a line feed belongs to the break, one before it stays in its

@@ -1,11 +1,11 @@
-#include "ProgramLexer.h"
+#include "language/ProgramLexer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "LineScanner.h"
-#include "StatementTable.h"
+#include "language/LineScanner.h"
+#include "language/StatementTable.h"
 
 namespace {
 

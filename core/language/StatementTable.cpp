@@ -1,4 +1,4 @@
-#include "StatementTable.h"
+#include "language/StatementTable.h"
 
 #include <iterator>
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "LineScanner.h"
-#include "Program.h"
+#include "language/LineScanner.h"
+#include "language/Program.h"
 
 // The words of the language and how each statement reads what follows it. The parser and the
 // editor's colouring both read statements through this table, so that what the editor shows

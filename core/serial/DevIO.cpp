@@ -1,4 +1,4 @@
-#include "DevIO.h"
+#include "serial/DevIO.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "LineTime.h"
-#include "SerialPort.h"
+#include "generator/LineTime.h"
+#include "serial/SerialPort.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "RecentWrites.h"
 #include "ZeltCommon.h"
+#include "serial/RecentWrites.h"
 
 struct termios;
 

@@ -1,4 +1,4 @@
-#include "RecentWrites.h"
+#include "serial/RecentWrites.h"
 
 void RecentWrites::add(const std::uint8_t* bytes, std::size_t size) {
     if (bytes == nullptr || size == 0) return;

@@ -1,4 +1,4 @@
-#include "SerialPortList.h"
+#include "serial/SerialPortList.h"
 
 #include <sys/stat.h>
 #include <wx/crt.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "DevIO.h"
+#include "serial/DevIO.h"
 
 namespace {
 

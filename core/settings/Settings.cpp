@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <sys/stat.h>
 #include <wx/fileconf.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace {
 

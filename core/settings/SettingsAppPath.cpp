@@ -1,7 +1,7 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
-#include "AppPath.h"
+#include "settings/AppPath.h"
 
 wxString findAppPath(const wxString& argv0, const wxString& cwd, const wxString& appVariableName) {
     wxString fromVariable;

@@ -1,11 +1,11 @@
-#include "DryRun.h"
+#include "timeline/DryRun.h"
 
-#include "Engine.h"
-#include "ErrorReport.h"
-#include "GeneratorProtocol.h"
-#include "LoopWithoutTime.h"
-#include "RecordingPort.h"
-#include "VirtualClock.h"
+#include "engine/Engine.h"
+#include "generator/GeneratorProtocol.h"
+#include "generator/RecordingPort.h"
+#include "language/ErrorReport.h"
+#include "timeline/LoopWithoutTime.h"
+#include "timeline/VirtualClock.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorModel.h"
-#include "GeneratorSettings.h"
-#include "StartPoint.h"
+#include "engine/StartPoint.h"
+#include "generator/GeneratorModel.h"
+#include "generator/GeneratorSettings.h"
 
 // The dry run: a program played by the engine exactly as in a real run, but against a
 // generator that only records (RecordingPort) and on a clock whose waits pass at once

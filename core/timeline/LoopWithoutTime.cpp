@@ -1,7 +1,7 @@
-#include "LoopWithoutTime.h"
+#include "timeline/LoopWithoutTime.h"
 
-#include "DryRun.h"
-#include "ErrorReport.h"
+#include "language/ErrorReport.h"
+#include "timeline/DryRun.h"
 
 const char* const loopWithoutTimeFault = "goto:endless loop without a wait";
 

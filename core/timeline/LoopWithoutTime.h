@@ -2,10 +2,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Check.h"
-#include "GeneratorModel.h"
-#include "Program.h"
-#include "RunEvents.h"
+#include "engine/Check.h"
+#include "engine/RunEvents.h"
+#include "generator/GeneratorModel.h"
+#include "language/Program.h"
 
 // A program that jumps round a loop for ever with no time passing in it (`label a` / `goto a`,
 // a loop of `print`, of empty repeat blocks, of pauses of 0 s, or of frequencies that are all

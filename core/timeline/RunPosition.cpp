@@ -1,4 +1,4 @@
-#include "RunPosition.h"
+#include "timeline/RunPosition.h"
 
 #include <algorithm>
 #include <chrono>

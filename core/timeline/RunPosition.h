@@ -3,7 +3,7 @@
 #include <mutex>
 #include <optional>
 
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // Where a run stands on the line's schedule (the time the exact time counts), from its events:
 // where the current step (or pause statement) began, plus the time spent in it, never more than

@@ -1,8 +1,8 @@
-#include "StartReach.h"
+#include "timeline/StartReach.h"
 
-#include "DryRun.h"
-#include "Parse.h"
-#include "TimelineText.h"
+#include "language/Parse.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

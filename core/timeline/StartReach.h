@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "GeneratorModel.h"
-#include "StartPoint.h"
+#include "engine/StartPoint.h"
+#include "generator/GeneratorModel.h"
 
 // Why a run of `program` on `model` never gets to `start`: "the line plays no step", "beyond
 // the end of the program", ... Empty when it does get there, and when the program has a fault,

@@ -1,8 +1,8 @@
-#include "TimeLabel.h"
+#include "timeline/TimeLabel.h"
 
 #include <algorithm>
 
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "RunEvents.h"
-#include "RunPosition.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/RunEvents.h"
+#include "timeline/RunPosition.h"
 
 // The Time label of the "Generator output" page: the run's exact length in the total's column
 // and the time left, both read off the line's schedule, the same as every other view of the

@@ -1,10 +1,10 @@
-#include "TimelinePlot.h"
+#include "timeline/TimelinePlot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

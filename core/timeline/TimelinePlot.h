@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "DryRun.h"
+#include "timeline/DryRun.h"
 
 // A picture of a dry run in plain numbers: frequency over time for both channels on a
 // logarithmic frequency axis, pauses shaded, program lines marked where they change. All

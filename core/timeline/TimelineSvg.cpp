@@ -1,4 +1,4 @@
-#include "TimelineSvg.h"
+#include "timeline/TimelineSvg.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "TimelinePlot.h"
+#include "timeline/TimelinePlot.h"
 
 // The plot as an SVG document. Written as text by hand: the toolkit's SVG device context
 // belongs to its window library, which zelt-run does not link; the window writes the same

@@ -1,4 +1,4 @@
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 #include <cstdio>
 

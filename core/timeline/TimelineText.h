@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "DryRun.h"
+#include "timeline/DryRun.h"
 
 // The dry run in words, the same wherever it is shown.
 

@@ -1,4 +1,4 @@
-#include "VirtualClock.h"
+#include "timeline/VirtualClock.h"
 
 void VirtualClock::sleepUs(std::int64_t) {
     ++restsWithoutTime;

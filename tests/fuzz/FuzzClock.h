@@ -2,8 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Clock.h"
-#include "PlayControls.h"
+#include "engine/Clock.h"
+#include "engine/PlayControls.h"
 
 // Virtual time for a fuzzed run: every sleep passes at once. Once the run has read the clock
 // too often or slept through too much virtual time, it is stopped through its run controls, so a

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "DevIO.h"
-#include "DisplayTarget.h"
-#include "UI.h"
+#include "display/DisplayTarget.h"
+#include "display/UI.h"
+#include "serial/DevIO.h"
 
 class DiscardingTarget : public DisplayTarget {
   public:

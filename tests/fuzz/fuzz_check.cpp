@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Check.h"
 #include "FuzzRig.h"
-#include "Parse.h"
+#include "engine/Check.h"
+#include "language/Parse.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return toolkitReady() ? 0 : 1;

@@ -2,10 +2,10 @@
 // virtual time and without a generator. It must end, and never crash, overrun or leak.
 #include <cstdint>
 
-#include "Engine.h"
 #include "FuzzClock.h"
 #include "FuzzRig.h"
-#include "LinkPort.h"
+#include "engine/Engine.h"
+#include "generator/LinkPort.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return toolkitReady() ? 0 : 1;

@@ -11,10 +11,10 @@
 #include <filesystem>
 
 #include "CommandIds.h"
-#include "DataDir.h"
 #include "FrameFixture.h"
 #include "LogCapture.h"
 #include "ZeltVersion.h"
+#include "files/DataDir.h"
 
 namespace {
 

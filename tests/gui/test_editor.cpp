@@ -12,10 +12,10 @@
 
 #include "BoundedWait.h"
 #include "CommandIds.h"
-#include "DryRun.h"
 #include "EditorColours.h"
 #include "FrameFixture.h"
-#include "TimelineText.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelineText.h"
 
 using Label = DisplayTarget::Label;
 

@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "ColourContrast.h"
-#include "DryRun.h"
 #include "EditorColours.h"
 #include "FaultReport.h"
 #include "FrameFixture.h"
@@ -23,7 +22,8 @@
 #include "ProgramCheck.h"
 #include "ProgramEditor.h"
 #include "ProgramSearch.h"
-#include "TimelineText.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelineText.h"
 
 TEST(FaultReportTest, LineOffsetsFollowTheEnginesLineBreaks) {
     const std::string program = "a\nbb\r\nc\n\rd";

@@ -16,12 +16,12 @@
 
 #include "BoundedWait.h"
 #include "ColourContrast.h"
-#include "DryRun.h"
 #include "DryRunWorker.h"
 #include "TimelineColours.h"
 #include "TimelineExport.h"
 #include "TimelineReading.h"
-#include "TimelineText.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

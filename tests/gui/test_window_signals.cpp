@@ -23,8 +23,8 @@
 #include "ModalDialogs.h"
 #include "ProgramEditor.h"
 #include "RecoveryFile.h"
-#include "Settings.h"
 #include "WindowSignals.h"
+#include "settings/Settings.h"
 
 namespace {
 

@@ -26,9 +26,7 @@
 #include "AppIcon.h"
 #include "CommandAvailability.h"
 #include "CommandIds.h"
-#include "DataDir.h"
 #include "FrameFixture.h"
-#include "GeneratorMessages.h"
 #include "HelpBook.h"
 #include "PortDialog.h"
 #include "ProgramEditor.h"
@@ -38,6 +36,8 @@
 #include "ToolBarPictures.h"
 #include "WindowCommandLine.h"
 #include "WindowTarget.h"
+#include "files/DataDir.h"
+#include "generator/GeneratorMessages.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <vector>
 
-#include "Parse.h"
-#include "ProgramLexer.h"
+#include "language/Parse.h"
+#include "language/ProgramLexer.h"
 
 namespace {
 

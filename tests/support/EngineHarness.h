@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "DevIO.h"
-#include "Engine.h"
-#include "EventFanOut.h"
 #include "EventLog.h"
 #include "FakeClock.h"
-#include "LinkPort.h"
 #include "RecordingTarget.h"
-#include "RunControls.h"
-#include "RunFlag.h"
 #include "SimGenerator.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/Engine.h"
+#include "engine/EventFanOut.h"
+#include "engine/RunControls.h"
+#include "engine/RunFlag.h"
+#include "generator/LinkPort.h"
+#include "serial/DevIO.h"
 
 // What one run left behind.
 struct RunResult {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // Records the run events a test looks at, each as one short line of text, e.g.
 // "step line 2 A 1000 Hz 300 ms at 0", "paused at 1200", "end finished at 5000".

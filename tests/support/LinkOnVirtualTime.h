@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "LinkPort.h"
+#include "generator/LinkPort.h"
 
 // A link for an engine on a clock of its own. The link keeps the line's time on the steady
 // clock, which such a clock does not share: the player is held at each write instead, as by a

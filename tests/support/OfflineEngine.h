@@ -2,12 +2,12 @@
 #include <memory>
 #include <string>
 
-#include "DevIO.h"
-#include "Engine.h"
 #include "FakeClock.h"
-#include "LinkPort.h"
 #include "RecordingTarget.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/Engine.h"
+#include "generator/LinkPort.h"
+#include "serial/DevIO.h"
 
 // An engine with no generator: its link has no port, so it assumes model code 4 with
 // crystal and clock code 2 (channel A up to 72 MHz, channel B up to 50 kHz) and its commands

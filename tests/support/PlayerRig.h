@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "EventFanOut.h"
 #include "EventLog.h"
 #include "FakeClock.h"
-#include "RecordingPort.h"
 #include "RecordingTarget.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/Engine.h"
+#include "engine/EventFanOut.h"
+#include "generator/RecordingPort.h"
 
 // A run of a program on a generator that records typed commands, a fake clock, the display
 // adapter into a recording target, and an event log: program in, commands, labels and events out.

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "DisplayTarget.h"
+#include "display/DisplayTarget.h"
 
 // A display target that records every call in order. Safe to call from the engine's thread
 // while a test reads it.

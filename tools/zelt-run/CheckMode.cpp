@@ -1,6 +1,6 @@
 #include "CheckMode.h"
 
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 void printCheck(const DryRunResult& result, std::FILE* out) {
     if (result.hasEstimate) {

@@ -1,13 +1,13 @@
 #include "DryRunMode.h"
 
-#include "AtomicFile.h"
 #include "CheckMode.h"
-#include "DryRun.h"
 #include "ExitStatus.h"
 #include "OutputFile.h"
 #include "TimelineCsv.h"
-#include "TimelinePlot.h"
-#include "TimelineSvg.h"
+#include "files/AtomicFile.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelinePlot.h"
+#include "timeline/TimelineSvg.h"
 
 namespace {
 

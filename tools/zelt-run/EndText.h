@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // How a run ended, in the words the terminal shows: "finished", "stopped", "stopped by signal
 // 2", "generator lost", or the fault ("fault in line 7: Frequency out of range").

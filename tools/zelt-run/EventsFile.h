@@ -5,7 +5,7 @@
 #include <string>
 
 #include "OutputPump.h"
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // zelt-run --events: the run's events as JSON Lines, one object a line, each with "event" and
 // "wall_ms" (milliseconds since the run began, monotonic):

@@ -11,9 +11,9 @@
 #include "LiveFrame.h"
 #include "LiveRun.h"
 #include "OutputPump.h"
-#include "RunPosition.h"
 #include "RunnerTarget.h"
 #include "TerminalCapabilities.h"
+#include "timeline/RunPosition.h"
 
 // zelt-run's display on a terminal: what the window shows, redrawn in place a few times a second
 // from a thread of its own, so that the times move while a step plays. The engine's calls only

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "TextWidth.h"
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "DisplayTarget.h"
+#include "display/DisplayTarget.h"
 
 // What the live terminal display shows: the values of the window's labels, the line being
 // played, the run's phase and times, and how it ended. Rendering is a pure function of it, so

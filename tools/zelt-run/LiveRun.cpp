@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "OffsetText.h"
+#include "display/OffsetText.h"
 
 namespace {
 

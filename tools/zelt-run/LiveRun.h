@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // What the live display learns from the run's events besides the labels: whether the run is
 // starting, running, paused or held, the program's last `print` text, the offset the generator

@@ -3,9 +3,9 @@
 #include <unistd.h>
 #include <wx/filefn.h>
 
-#include "AppPath.h"
-#include "Settings.h"
-#include "SettingsLocation.h"
+#include "settings/AppPath.h"
+#include "settings/Settings.h"
+#include "settings/SettingsLocation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "ProgramSource.h"
+#include "files/ProgramSource.h"
 
 bool readProgram(const std::string& source, std::string* text, std::string* error) {
     ProgramSource program = source == "-"

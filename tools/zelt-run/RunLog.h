@@ -6,7 +6,7 @@
 #include <string>
 
 #include "OutputPump.h"
-#include "RunEvents.h"
+#include "engine/RunEvents.h"
 
 // zelt-run --log: one readable line per event, each after the time of day it happened:
 //   14:03:07.250  started on /dev/ttyUSB0 (R2-A)

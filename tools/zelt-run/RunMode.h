@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "StartPoint.h"
+#include "engine/StartPoint.h"
 
 // How zelt-run plays a program.
 struct RunRequest {

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "DataDir.h"
 #include "DryRunMode.h"
 #include "ExitStatus.h"
 #include "PortChoice.h"
@@ -13,6 +12,7 @@
 #include "RunMode.h"
 #include "RunnerOptions.h"
 #include "ZeltVersion.h"
+#include "files/DataDir.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorModel.h"
-#include "StartPoint.h"
+#include "engine/StartPoint.h"
+#include "generator/GeneratorModel.h"
 
 // The command line of zelt-run: [-p NAME] [-c] [-q] [-l | --labels] [-v] [--events FILE]
 // [--start-at TIME | --from-line N] PROGRAM, PROGRAM "-"

@@ -1,6 +1,6 @@
 #pragma once
-#include "DisplayTarget.h"
-#include "RunEvents.h"
+#include "display/DisplayTarget.h"
+#include "engine/RunEvents.h"
 
 // A display of zelt-run: line by line for scripts, or live on a terminal.
 class RunnerTarget : public DisplayTarget {

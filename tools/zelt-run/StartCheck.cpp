@@ -1,7 +1,7 @@
 #include "StartCheck.h"
 
-#include "StartReach.h"
-#include "TimelineText.h"
+#include "timeline/StartReach.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "GeneratorModel.h"
-#include "StartPoint.h"
+#include "engine/StartPoint.h"
+#include "generator/GeneratorModel.h"
 
 // Whether a run of `program` on `model` gets to `start`: empty when it does (or when the program
 // has a fault, which the run reports itself), else why not, for a usage error:

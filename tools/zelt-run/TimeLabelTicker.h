@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "TimeLabel.h"
+#include "timeline/TimeLabel.h"
 
 // Shows the Time label again whenever its text would change, from a thread of its own, so that
 // the time left moves every second while a step plays. The run's events never wait on it.

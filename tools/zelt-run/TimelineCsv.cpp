@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TimelineText.h"
+#include "timeline/TimelineText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdio>
 
-#include "DryRun.h"
+#include "timeline/DryRun.h"
 
 // The dry run as CSV for a spreadsheet: a header line, then one row per step or pause:
 //   start_ms,length_ms,line,kind,channel,frequency_hz,duty_percent,wave,offset_byte,background_hz

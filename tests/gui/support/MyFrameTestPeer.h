@@ -4,11 +4,11 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include "DisplayTarget.h"
 #include "MyFrame.h"
 #include "ProgramEditor.h"
 #include "TimelinePage.h"
 #include "TypingCheck.h"
+#include "display/DisplayTarget.h"
 
 // The tests' view of the window's fields.
 struct MyFrameTestPeer {

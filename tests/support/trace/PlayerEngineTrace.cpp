@@ -5,13 +5,13 @@
 
 #include "../LinkOnVirtualTime.h"
 #include "CheckMode.h"
-#include "DryRun.h"
-#include "Engine.h"
-#include "EventFanOut.h"
 #include "ExitStatus.h"
-#include "RunPosition.h"
-#include "TimeLabel.h"
-#include "UI.h"
+#include "display/UI.h"
+#include "engine/Engine.h"
+#include "engine/EventFanOut.h"
+#include "timeline/DryRun.h"
+#include "timeline/RunPosition.h"
+#include "timeline/TimeLabel.h"
 
 namespace golden {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "GeneratorModel.h"
 #include "TraceRecorder.h"
+#include "generator/GeneratorModel.h"
 
 namespace golden {
 

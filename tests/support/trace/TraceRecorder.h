@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "DevIO.h"
-#include "DisplayTarget.h"
-#include "GeneratorModel.h"
+#include "display/DisplayTarget.h"
+#include "engine/Clock.h"
+#include "generator/GeneratorModel.h"
+#include "serial/DevIO.h"
 
 namespace golden {
 
