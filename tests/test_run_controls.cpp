@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,10 +11,13 @@
 #include "BoundedWait.h"
 #include "RecordingTarget.h"
 #include "SimGenerator.h"
+#include "SimProtocol.h"
+#include "StatementTestKit.h"
 #include "ToolkitInit.h"
 #include "display/UI.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
@@ -293,3 +297,77 @@ TEST_F(RunControlsTest, SkipWhileHeldEndsTheHoldAndTheWait) {
 }
 
 }  // namespace
+
+// ---- Stop on a line slower than the steps ----------------------------------------------------
+
+namespace {
+
+// Counts what the link was given, and how much of it when the resting sequence began.
+class CountingLink : public DevIO {
+  public:
+    int writeDevice(u8* buf, int bufLen) override {
+        const int result = DevIO::writeDevice(buf, bufLen);
+        if (result == 0 && open && bufLen > 0) written += static_cast<std::size_t>(bufLen);
+        return result;
+    }
+    std::atomic<std::size_t> written{0};
+};
+
+class RestSeen : public RunEvents {
+  public:
+    explicit RestSeen(const CountingLink& link) : link(link) {}
+    void generatorAtRest() override { writtenBeforeRest = link.written.load(); }
+    std::atomic<std::size_t> writtenBeforeRest{0};
+
+  private:
+    const CountingLink& link;
+};
+
+}  // namespace
+
+// At 1 ms steps the line is the bottleneck, so the link is always some 20 ms ahead of it. A Stop
+// drops those steps: the resting sequence follows the command the line carries, not the queue.
+// A run whose engine was starved long enough for the line to drain drops nothing, so a few runs
+// may be needed; a link that never drops fails every one.
+TEST(StopOnASlowLine, DropsTheStepsTheLinkStillHolds) {
+    ensureToolkit();
+    sim::Options options;
+    options.model = sim::Model{4, 2, 2};
+    options.paced = true;
+    sim::Generator generator(options);
+    ASSERT_TRUE(generator.start()) << generator.error();
+    CountingLink link;
+    link.setTraceStream(nullptr);
+    link.setPort(generator.path().c_str());
+    UI ui;
+
+    constexpr std::size_t kWellIntoTheSweep = 600;
+    bool dropped = false;
+    for (int run = 0; run < 5 && !dropped; ++run) {
+        RunControls controls;
+        RestSeen rest(link);
+        EventFanOut events({&ui, &rest});
+        generator.clearReceived();
+        link.written = 0;
+        auto port = std::make_unique<LinkPort>(link);
+        auto engine = std::make_unique<Engine>(*port, "dwell 0.001\nsweep 1000 61000 1\n", events);
+        ASSERT_TRUE(controls.launch(std::move(port), std::move(engine)));
+        ASSERT_TRUE(generator.waitForBytes(kWellIntoTheSweep, 20000)) << "run " << run;
+        controls.stop();
+        ASSERT_TRUE(controls.waitForEnd(10000)) << "run " << run;
+        ASSERT_TRUE(waitUntil([&] { return kit::endsWithRestingSequence(generator.received()); },
+                              std::chrono::milliseconds(10000),
+                              [&] { generator.waitForBytes(generator.receivedCount() + 1, 50); }))
+            << "run " << run << " ended without the resting sequence";
+
+        const sim::Bytes received = generator.received();
+        const std::size_t restAt = sim::firstResetFrame(received, kWellIntoTheSweep);
+        ASSERT_LT(restAt, received.size()) << "run " << run;
+        // Nothing the link did not write reaches the generator, and the rest is whole.
+        EXPECT_LE(restAt, rest.writtenBeforeRest.load()) << "run " << run;
+        const sim::Bytes fromRest(received.begin() + static_cast<long>(restAt), received.end());
+        EXPECT_EQ(fromRest, kit::restingSequence()) << "run " << run << ": " << sim::hex(fromRest);
+        dropped = restAt < rest.writtenBeforeRest.load();
+    }
+    EXPECT_TRUE(dropped) << "every step the link held still reached the generator before the rest";
+}

@@ -141,6 +141,30 @@ TEST(SimDecoder, PartialCommandWaitsForItsRest) {
     EXPECT_EQ(sim::decodeAll(Bytes(7, 0x00), kModel1).size(), 0u);
 }
 
+// A flush is reported on the read after it, so the reset frame written after it may already be
+// queued: the queue keeps everything from the first whole frame on.
+TEST(SimDecoder, FirstResetFrameIsFoundOnlyWhole) {
+    struct Case {
+        const char* name;
+        Bytes stream;
+        std::size_t from;
+        std::size_t start;
+    };
+    const Bytes frame = resetFrame();
+    const Case cases[] = {
+        {"none", {'N', 0x00, 0x00, 0x00, 'O', 0x00}, 0, 6},
+        {"at the start", concat({frame, {'O', 0x00}}), 0, 0},
+        {"after zero payloads", concat({{'N', 0x00, 0x00, 0x00}, frame}), 0, 4},
+        {"after a cut command", concat({{'N', 0x12}, frame, {'x'}}), 2, 2},
+        {"only part of one", concat({{'N', 0x12, 0x34, 0x56}, Bytes(9, 0x00)}), 0, 13},
+        {"nine zeros are not one", concat({Bytes(9, 0x00), {'t'}}), 0, 10},
+        {"the first of two", concat({{'C', 0x10}, frame, {'w', 0x01}, frame}), 0, 2},
+        {"not before from", concat({frame, {'c', 0x80}, frame}), 1, 13},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sim::firstResetFrame(c.stream, c.from), c.start) << c.name;
+}
+
 // A flushed queue can cut the command the line carries; the reset frame's zeros complete it
 // (a payload is at most four bytes) and the rest of the frame still resets.
 TEST(SimDecoder, ResetFrameCompletesACommandCutShortAndStillResets) {

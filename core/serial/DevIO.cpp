@@ -121,7 +121,7 @@ int DevIO::writeDevice(u8* buf, int bufLen) {
 
 void DevIO::discardQueued() {
     if (!open) return;
-    const int dropped = serial::discardOutput(hCom);
+    const int dropped = serial::discardOutput(hCom, lineFreeAt > SteadyClock::now());
     std::vector<u8> rest = recent.restOfCut(static_cast<std::size_t>(std::max(dropped, 0)));
     recent.clear();
     lineFreeAt = std::min(lineFreeAt, SteadyClock::now());

@@ -24,7 +24,8 @@ struct termios;
 // Pacing: a write first waits until the bytes written before will have left the line within
 // 20 ms (line::kWriteAheadNs, 0.52 ms a byte) and the driver holds no more than that, so what
 // the caller shows after a write is at most 20 ms ahead of what the generator has received; a
-// stop drops that queue where the driver counts it (discardQueued). The lead keeps the line busy
+// stop drops that queue (discardQueued), so the resting sequence follows the command the line
+// carries. The lead keeps the line busy
 // through a late wake-up of the writer, so that commands go out back to back at the line's speed.
 //
 // Failures: a write that fails, stops part way or stalls closes the link and is remembered;

@@ -204,10 +204,8 @@ int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline, i
     return 0;
 }
 
-int discardOutput(int fd) {
-    // Nothing counted, nothing dropped: on a pseudo-terminal a flush would drop bytes already on
-    // their way to the peer, which has them as a generator has what the line carried.
-    if (outputQueued(fd) == 0) return 0;
+int discardOutput(int fd, bool bytesAhead) {
+    if (outputQueued(fd) == 0 && !bytesAhead) return 0;
     retryInterrupted([&] { return ::tcflow(fd, TCOOFF); });
     const int queued = outputQueued(fd);
     retryInterrupted([&] { return ::tcflush(fd, TCOFLUSH); });

@@ -42,8 +42,10 @@ int waitLineFree(int fd, Clock::time_point freeAt, Clock::time_point deadline,
 // Drops the output the driver still holds, the last bytes written. Returns how many it dropped:
 // the driver's count (TIOCOUTQ), taken with the output suspended so that no byte leaves between
 // the count and the drop. A byte the line is carrying, or one in the hardware's own buffer,
-// still goes out. A line that counts nothing (a pseudo-terminal) is left alone.
-int discardOutput(int fd);
+// still goes out. A line that counts nothing (a pseudo-terminal) is flushed only when the
+// caller knows bytes are still ahead of it, and reports none dropped: its peer keeps the rest
+// of a command it cut.
+int discardOutput(int fd, bool bytesAhead);
 
 // Writes all `size` bytes, waiting with poll while the driver is full, until `deadline`.
 // Returns 0 when every byte was taken, otherwise the errno that stopped it (ETIMEDOUT when the

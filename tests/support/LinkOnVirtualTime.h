@@ -12,4 +12,7 @@ class LinkOnVirtualTime : public LinkPort {
     using LinkPort::LinkPort;
     std::int64_t queuesAheadNs() const override { return 0; }
     std::optional<std::int64_t> lineBusyForNs() const override { return std::nullopt; }
+    // Nothing is queued on such a line: each write was carried when it returned, however far
+    // virtual time has run ahead of the steady clock since.
+    void discardQueued() override {}
 };

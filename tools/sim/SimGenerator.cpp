@@ -165,8 +165,17 @@ class DriverQueue {
             if (packet[0] == TIOCPKT_DATA)
                 waiting.insert(waiting.end(), packet + 1, packet + n);
             else if ((packet[0] & TIOCPKT_FLUSHWRITE) != 0)
-                waiting.resize(std::min(waiting.size(), decoder.missing()));
+                drop(decoder.missing());
         }
+    }
+    // Keeps the rest of the command begun; drops the rest up to the reset frame that follows
+    // every drop. The flush is reported on the next read, so that frame and what follows it may
+    // already be here, and they were written after the flush.
+    void drop(std::size_t rest) {
+        const std::size_t keep = std::min(waiting.size(), rest);
+        const std::size_t written = firstResetFrame(waiting, keep);
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(keep),
+                      waiting.begin() + static_cast<std::ptrdiff_t>(written));
     }
     Bytes pop(std::size_t count) {
         const auto end = waiting.begin() + static_cast<std::ptrdiff_t>(std::min(count, size()));

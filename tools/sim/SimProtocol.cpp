@@ -223,6 +223,15 @@ std::vector<Command> Decoder::feed(const std::uint8_t* data, std::size_t size) {
     return commands;
 }
 
+std::size_t firstResetFrame(const Bytes& stream, std::size_t from) {
+    std::size_t zeros = 0;
+    for (std::size_t i = from; i < stream.size(); ++i) {
+        if (stream[i] == kResetLetter && zeros >= kResetZeros) return i - kResetZeros;
+        zeros = stream[i] == 0x00 ? zeros + 1 : 0;
+    }
+    return stream.size();
+}
+
 std::size_t Decoder::missing() const {
     if (pending.empty()) return 0;
     if (pending.front() == 0x00)

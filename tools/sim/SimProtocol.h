@@ -38,6 +38,10 @@ class Decoder {
     Bytes pending;
 };
 
+// Where the first whole reset frame (ten zeros and the 't') at or after `from` begins; the
+// stream's size when none does.
+std::size_t firstResetFrame(const Bytes& stream, std::size_t from);
+
 // All complete commands of a whole stream.
 std::vector<Command> decodeAll(const Bytes& stream, Model model);
 
