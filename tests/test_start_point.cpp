@@ -17,6 +17,7 @@
 #include "generator/RecordingPort.h"
 #include "language/Parse.h"
 #include "timeline/DryRun.h"
+#include "timeline/LoopWithoutTime.h"
 #include "timeline/StartReach.h"
 #include "timeline/VirtualClock.h"
 
@@ -95,6 +96,7 @@ Played play(const std::string& program, const GeneratorModel& model, const Start
     PlayControls* controls = nullptr;
     EventFanOut events;
     Engine engine(port, program, events, clock);
+    engine.setStartCheck(checkBeforeRun);
     controls = &engine.controls();
     RowLog log(port, *controls, mostRows);
     events.add(&log);
