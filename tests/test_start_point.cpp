@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ToolkitInit.h"
+#include "clock/VirtualClock.h"
 #include "engine/EarlyEnd.h"
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
@@ -19,7 +20,6 @@
 #include "timeline/DryRun.h"
 #include "timeline/LoopWithoutTime.h"
 #include "timeline/StartReach.h"
-#include "timeline/VirtualClock.h"
 
 namespace {
 

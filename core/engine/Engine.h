@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "clock/Clock.h"
 #include "engine/Check.h"
-#include "engine/Clock.h"
 #include "engine/PlayControls.h"
 #include "engine/RunEvents.h"
 #include "engine/RunFlag.h"

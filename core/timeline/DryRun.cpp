@@ -1,11 +1,11 @@
 #include "timeline/DryRun.h"
 
+#include "clock/VirtualClock.h"
 #include "engine/Engine.h"
 #include "generator/GeneratorProtocol.h"
 #include "generator/RecordingPort.h"
 #include "language/ErrorReport.h"
 #include "timeline/LoopWithoutTime.h"
-#include "timeline/VirtualClock.h"
 
 namespace {
 
