@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
+#include "clock/Clock.h"
 #include "display/UI.h"
-#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"

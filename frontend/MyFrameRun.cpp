@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "generator/GeneratorMessages.h"
 #include "generator/LinkPort.h"
+#include "timeline/LoopWithoutTime.h"
 #include "timeline/StartReach.h"
 
 namespace {
@@ -117,6 +118,7 @@ void MyFrame::onIdentified(bool answered) {
     timelinePage->showProgram(runProgram);
     auto port = std::make_unique<LinkPort>(dIO);
     auto engine = std::make_unique<Engine>(*port, runProgram, runEvents);
+    engine->setStartCheck(checkBeforeRun);
     engine->setStartPoint(runStart);
     earlyEnd.reset();
     resumeAtMs.reset();

@@ -20,9 +20,9 @@
 
 #include "SimGenerator.h"
 #include "SimProtocol.h"
-#include "generator/LineTime.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
+#include "serial/LineSpeed.h"
 #include "serial/RecentWrites.h"
 
 namespace {

@@ -14,13 +14,14 @@
 #include "SimProtocol.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
+#include "clock/Clock.h"
 #include "display/UI.h"
-#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
+#include "timeline/LoopWithoutTime.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ class RunControlsTest : public ::testing::Test {
     PlayControls* launch(const char* program, Clock& clock = SystemClock::instance()) {
         auto port = std::make_unique<LinkPort>(link);
         auto engine = std::make_unique<Engine>(*port, program, ui, clock);
+        engine->setStartCheck(checkBeforeRun);
         PlayControls* engineControls = &engine->controls();
         if (!controls.launch(std::move(port), std::move(engine))) return nullptr;
         return engineControls;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ToolkitInit.h"
+#include "clock/VirtualClock.h"
 #include "engine/EarlyEnd.h"
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
@@ -17,8 +18,8 @@
 #include "generator/RecordingPort.h"
 #include "language/Parse.h"
 #include "timeline/DryRun.h"
+#include "timeline/LoopWithoutTime.h"
 #include "timeline/StartReach.h"
-#include "timeline/VirtualClock.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ Played play(const std::string& program, const GeneratorModel& model, const Start
     PlayControls* controls = nullptr;
     EventFanOut events;
     Engine engine(port, program, events, clock);
+    engine.setStartCheck(checkBeforeRun);
     controls = &engine.controls();
     RowLog log(port, *controls, mostRows);
     events.add(&log);

@@ -5,10 +5,14 @@
 #include "engine/Check.h"
 #include "engine/Player.h"
 #include "language/Parse.h"
-#include "timeline/LoopWithoutTime.h"
 
 Engine::Engine(GeneratorPort& port, std::string text, RunEvents& events, Clock& clock)
     : port(port), text(std::move(text)), events(events), clock(clock) {}
+
+CheckResult Engine::checkPassOnly(const Program& program, const std::string& /*text*/,
+                                  const GeneratorModel& model, RunEvents* events) {
+    return checkProgram(program, model, events);
+}
 
 void Engine::run() {
     // Twice, as a run always has: the generator may answer only to the second.
@@ -25,8 +29,7 @@ void Engine::run() {
         reportGeneratorFault(true, nullptr, 0);
     } else {
         const Program program = parseProgram(text);
-        const CheckResult check = loopSearch ? checkBeforeRun(program, text, model, &events)
-                                             : checkProgram(program, model, &events);
+        const CheckResult check = startCheck(program, text, model, &events);
         estimate = check.estimateMs;
         estimateValid = check.hasEstimate;
         if (!check.passed) {

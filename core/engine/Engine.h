@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/Clock.h"
+#include "clock/Clock.h"
+#include "engine/Check.h"
 #include "engine/PlayControls.h"
 #include "engine/RunEvents.h"
 #include "engine/RunFlag.h"
@@ -27,10 +29,12 @@ class Engine {
     // instead of playing to nowhere. The window plays on without a generator,
     // which its "Communication error" box offers.
     void setRequireGenerator(bool required) { requireGenerator = required; }
-    // After the check pass, a program with a goto is searched for a loop in which no time
-    // passes (LoopWithoutTime.h) and refused; the dry run, which finds such loops as it plays,
-    // switches the search off for its own engine.
-    void setLoopSearch(bool on) { loopSearch = on; }
+    // The check made before anything is sent; the check pass alone by default. A run on a
+    // generator adds the search for a loop without time (checkBeforeRun, timeline/), which
+    // lies above the engine; the dry run finds such loops as it plays and keeps the default.
+    using StartCheck = std::function<CheckResult(const Program& program, const std::string& text,
+                                                 const GeneratorModel& model, RunEvents* events)>;
+    void setStartCheck(StartCheck check) { startCheck = std::move(check); }
     // Plays the generator from this point on (Player::startAt); from the top by default.
     void setStartPoint(const StartPoint& point) { startPoint = point; }
     // The run got to its start point, once run() has returned.
@@ -48,6 +52,8 @@ class Engine {
     bool generatorFailed() const { return reason == EndReason::generatorLost || unidentified; }
 
   private:
+    static CheckResult checkPassOnly(const Program& program, const std::string& text,
+                                     const GeneratorModel& model, RunEvents* events);
     void reportGeneratorFault(bool duringRun, const class Program* program, std::uint32_t line);
     void finish();
 
@@ -58,7 +64,7 @@ class Engine {
     PlayControls playControls;
     RunFlag* running = nullptr;
     bool requireGenerator = false;
-    bool loopSearch = true;
+    StartCheck startCheck = checkPassOnly;
     StartPoint startPoint;
     bool startReached = false;
     bool unidentified = false;

@@ -1,7 +1,7 @@
 #pragma once
 #include <atomic>
 
-#include "engine/Clock.h"
+#include "clock/Clock.h"
 #include "engine/RunEvents.h"
 
 // Stop, Pause, Hold and Skip of one run: written by the run's owner (the window's or the

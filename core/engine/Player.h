@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "clock/Clock.h"
+#include "clock/VirtualClock.h"
 #include "engine/Check.h"
-#include "engine/Clock.h"
 #include "engine/EventFanOut.h"
 #include "engine/LineSchedule.h"
 #include "engine/PlayControls.h"
@@ -15,7 +16,6 @@
 #include "generator/GeneratorPort.h"
 #include "generator/RecordingPort.h"
 #include "language/Program.h"
-#include "timeline/VirtualClock.h"
 
 // The run pass: plays a checked program on a generator port, keeping time on a clock and
 // telling its events as they happen. It reads the run controls while it waits. The real run

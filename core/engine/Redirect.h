@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/Clock.h"
+#include "clock/Clock.h"
 #include "engine/RunEvents.h"
 #include "generator/GeneratorPort.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Clock.h"
+#include "clock/Clock.h"
 #include "generator/GeneratorPort.h"
 #include "generator/GeneratorSettings.h"
 

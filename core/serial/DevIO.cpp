@@ -8,16 +8,16 @@
 #include <cstring>
 #include <system_error>
 
-#include "generator/LineTime.h"
+#include "serial/LineSpeed.h"
 #include "serial/SerialPort.h"
 
 namespace {
 
-constexpr unsigned kLineBaud = 19200;
+constexpr unsigned kLineBaud = static_cast<unsigned>(line::kBaud);
 constexpr unsigned kReplyDelayMs = 100;
 constexpr int kReplySize = 11;
 
-const serial::Clock::duration kByteTime = serial::byteTime(kLineBaud);
+const serial::Clock::duration kByteTime = std::chrono::nanoseconds(line::kByteNs);
 const serial::Clock::duration kWriteAhead = std::chrono::nanoseconds(line::kWriteAheadNs);
 // Enough to cover what the driver may hold: the write-ahead, and a command more.
 constexpr std::size_t kRecentBytes = line::kWriteAheadBytes + 16;

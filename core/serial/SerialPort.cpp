@@ -17,7 +17,6 @@ namespace serial {
 
 namespace {
 
-constexpr unsigned kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 // How long to sleep at most between two looks at a driver's output queue: half a byte's time,
 // so that a queue that empties just after the first look costs the schedule little.
 constexpr auto kDrainLook = std::chrono::microseconds(250);
@@ -147,12 +146,6 @@ Ready waitForInput(int fd, int interruptFd, int timeoutMs) {
 }
 
 }  // namespace
-
-Clock::duration byteTime(unsigned baud) {
-    // Rounded up: pacing must never run ahead of the line.
-    return std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(
-        static_cast<double>(kBitsPerByte) / static_cast<double>(baud)));
-}
 
 int openRaw(const char* path, unsigned baud, termios* saved) {
     speed_t speed = speedOf(baud);

@@ -13,9 +13,6 @@ namespace serial {
 
 using Clock = std::chrono::steady_clock;
 
-// Time one byte takes on the line at `baud` with 10 bits a byte (8N1 with its start bit).
-Clock::duration byteTime(unsigned baud);
-
 // Opens `path` exclusively and sets it raw at `baud` 8N1, CLOCAL, no flow control, DTR and RTS
 // inactive. Returns the descriptor (>= 0) or -errno; nothing stays open after a failure.
 // `saved` receives the line settings found before ours, for closeRaw to put back.

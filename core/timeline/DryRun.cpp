@@ -1,11 +1,11 @@
 #include "timeline/DryRun.h"
 
+#include "clock/VirtualClock.h"
 #include "engine/Engine.h"
 #include "generator/GeneratorProtocol.h"
 #include "generator/RecordingPort.h"
 #include "language/ErrorReport.h"
 #include "timeline/LoopWithoutTime.h"
-#include "timeline/VirtualClock.h"
 
 namespace {
 
@@ -250,8 +250,9 @@ DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
     VirtualClock clock;
     RecordingPort port(model, clock);
     Recorder recorder(port, clock, result);
+    // The default start check, the check pass alone: the recorder finds loops without time
+    // as the program plays.
     Engine engine(port, program, recorder, clock);
-    engine.setLoopSearch(false);  // the recorder finds such loops as the program plays
     engine.setStartPoint(start);
     recorder.playing(engine.controls());
     recorder.resuming(!start.fromTop());

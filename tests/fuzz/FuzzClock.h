@@ -2,7 +2,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/Clock.h"
+#include "clock/Clock.h"
 #include "engine/PlayControls.h"
 
 // Virtual time for a fuzzed run: every sleep passes at once. Once the run has read the clock

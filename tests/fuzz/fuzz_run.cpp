@@ -6,6 +6,7 @@
 #include "FuzzRig.h"
 #include "engine/Engine.h"
 #include "generator/LinkPort.h"
+#include "timeline/LoopWithoutTime.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return toolkitReady() ? 0 : 1;
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzClock clock;
     LinkPort port(rig.link);
     Engine engine(port, textOf(data, size), rig.display, clock);
+    engine.setStartCheck(checkBeforeRun);
     clock.controls = &engine.controls();
     engine.run();
     return 0;

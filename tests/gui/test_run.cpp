@@ -91,15 +91,28 @@ TEST_F(RunTest, HighlightIsExactAfterTextBeyondAscii) {
 }
 
 TEST_F(RunTest, FaultyProgramShowsTheReportOnTheErrorPageAndEndsTheRun) {
+    struct Case {
+        const char* program;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"1000\nDwell 10q  # wait\n", "ERROR: dwell:syntax error\nnear line 2:\n   dwell 10q  "},
+        // Refused by the run's start check, after the check pass found nothing.
+        {"dwell 1\nlabel a\nprint x\ngoto a\n",
+         "ERROR: goto:endless loop without a wait\nnear line 4:\n   goto a"},
+    };
     openFrame();
-    peer().editor()->SetValue("1000\nDwell 10q  # wait\n");
-    command(ID_Run);
-    EXPECT_TRUE(pumpUntil([this] { return peer().notebook()->GetSelection() == 1; }));
-    EXPECT_TRUE(waitForRunEnd());
-    EXPECT_EQ(peer().errorLabel()->GetLabelText(),
-              "ERROR: dwell:syntax error\nnear line 2:\n   dwell 10q  ");
-    EXPECT_FALSE(peer().running());
-    EXPECT_TRUE(peer().editor()->IsEditable());
+    for (const Case& c : cases) {
+        peer().notebook()->SetSelection(0);
+        peer().editor()->SetValue(c.program);
+        command(ID_Run);
+        EXPECT_TRUE(pumpUntil([this] { return peer().notebook()->GetSelection() == 1; }))
+            << c.program;
+        EXPECT_TRUE(waitForRunEnd()) << c.program;
+        EXPECT_EQ(peer().errorLabel()->GetLabelText(), c.report);
+        EXPECT_FALSE(peer().running());
+        EXPECT_TRUE(peer().editor()->IsEditable());
+    }
 }
 
 TEST_F(RunTest, StopEndsTheRunWithTheRestingSequence) {

@@ -70,6 +70,7 @@ RunResult EngineHarness::runEngine(const std::string& program, Clock& engineCloc
     EventFanOut events({&display, &log});
     if (extraEvents != nullptr) events.add(extraEvents);
     auto engine = std::make_unique<Engine>(*port, program, events, engineClock);
+    engine->setStartCheck(checkBeforeRun);
     engine->setRunning(&flag);
     if (setup) setup(engine->controls());
     engine->run();

@@ -16,6 +16,7 @@
 #include "engine/RunFlag.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
+#include "timeline/LoopWithoutTime.h"
 
 // What one run left behind.
 struct RunResult {
@@ -82,5 +83,6 @@ inline bool launchOn(RunControls& controls, DevIO& link, const std::string& prog
                      RunEvents& events, Clock& clock = SystemClock::instance()) {
     auto port = std::make_unique<LinkPort>(link);
     auto engine = std::make_unique<Engine>(*port, program, events, clock);
+    engine->setStartCheck(checkBeforeRun);
     return controls.launch(std::move(port), std::move(engine));
 }

@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "engine/Clock.h"
+#include "clock/Clock.h"
 
 // A clock whose sleeps pass at once in virtual time. Actions scheduled at virtual times run
 // on the sleeping thread when a sleep reaches them, e.g. to set an engine flag mid-wait.

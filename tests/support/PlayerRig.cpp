@@ -1,5 +1,7 @@
 #include "PlayerRig.h"
 
+#include "timeline/LoopWithoutTime.h"
+
 namespace {
 constexpr std::size_t kStartCommands = 8;
 constexpr std::size_t kLoggedCommands = 100000;
@@ -33,6 +35,7 @@ PlayerRig::PlayerRig(const GeneratorModel& model) : port(model, clock), events({
 void PlayerRig::run(const std::string& program, const Setup& setup) {
     TimedPort timed(*this);
     Engine engine(timed, program, events, clock);
+    engine.setStartCheck(checkBeforeRun);
     engine.setStartPoint(start);
     if (setup) setup(engine.controls(), clock);
     port.startLog(kLoggedCommands);

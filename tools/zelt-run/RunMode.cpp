@@ -31,6 +31,7 @@
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
 #include "timeline/DryRun.h"
+#include "timeline/LoopWithoutTime.h"
 #include "timeline/RunPosition.h"
 #include "timeline/TimeLabel.h"
 
@@ -348,6 +349,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         const TimeLabelTicker ticker(timeLabel);
         auto port = std::make_unique<LinkPort>(link);
         auto engine = std::make_unique<Engine>(*port, program, events);
+        engine->setStartCheck(checkBeforeRun);
         engine->setRequireGenerator(true);
         engine->setStartPoint(request.start);
         if (!controls.launch(std::move(port), std::move(engine))) {

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
 #include "timeline/DryRun.h"
+#include "timeline/LoopWithoutTime.h"
 #include "timeline/RunPosition.h"
 #include "timeline/TimeLabel.h"
 
@@ -68,6 +69,7 @@ void PlayerEngineTrace::play(const std::string& program, TraceRecorder& recorder
     EventFanOut events({&position, &display, &time});
     LinkOnVirtualTime port(recorder.link());
     Engine engine(port, program, events, recorder.clock());
+    engine.setStartCheck(checkBeforeRun);
     recorder.onStop([&engine] { engine.controls().stop(); });
     engine.run();
     recorder.onStop(nullptr);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "clock/Clock.h"
 #include "display/DisplayTarget.h"
-#include "engine/Clock.h"
 #include "generator/GeneratorModel.h"
 #include "serial/DevIO.h"
 

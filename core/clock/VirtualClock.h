@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/Clock.h"
+#include "clock/Clock.h"
 
 // Time for a dry run: every wait passes at once and moves virtual time on by its length.
 // The engine's short rests in a loop without waits are not program time: they leave the time

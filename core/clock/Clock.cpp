@@ -1,4 +1,4 @@
-#include "engine/Clock.h"
+#include "clock/Clock.h"
 
 #include <chrono>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "timeline/VirtualClock.h"
+#include "clock/VirtualClock.h"
 
 void VirtualClock::sleepUs(std::int64_t) {
     ++restsWithoutTime;

@@ -1,0 +1,10 @@
+# cmake -P cmake/CheckCoreLayout.cmake: checks core/ against its declared layout (core/Layout.cmake)
+# without configuring; fails naming each file and include that breaks it.
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/CoreLayout.cmake)
+include(${ZELT_CORE_LAYOUT_DIR}/Layout.cmake)
+zelt_core_layout_complete()
+get_property(broken GLOBAL PROPERTY ZELT_CORE_LAYOUT_BROKEN)
+if(NOT broken)
+  message(STATUS "core/ keeps its layout")
+endif()
