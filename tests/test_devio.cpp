@@ -147,6 +147,38 @@ TEST(DevIOState, DevicePathOfPortNames) {
     for (const auto& c : cases) EXPECT_EQ(DevIO::devicePath(c.first), c.second) << c.first;
 }
 
+// A port given as a path is that path; a bare name is a device under /dev/, unless a file of
+// that name is in the current folder.
+TEST(DevIOState, DevicePathOfPathsAndOfNamesInTheCurrentFolder) {
+    char folder[] = "/tmp/zelt-port-names-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string here = folder;
+    ASSERT_EQ(symlink("/dev/null", (here + "/gen").c_str()), 0);
+    ASSERT_EQ(mkdir((here + "/COM2").c_str(), 0700), 0);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"./gen", "./gen"},
+        {"gen", "gen"},
+        {"../x", "../x"},
+        {"a/b", "a/b"},
+        {"./absent", "./absent"},
+        {"absent", "/dev/absent"},
+        {"ttyS0", "/dev/ttyS0"},
+        {"COM2", "/dev/ttyS1"},  // COM names stay what they were
+        {"/dev/pts/7", "/dev/pts/7"},
+    };
+    std::vector<std::string> found;
+    for (const auto& c : cases) found.push_back(DevIO::devicePath(c.first));
+    EXPECT_EQ(chdir(previous), 0);
+    unlink((here + "/gen").c_str());
+    rmdir((here + "/COM2").c_str());
+    rmdir(folder);
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i], cases[i].second) << cases[i].first;
+}
+
 TEST(DevIOState, ErrorTextIsTheSystemsText) {
     EXPECT_EQ(DevIO::errorText(ENOENT), std::strerror(ENOENT));
     EXPECT_EQ(DevIO::errorText(EBUSY), std::strerror(EBUSY));

@@ -86,6 +86,13 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
         {{"-p", "", "p.frq"}, "needs a port name"},
         {{"--start-at", "1m30", "p.frq"}, "--start-at needs a program time"},
         {{"--start-at", "-5", "p.frq"}, "--start-at needs a program time"},
+        {{"--start-at", "1:75", "p.frq"}, "--start-at needs a program time"},
+        {{"--start-at", "soon", "p.frq"}, "seconds (45, 2.5), 1m30s, 1:30, 1:00:30 or 1500ms"},
+        {{"--from-line", "99999999999", "p.frq"}, "--from-line needs a line number from 1"},
+        {{"--config", "", "p.frq"}, "--config needs a settings file"},
+        {{"--probe", "p.frq"}, "--probe goes with --list-ports"},
+        {{"--list-ports", "p.frq"}, "--list-ports takes no program"},
+        {{"--list-models", "p.frq"}, "--list-models takes no program"},
         {{"--from-line", "0", "p.frq"}, "--from-line needs a line number from 1"},
         {{"--from-line", "3s", "p.frq"}, "--from-line needs a line number from 1"},
         {{"--from-line", "3", "--start-at", "5s", "p.frq"}, "give one start"},
@@ -98,6 +105,36 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
         EXPECT_TRUE(contains(parsed.error, c.mentions)) << joined(c.args) << ": " << parsed.error;
         EXPECT_FALSE(contains(parsed.error, "\n")) << joined(c.args);
     }
+}
+
+TEST(RunnerOptions, StartAtIsInSecondsAsProgramsWriteTime) {
+    const struct {
+        const char* given;
+        std::int64_t ms;
+    } cases[] = {{"3", 3000},          {"2.5", 2500},    {"1m30s", 90000},      {"1:30", 90000},
+                 {"1:00:30", 3630000}, {"1500ms", 1500}, {"0h1m30.250s", 90250}};
+    for (const auto& c : cases) {
+        const Parsed parsed = parse({"--start-at", c.given, "p.frq"});
+        ASSERT_TRUE(parsed.ok) << c.given << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.start.kind, StartPoint::Kind::programTime) << c.given;
+        EXPECT_EQ(parsed.options.start.programMs, c.ms) << c.given;
+    }
+    const Parsed line = parse({"--from-line", "12", "p.frq"});
+    ASSERT_TRUE(line.ok) << line.error;
+    EXPECT_EQ(line.options.start.line, 12u);
+}
+
+TEST(RunnerOptions, ListingsAndTheSettingsFileNeedNoProgramOrGoWithOne) {
+    const Parsed ports = parse({"--list-ports", "--probe"});
+    ASSERT_TRUE(ports.ok) << ports.error;
+    EXPECT_TRUE(ports.options.listPorts && ports.options.probe && ports.options.listing());
+    const Parsed models = parse({"--list-models"});
+    ASSERT_TRUE(models.ok) << models.error;
+    EXPECT_TRUE(models.options.listModels && !models.options.listPorts);
+    const Parsed config = parse({"--config", "my.cfg", "p.frq"});
+    ASSERT_TRUE(config.ok) << config.error;
+    EXPECT_EQ(config.options.configFile, "my.cfg");
+    EXPECT_FALSE(config.options.listing());
 }
 
 // Parses in a row start afresh: getopt_long's state from one does not leak into the next.
@@ -136,7 +173,8 @@ TEST(RunnerOptions, HelpListsEveryOptionAndExitStatus) {
     for (const char* option :
          {"-p, --port NAME", "-c, --check", "-q, --quiet", "-l, --log", "-v, --verbose",
           "-t, --timeline", "--plot FILE.svg", "--model N", "--crystal N", "--clock N",
-          "--start-at TIME", "--from-line N", "-h, --help", "-V, --version", "- "})
+          "--start-at TIME", "--from-line N", "--config FILE", "--list-ports", "--probe",
+          "--list-models", "-h, --help", "-V, --version", "- "})
         EXPECT_TRUE(contains(usage, option)) << option;
     const char* statuses[] = {
         "  0 ",           "  1 ",

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "SimGenerator.h"
+#include "SimLog.h"
 #include "SimOptions.h"
 #include "SimProtocol.h"
 #include "serial/DevIO.h"
@@ -714,9 +716,11 @@ Parsed parse(std::vector<std::string> arguments) {
 }
 
 const char* const kEveryOption[] = {
-    "--model",        "--crystal", "--clock",  "--silent", "--reply", "--reply-delay",
-    "--reply-gap",    "--paced",   "--link",   "--force",  "--raw",   "--stop-reading-after",
-    "--hangup-after", "--help",    "--version"};
+    "--model",        "--crystal",     "--clock",     "--silent",
+    "--reply",        "--reply-delay", "--reply-gap", "--paced",
+    "--link",         "--force",       "--raw",       "--stop-reading-after",
+    "--hangup-after", "--help",        "--version",   "--exit-when-closed",
+    "--log",          "--json"};
 
 }  // namespace
 
@@ -747,6 +751,12 @@ TEST(ZeltSimOptions, ValuesReachTheSettingsInLongAndShortForms) {
     EXPECT_TRUE(shorts.settings.raw);
     EXPECT_EQ(shorts.settings.linkPath, "/tmp/y");
 
+    Parsed forScripts = parse({"--exit-when-closed", "--log", "/tmp/sim.log", "--json"});
+    ASSERT_EQ(forScripts.status, sim::kRun) << forScripts.err;
+    EXPECT_TRUE(forScripts.settings.exitWhenClosed);
+    EXPECT_EQ(forScripts.settings.logPath, "/tmp/sim.log");
+    EXPECT_TRUE(forScripts.settings.json);
+
     Parsed none = parse({});
     ASSERT_EQ(none.status, sim::kRun);
     EXPECT_LT(none.settings.generator.hangupAfter, 0) << "no hang-up unless asked";
@@ -775,6 +785,8 @@ TEST(ZeltSimOptions, BadCommandLinesExitWithTwoAndSayWhy) {
         {{"--silent=yes"}, "option '--silent' takes no value"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--force"}, "--force goes with --link PATH"},
+        {{"--json"}, "--json goes with --log FILE"},
+        {{"--log", ""}, "bad value '' for --log: expected a path"},
     };
     for (const Case& c : cases) {
         Parsed result = parse(c.arguments);
@@ -1006,4 +1018,84 @@ TEST(ZeltSimProgram, HangsUpOnTimeAndEndsByItselfRemovingItsLink) {
     struct stat info {};
     EXPECT_NE(::lstat(linkPath.c_str(), &info), 0) << "link left behind";
     ::rmdir(dir);
+}
+
+TEST(ZeltSimLog, WallClockIsUtcIso8601WithMilliseconds) {
+    std::tm utc{};
+    utc.tm_year = 2026 - 1900;
+    utc.tm_mon = 11;
+    utc.tm_mday = 18;
+    utc.tm_hour = 4;
+    utc.tm_min = 5;
+    utc.tm_sec = 51;
+    const auto when = sim::WallClock::from_time_t(timegm(&utc)) + std::chrono::milliseconds(7);
+    EXPECT_EQ(sim::wallClockText(when), "2026-12-18T04:05:51.007Z");
+    EXPECT_EQ(sim::wallClockText(when + std::chrono::milliseconds(993)),
+              "2026-12-18T04:05:52.000Z");
+    const sim::LogEntry entry{1.5, "identification request  (x), answers \"KMT\"", "78"};
+    EXPECT_EQ(sim::logFileLine(entry, when, true),
+              "{\"time\":\"2026-12-18T04:05:51.007Z\",\"seconds\":1.500,"
+              "\"text\":\"identification request  (x), answers \\\"KMT\\\"\",\"bytes\":\"78\"}");
+    EXPECT_EQ(sim::logFileLine({2, "hung up", ""}, when, false),
+              "2026-12-18T04:05:51.007Z  +2.000 s  hung up");
+}
+
+// For CI: the simulator ends by itself once its client is done (a close and an immediate reopen
+// are not the end), and its log has every command with a wall-clock time of the run, in text or
+// as JSON.
+TEST(ZeltSimProgram, EndsWhenItsClientClosesAndLogsWithWallClockTimes) {
+    const struct {
+        bool json;
+        const char* line;  // the form of every log line; group 1 the time, 2 the text
+    } forms[] = {
+        {false, R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)  \+\d+\.\d{3} s  (.+))"},
+        {true, R"x(\{"time":"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)","seconds":\d+\.\d{3},)x"
+               R"x("text":"((?:[^"\\]|\\.)*)"(?:,"bytes":"[0-9A-F]{2}(?: [0-9A-F]{2})*")?\})x"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.json ? "json" : "text");
+        TempDir dir;
+        const std::string linkPath = dir.file("generator");
+        const std::string logPath = dir.file("sim.log");
+        std::vector<std::string> arguments = {"--link", linkPath, "--exit-when-closed", "--log",
+                                              logPath};
+        if (form.json) arguments.push_back("--json");
+        const std::string before = sim::wallClockText(sim::WallClock::now());
+        SimProcess program(arguments);
+        ASSERT_TRUE(program.running());
+        ASSERT_NE(program.readUntil("identification answers", 5000).find("/dev/pts/"),
+                  std::string::npos);
+
+        DevIO link;
+        link.setTraceStream(nullptr);
+        link.setPort(linkPath.c_str());
+        ASSERT_TRUE(link.readID()) << link.failureText();
+        link.close();
+        ASSERT_TRUE(link.readID()) << "ended at a close and reopen: " << link.failureText();
+        u8 frequency[] = {'N', 0x00, 0x29, 0xF1};
+        link.writeDevice(frequency, sizeof frequency);
+        link.close();
+        EXPECT_EQ(program.waitForExit(10000), 0) << program.readUntil("", 0);
+        const std::string after = sim::wallClockText(sim::WallClock::now());
+        struct stat info {};
+        EXPECT_NE(::lstat(linkPath.c_str(), &info), 0) << "link left behind";
+
+        std::ifstream log(logPath);
+        std::vector<std::string> texts;
+        std::string previous = before;
+        const std::regex shape(form.line);
+        for (std::string line; std::getline(log, line);) {
+            std::smatch part;
+            ASSERT_TRUE(std::regex_match(line, part, shape)) << line;
+            // ISO 8601 in one zone sorts as text: within the run, in order.
+            EXPECT_LE(previous, part[1].str()) << line;
+            EXPECT_LE(part[1].str(), after) << line;
+            previous = part[1].str();
+            texts.push_back(part[2].str());
+        }
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), "reset");
+        EXPECT_EQ(texts.back(), "A frequency 1000.00 Hz  (N 00 29 F1)");
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "reset"), 2) << "one for each open";
+    }
 }

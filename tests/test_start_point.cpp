@@ -523,20 +523,56 @@ TEST(EarlyEnd, OnlyAnInterruptedRunPastTheFirstStepCanBeResumed) {
     EXPECT_FALSE(watch.resumeAtMs().has_value());
 }
 
-TEST(StartTime, ReadsTimesAsZeltWritesThemAndMilliseconds) {
+TEST(StartTime, ReadsTimesAsProgramsWriteThem) {
     struct Case {
         const char* text;
         bool ok;
         std::int64_t ms;
     } cases[] = {
-        {"0h1m30s", true, 90000}, {"1h2m5s", true, 3725000},
-        {"90s", true, 90000},     {"2m", true, 120000},
-        {"1h", true, 3600000},    {"90450", true, 90450},
-        {"0", true, 0},           {"1m1h", false, 0},
-        {"1h1h", false, 0},       {"", false, 0},
-        {"1.5s", false, 0},       {"-5", false, 0},
-        {"h", false, 0},          {"5x", false, 0},
-        {"1h30", false, 0},       {"99999999999999999999", false, 0},
+        // A bare number is seconds, decimals to the millisecond.
+        {"45", true, 45000},
+        {"0", true, 0},
+        {"2.5", true, 2500},
+        {"0.001", true, 1},
+        {"90.450", true, 90450},
+        // Units as a dwell takes them.
+        {"90s", true, 90000},
+        {"1m30s", true, 90000},
+        {"0h1m30s", true, 90000},
+        {"0h1m30.250s", true, 90250},
+        {"1h2m5s", true, 3725000},
+        {"2m", true, 120000},
+        {"1h", true, 3600000},
+        {"1.5m", true, 90000},
+        // Colons: m:s and h:m:s.
+        {"1:30", true, 90000},
+        {"1:00:30", true, 3630000},
+        {"0:00.5", true, 500},
+        {"90:00", true, 5400000},
+        {"1500ms", true, 1500},
+        {"0ms", true, 0},
+        // Garbage.
+        {"", false, 0},
+        {"-5", false, 0},
+        {"+5", false, 0},
+        {"5x", false, 0},
+        {"1m1h", false, 0},
+        {"1h1h", false, 0},
+        {"1h30", false, 0},
+        {"h", false, 0},
+        {"ms", false, 0},
+        {"1.5ms", false, 0},
+        {"1s500ms", false, 0},
+        {"1:60", false, 0},
+        {"1:60:00", false, 0},
+        {"1:2:3:4", false, 0},
+        {":30", false, 0},
+        {"1:", false, 0},
+        {"1:30s", false, 0},
+        {"1.5:30", false, 0},
+        {"1..5", false, 0},
+        {" 5", false, 0},
+        {"99999999999999999999", false, 0},
     };
     for (const Case& c : cases) {
         std::int64_t ms = -1;
@@ -544,6 +580,30 @@ TEST(StartTime, ReadsTimesAsZeltWritesThemAndMilliseconds) {
         if (c.ok) {
             EXPECT_EQ(ms, c.ms) << c.text;
         }
+    }
+}
+
+// The resume hint writes its time with startTimeText: read back, it is the same millisecond.
+TEST(StartTime, WrittenTimeReadsBackExactly) {
+    const struct {
+        std::int64_t ms;
+        const char* text;
+    } written[] = {
+        {0, "0h0m0s"},       {1, "0h0m0.001s"},       {50, "0h0m0.050s"},
+        {90000, "0h1m30s"},  {90250, "0h1m30.250s"},  {3599999, "0h59m59.999s"},
+        {3600000, "1h0m0s"}, {3725010, "1h2m5.010s"},
+    };
+    for (const auto& w : written) EXPECT_EQ(startTimeText(w.ms), w.text) << w.ms;
+    // Every millisecond of the first minutes, and far ones where a double's digits run short.
+    std::vector<std::int64_t> times;
+    for (std::int64_t ms = 0; ms < 200000; ms += 7) times.push_back(ms);
+    for (std::int64_t ms : {std::int64_t{3599999999}, std::int64_t{359999999999},
+                            std::int64_t{1000} * 3600 * 1000 - 1})
+        times.push_back(ms);
+    for (std::int64_t ms : times) {
+        std::int64_t read = -1;
+        ASSERT_TRUE(parseStartTime(startTimeText(ms), &read)) << startTimeText(ms);
+        EXPECT_EQ(read, ms) << startTimeText(ms);
     }
 }
 

@@ -84,6 +84,7 @@ class ZeltRun : public ::testing::Test {
     TempDir dir;
     ScopedEnv homeVar{"HOME", dir.file("home")};
     ScopedEnv configVar{"XDG_CONFIG_HOME", dir.file("config")};
+    ScopedEnv portVar{"ZELT_PORT", std::nullopt};
 };
 
 TEST_F(ZeltRun, LabelsPrintTheDisplayLineByLine) {
@@ -226,7 +227,7 @@ TEST_F(ZeltRun, StartAtAndFromLinePlayFromTheirStep) {
         std::vector<std::string> start;
         std::vector<std::string> firstEvents;  // after "start"
     } cases[] = {
-        {{"--start-at", "400"},
+        {{"--start-at", "0.4"},
          {"{\"event\":\"pause\",\"line\":3,\"length_ms\":200,\"program_ms\":300,"
           "\"line_ms\":300}",
           "{\"event\":\"step\",\"line\":4,\"channel\":\"A\",\"hz\":200,\"dwell_ms\":300,"

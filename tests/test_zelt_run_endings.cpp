@@ -1,6 +1,7 @@
 // Every way zelt-run can be ended leaves the generator at rest: every signal whose default would
 // end the process, a signal during the identification, a background job (outputs that fail:
-// test_zelt_run_outputs.cpp); and what a user hands it (a file with a byte order mark) is read as meant.
+// test_zelt_run_outputs.cpp); and what a user hands it (a file with a byte order mark) is read as
+// meant.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "SimGenerator.h"
 #include "StatementTestKit.h"
 #include "VirtualScreen.h"
+#include "engine/StartPoint.h"
 
 namespace {
 
@@ -120,7 +123,14 @@ TEST_F(ZeltRunEndings, StoppedRunTellsHowToResumeAndResumesThere) {
     ASSERT_NE(at, std::string::npos) << stopped.err;
     const std::string rest = stopped.err.substr(at + hint.size());
     const std::string startAt = rest.substr(0, rest.find(' '));
-    EXPECT_EQ(rest.substr(startAt.size()), " " + program + " (at 0h0m0s)\n") << stopped.err;
+    // Stopped inside the second step (50 ms on): the hint keeps the millisecond, in the form
+    // --start-at reads back exactly.
+    std::int64_t ms = -1;
+    ASSERT_TRUE(parseStartTime(startAt, &ms)) << startAt;
+    EXPECT_EQ(startTimeText(ms), startAt);
+    EXPECT_GE(ms, 50) << startAt;
+    EXPECT_LT(ms, 60050) << startAt;
+    EXPECT_EQ(rest.substr(startAt.size()), " " + program + "\n") << stopped.err;
 
     // The resumed run plays 2000 Hz again; end it as soon as it does.
     RunningChild resumed(runnerBinary,
@@ -139,6 +149,25 @@ TEST_F(ZeltRunEndings, StoppedRunTellsHowToResumeAndResumesThere) {
 }
 
 // nohup: a hang-up ignored by whoever started zelt-run stays ignored; SIGTERM still ends it.
+// With the events on standard output the display is silent, but the hint still comes, on
+// standard error.
+TEST_F(ZeltRunEndings, EventsOnStandardOutputStillGetTheResumeHint) {
+    const std::string program =
+        dir.write("program.frq", "dwell 0.05\n1000\ndwell 60\n2000\n3000\n");
+    RunningChild child(runnerBinary, {"--events", "-", "--port", generator.path(), program},
+                       Streams{});
+    ASSERT_TRUE(
+        child.until([](const Outcome& o) { return contains(o.out, "\"hz\":2000"); }, generousMs))
+        << child.soFar().err;
+    kill(child.pid(), SIGTERM);
+    const Outcome stopped = child.finish(generousMs);
+    EXPECT_EQ(stopped.status, 128 + SIGTERM) << stopped.err;
+    const std::regex hint("zelt-run: to resume: zelt-run --port " + generator.path() +
+                          " --start-at 0h[01]m\\d+(\\.\\d{3})?s " + program + "\n");
+    EXPECT_TRUE(std::regex_search(stopped.err, hint)) << stopped.err;
+    EXPECT_FALSE(contains(stopped.out, "to resume")) << "the events alone on standard output";
+}
+
 TEST_F(ZeltRunEndings, IgnoredHangUpStaysIgnored) {
     struct sigaction ignore {
     }, previous{};

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,13 @@ TEST_F(LiveTerminal, SkipDropsTheTimeLeftToTheNextStep) {
     EXPECT_EQ(exitStatus(), 0);
     const std::vector<std::string> rows = shownRows(screen);
     ASSERT_GE(rows.size(), 7u) << screenText();
-    EXPECT_EQ(rows.back(), "stopped");
+    // Below the last frame only the hint on how to resume, folded over the rows it needs.
+    const auto last = std::find(rows.rbegin(), rows.rend(), "stopped");
+    ASSERT_NE(last, rows.rend()) << screenText();
+    std::string below;
+    for (auto row = last.base(); row != rows.end(); ++row) below += *row;
+    EXPECT_EQ(below.rfind("zelt-run: to resume: zelt-run --port " + generator.path(), 0), 0u)
+        << screenText();
     EXPECT_TRUE(anyRow(rows, "print      hello there")) << screenText();
     EXPECT_TRUE(anyRow(rows, "status stopped")) << screenText();
     EXPECT_EQ(rowsStartingWith(rows, "channel A"), 1)
@@ -244,6 +251,21 @@ TEST_F(LiveTerminal, TheLastFrameSaysHowTheRunEnded) {
         close(master);
         master = -1;
     }
+}
+
+// A run stopped past its first step says how to resume it below the last frame, on a terminal
+// wide enough to hold the hint on one row.
+TEST_F(LiveTerminal, ResumeHintComesBelowTheLastFrame) {
+    start("dwell 0.05\n1000\ndwell 60\n2000\n", 200, 24);
+    ASSERT_TRUE(shows("channel A  2000.00 HZ")) << screenText();
+    press('q');
+    EXPECT_EQ(exitStatus(), 0) << screenText();
+    const std::vector<std::string> rows = shownRows(screen);
+    ASSERT_GE(rows.size(), 2u) << screenText();
+    EXPECT_EQ(rows[rows.size() - 2], "stopped") << screenText();
+    const std::regex hint("zelt-run: to resume: zelt-run --port " + generator.path() +
+                          " --start-at 0h[01]m\\d+(\\.\\d{3})?s " + dir.file("live.frq"));
+    EXPECT_TRUE(std::regex_match(rows.back(), hint)) << screenText();
 }
 
 // Standard input that is no terminal: keys cannot work, so their line is not shown. What is

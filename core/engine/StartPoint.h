@@ -17,6 +17,10 @@ struct StartPoint {
     bool fromTop() const { return kind == Kind::top; }
 };
 
-// Reads a start time as Zelt writes a time, "1h2m5s" (any of the three parts may be left out,
-// "90s", "1m30s"), or as a count of milliseconds ("90000"). False when it is neither.
+// Reads a start time as programs write a time, in seconds: "45", "2.5", "90s", "1m30s",
+// "0h1m30.250s"; also "1500ms", "1:30" (m:s) and "1:00:30" (h:m:s). Rounds to the millisecond.
+// False for anything else, or beyond a million hours.
 bool parseStartTime(const std::string& text, std::int64_t* ms);
+
+// A start time as parseStartTime reads it back exactly: "0h1m30s", "0h1m30.250s".
+std::string startTimeText(std::int64_t ms);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "language/Convert.h"
+#include "language/Duration.h"
 #include "language/LineScanner.h"
 #include "language/StatementTable.h"
 
@@ -14,41 +15,6 @@ using Op = Instruction::Op;
 // Longest dwell the time grammar accepts, in seconds; its milliseconds still fit an int.
 constexpr double kMaxDwellSeconds = 2147480.0;
 constexpr double kMaxCycleCount = 2147480000.0;
-
-// Seconds of a dwell argument: N, Ns, Nm, Nh, NmMs, NhMs, NhMm or NhMmSs.
-bool parseDuration(Convert& conv, char* arg, double* seconds) {
-    const char units[] = {'h', 'm', 's'};
-    const double scale[] = {3600.0, 60.0, 1.0};
-    char* marks[3] = {nullptr, nullptr, nullptr};
-    for (char* p = arg; *p != '\0'; ++p) {
-        for (int u = 0; u < 3; ++u) {
-            if (*p != units[u]) continue;
-            if (marks[u] != nullptr || p == arg) return false;
-            marks[u] = p;
-        }
-    }
-    char* lastMark = nullptr;
-    for (char* mark : marks) {
-        if (mark == nullptr) continue;
-        if (lastMark != nullptr && mark < lastMark) return false;
-        lastMark = mark;
-    }
-    if (lastMark == nullptr) return conv.str2dbl(arg, seconds);
-    if (lastMark[1] != '\0') return false;
-
-    double total = 0.0;
-    char* part = arg;
-    for (int u = 0; u < 3; ++u) {
-        if (marks[u] == nullptr) continue;
-        *marks[u] = '\0';
-        double value = 0.0;
-        if (!conv.str2dbl(part, &value)) return false;
-        total += value * scale[u];
-        part = marks[u] + 1;
-    }
-    *seconds = total;
-    return true;
-}
 
 // 'a' -> 0, 'b' -> 1, anything else -> -1.
 int channelIndex(const char* name) {
@@ -172,8 +138,7 @@ const char* LineReader::readArgumentsOf(const StatementArguments& a, Instruction
     switch (s.op) {
         case Op::dwell: {
             double seconds = 0.0;
-            if (a[0] == nullptr || !parseDuration(conv, a[0], &seconds))
-                return "dwell:syntax error";
+            if (a[0] == nullptr || !parseDuration(a[0], &seconds)) return "dwell:syntax error";
             if (seconds < 0.001 || seconds > kMaxDwellSeconds) return "dwell:value out of range";
             s.args[0] = static_cast<int>(seconds * 1000.0);
             return nullptr;

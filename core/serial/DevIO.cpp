@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -262,8 +263,12 @@ void DevIO::traceLine(const char* text) {
 std::string DevIO::devicePath(const char* portName) {
     if (portName == nullptr) return "";
     if (isComName(portName)) return std::string("/dev/ttyS") + char(portName[3] - 1);
-    if (portName[0] == '/') return portName;
-    return std::string("/dev/") + portName;
+    // A path is the path; a bare name is a device under /dev/, unless a file of that name is in
+    // the current folder (a simulator's link made there).
+    const std::string name = portName;
+    if (name.find('/') != std::string::npos || (!name.empty() && access(portName, F_OK) == 0))
+        return name;
+    return "/dev/" + name;
 }
 
 std::string DevIO::errorText(unsigned code) {

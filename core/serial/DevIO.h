@@ -13,8 +13,9 @@ struct termios;
 // Thin by design: it opens, writes, reads with a time-out and closes. It never retries and
 // shows nothing; callers read `open`, `error` and, for the reason of a failure, failureText().
 //
-// Port names: "COM1".."COM9" are /dev/ttyS0../dev/ttyS8; a name that begins with "/" is a
-// device path used as it is; any other name is looked up under /dev/.
+// Port names: "COM1".."COM9" are /dev/ttyS0../dev/ttyS8; a name that holds a "/" ("./gen",
+// "../x", "/dev/pts/3") is a path used as it is, and so is a bare name of a file in the current
+// folder; any other name is looked up under /dev/.
 // Opening is exclusive (flock and TIOCEXCL), also against root; our own close and reopen work.
 // A second opener, in this process or another, fails with EBUSY in `error`.
 // Raw means raw: every byte goes out and comes in unchanged (no CR/LF mapping, no XON/XOFF).

@@ -15,8 +15,8 @@ struct SerialPortEntry {
 // names under serial/by-id. Each group in natural order (ttyS9 before ttyS10).
 std::vector<SerialPortEntry> scanSerialPorts(const wxString& devRoot = "/dev");
 
-// Any port name as an entry: its device as the link would open it, looked up under devRoot
-// unless the name is an absolute path.
+// Any port name as an entry: its device as the link would open it (DevIO::devicePath), a device
+// under /dev looked up under devRoot instead.
 SerialPortEntry describeSerialPort(const wxString& name, const wxString& devRoot = "/dev");
 
 // The scan with `current` appended when it is not empty and not among the entries, so that

@@ -2,7 +2,6 @@
 
 #include "language/Parse.h"
 #include "timeline/DryRun.h"
-#include "timeline/TimelineText.h"
 
 namespace {
 
@@ -40,5 +39,5 @@ std::string startNotReachedReason(const std::string& text, const GeneratorModel&
 
 std::string startPointText(const StartPoint& start) {
     if (start.kind == StartPoint::Kind::line) return std::to_string(start.line);
-    return programTimeText(start.programMs);
+    return startTimeText(start.programMs);
 }

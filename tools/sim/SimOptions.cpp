@@ -30,6 +30,9 @@ enum class Id {
     link,
     force,
     raw,
+    exitWhenClosed,
+    log,
+    json,
     help,
     version
 };
@@ -59,6 +62,10 @@ const OptionSpec kOptions[] = {
      "also make a symlink PATH to the device (removed on exit); PATH must not exist"},
     {Id::force, "force", 'f', nullptr, "with --link: replace a link already at PATH"},
     {Id::raw, "raw", 'r', nullptr, "add a hex dump of each command"},
+    {Id::exitWhenClosed, "exit-when-closed", 0, nullptr,
+     "end (status 0) once a client opened the device and closed it again"},
+    {Id::log, "log", 0, "FILE", "also write each command to FILE with the UTC wall-clock time"},
+    {Id::json, "json", 0, nullptr, "with --log: one JSON object a line"},
     {Id::help, "help", 'h', nullptr, "this text"},
     {Id::version, "version", 'V', nullptr, "print the version"},
 };
@@ -144,6 +151,7 @@ const char* expected(Id id) {
         case Id::hangupAfter:
             return "seconds, 0 or more";
         case Id::link:
+        case Id::log:
             return "a path";
         default:
             return "a value";
@@ -185,6 +193,16 @@ bool apply(Id id, const char* value, ProgramSettings* settings) {
             return true;
         case Id::raw:
             settings->raw = true;
+            return true;
+        case Id::exitWhenClosed:
+            settings->exitWhenClosed = true;
+            return true;
+        case Id::log:
+            if (value[0] == '\0') return false;
+            settings->logPath = value;
+            return true;
+        case Id::json:
+            settings->json = true;
             return true;
         case Id::help:
         case Id::version:
@@ -251,6 +269,8 @@ int parseCommandLine(int argc, char** argv, ProgramSettings* settings, std::FILE
         return usageError(err, std::string("unexpected argument '") + argv[optind] + "'");
     if (settings->forceLink && settings->linkPath.empty())
         return usageError(err, "--force goes with --link PATH");
+    if (settings->json && settings->logPath.empty())
+        return usageError(err, "--json goes with --log FILE");
     if (wantHelp) {
         printUsage(out);
         return 0;

@@ -3,6 +3,10 @@
 #include <unistd.h>
 #include <wx/filefn.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "settings/AppPath.h"
 #include "settings/Settings.h"
 #include "settings/SettingsLocation.h"
@@ -34,17 +38,29 @@ std::string executableDir() {
     return findAppPath(wxString::FromUTF8(exe), wxGetCwd(), wxString()).utf8_string();
 }
 
-bool choosePort(const std::string& fromOption, std::string* port, std::string* error) {
+bool choosePort(const std::string& fromOption, const std::string& configFile, std::string* port,
+                std::string* error) {
     std::string candidate = fromOption;
+    if (const char* fromEnvironment = std::getenv("ZELT_PORT");
+        candidate.empty() && fromEnvironment != nullptr)
+        candidate = fromEnvironment;
     if (candidate.empty()) {
+        // A settings file named on the command line must be there; the user's may be missing.
+        if (!configFile.empty() && access(configFile.c_str(), R_OK) != 0) {
+            *error = "--config " + configFile + ": " + std::strerror(errno);
+            return false;
+        }
         wxString stored;
-        const wxString settingsFile = SettingsLocation::filePath(wxString::FromUTF8(windowDir()));
+        const wxString settingsFile =
+            configFile.empty() ? SettingsLocation::filePath(wxString::FromUTF8(windowDir()))
+                               : wxString::FromUTF8(configFile);
         Settings settings(settingsFile);
         settings.readPort(stored);
         candidate = stored.utf8_string();
         if (candidate.size() < shortestStoredPort) {
             *error = "no serial port in " + settingsFile.utf8_string() +
-                     ": give --port NAME, or choose a port in the window";
+                     (configFile.empty() ? ": give --port NAME, or choose a port in the window"
+                                         : ": give --port NAME");
             // The settings could not be read: say why, lest the stored port seem forgotten.
             if (!settings.readProblem().empty())
                 *error += " (" + settings.readProblem().utf8_string() + ")";

@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
 
-// The port to run on: the one given with --port, else the one the window stored in its zelt.cfg
-// (the same file the window uses, see SettingsLocation.h). False with a one-line reason in *error
-// when there is none.
-bool choosePort(const std::string& fromOption, std::string* port, std::string* error);
+// The port to run on, the first there is of: --port, the environment's ZELT_PORT, the port
+// stored in the settings file named by --config (`configFile`), else in the window's zelt.cfg
+// (the same file the window uses, see SettingsLocation.h). False with a one-line reason in
+// *error when there is none.
+bool choosePort(const std::string& fromOption, const std::string& configFile, std::string* port,
+                std::string* error);
 
 // Directory of the running executable; empty when it cannot be found.
 std::string executableDir();

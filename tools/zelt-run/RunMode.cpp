@@ -378,16 +378,19 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     if (eventsPump && eventsPump->closed())
         tellNew(eventsFailure, OutputFile::failureText(request.eventsFile, eventsPump->closedBy()));
     tellNew(outFailure, standardOutputFailure(outPump));
-    // Below a live frame a line would break the frame it redraws in place; there the frame's own
-    // end says how the run ended.
-    if (const std::optional<std::int64_t> at = earlyEnd.resumeAtMs(); at && !quiet && !live)
-        errPump.line("zelt-run: " + resumeHint(port, request.programFile, *at));
+    // Below a live frame a line would break the frame it redraws in place: there the hint waits
+    // for the last frame.
+    const std::optional<std::int64_t> resumeAt = earlyEnd.resumeAtMs();
+    const std::string hint =
+        resumeAt && request.resumeHint ? resumeHint(port, request.programFile, *resumeAt) : "";
+    if (!hint.empty() && !live) errPump.line("zelt-run: " + hint);
     target->finish();
     if (eventsPump)
         tellNew(eventsFailure,
                 finishEventsFile(*eventsPump, eventsFile, request.eventsFile, outputDrainMs));
     outPump.finish(outputDrainMs);
     tellNew(outFailure, standardOutputFailure(outPump));
+    if (!hint.empty() && live) errPump.line("zelt-run: " + hint);
     errPump.finish(outputDrainMs);
     return exitStatus(controls, *target, stoppedBy, outputFailed);
 }

@@ -14,6 +14,7 @@ struct RunRequest {
     bool quiet = false;       // errors only
     bool keys = false;        // single keys at the terminal act as the window's tools
     bool verbose = false;     // the identification's trace lines on standard error
+    bool resumeHint = true;   // after an early end, how to resume, on standard error
     std::string eventsFile;   // the run's events as JSON Lines; "-" standard output; "" none
     StartPoint start;         // where the run begins to play (--start-at, --from-line)
     std::string startGiven;   // the option that gave it, for messages

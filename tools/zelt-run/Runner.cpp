@@ -7,7 +7,9 @@
 
 #include "DryRunMode.h"
 #include "ExitStatus.h"
+#include "ModelListing.h"
 #include "PortChoice.h"
+#include "PortListing.h"
 #include "ProgramInput.h"
 #include "RunMode.h"
 #include "RunnerOptions.h"
@@ -58,12 +60,20 @@ int runModes(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
         return exit_status::ok;
     }
 
+    if (options.listModels) std::fputs(modelListing().c_str(), out);
+    if (options.listPorts) {
+        std::vector<PortFound> ports = findPorts();
+        if (options.probe) probePseudoTerminals(&ports);
+        std::fputs(portListing(ports).c_str(), out);
+    }
+    if (options.listing()) return exit_status::ok;
+
     std::string program;
     if (!readProgram(options.program, &program, &error)) return usageError(err, error);
     if (options.dryRun()) return dryRunOnly(program, options, out, err);
 
     std::string port;
-    if (!choosePort(options.port, &port, &error)) return usageError(err, error);
+    if (!choosePort(options.port, options.configFile, &port, &error)) return usageError(err, error);
     RunRequest request;
     request.port = port;
     request.eventsFile = options.eventsFile;
@@ -72,6 +82,7 @@ int runModes(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     request.programFile = options.program;
     // Events on standard output leave it to them: the display shows errors only.
     request.quiet = options.quiet || options.eventsFile == "-";
+    request.resumeHint = !options.quiet;
     // Keys need the terminal on standard input, which a program read from "-" has taken.
     request.keys = !options.readsStdin() && isatty(STDIN_FILENO);
     if (options.labels)

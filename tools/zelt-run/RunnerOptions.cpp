@@ -24,11 +24,15 @@ enum : int {
     eventsCode,
     labelsCode,
     startAtCode,
-    fromLineCode
+    fromLineCode,
+    configCode,
+    listPortsCode,
+    probeCode,
+    listModelsCode
 };
 
 const OptionSpec optionTable[] = {
-    {"port", 'p', "NAME", "serial port of the generator (default: the port in zelt.cfg)"},
+    {"port", 'p', "NAME", "serial port: a path, or a name in /dev (else $ZELT_PORT, zelt.cfg)"},
     {"check", 'c', nullptr, "check the program and give its exact time; opens no port"},
     {"quiet", 'q', nullptr, "print errors only"},
     {"log", 'l', nullptr, "one readable line per event, also on a terminal"},
@@ -37,13 +41,17 @@ const OptionSpec optionTable[] = {
     {"events", eventsCode, "FILE",
      "the run's events as JSON Lines into FILE (- for standard output)"},
     {"start-at", startAtCode, "TIME",
-     "begin with the step playing at this program time (0h1m30s, or ms)"},
+     "begin at this program time: seconds (45, 2.5), 1m30s, 1:30 or 1500ms"},
     {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
     {"timeline", 't', nullptr, "print the steps of a dry run as CSV; opens no port"},
     {"plot", plotCode, "FILE.svg", "draw the steps of a dry run into an SVG file; opens no port"},
     {"model", modelCode, "N", "dry run on model N, 1..4 (R2-A..R2-D; default 4)"},
     {"crystal", crystalCode, "N", "its channel A crystal code 0..2 (default 2, or 0 with --model)"},
     {"clock", clockCode, "N", "its channel B clock code 0..2 (default 2)"},
+    {"config", configCode, "FILE", "read the port from this settings file, not the user's"},
+    {"list-ports", listPortsCode, nullptr, "list the serial ports and links to pseudo-terminals"},
+    {"probe", probeCode, nullptr, "with --list-ports: say which pseudo-terminal is a generator"},
+    {"list-models", listModelsCode, nullptr, "list the models with their frequency limits"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
@@ -52,7 +60,8 @@ const char* const usageLine =
     "usage: zelt-run [--port NAME] [--check] [--quiet] [--log | --labels] [--verbose]\n"
     "                [--events FILE] [--start-at TIME | --from-line N] PROGRAM\n"
     "       zelt-run [--check | --timeline] [--plot FILE.svg]\n"
-    "                [--model N] [--crystal N] [--clock N] PROGRAM\n";
+    "                [--model N] [--crystal N] [--clock N] PROGRAM\n"
+    "       zelt-run --list-ports [--probe] | --list-models\n";
 
 const char* const usageTail =
     "On a terminal the display is redrawn in place, and its last frame says how the run\n"
@@ -173,20 +182,42 @@ bool takeStartPoint(int code, const char* value, RunnerOptions* options, std::st
     std::int64_t number = 0;
     if (code == startAtCode) {
         if (!parseStartTime(value, &number)) {
-            *error = given + " needs a program time such as 0h1m30s, or milliseconds";
+            *error =
+                given + " needs a program time: seconds (45, 2.5), 1m30s, 1:30, 1:00:30 or 1500ms";
             return false;
         }
         options->start = StartPoint::at(number);
         return true;
     }
-    if (!parseStartTime(value, &number) ||
-        std::string(value).find_first_not_of("0123456789") != std::string::npos || number < 1 ||
-        number > 0x7fffffff) {
+    const std::string digits = value;
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string::npos ||
+        (number = std::stoll(digits)) < 1 || number > 0x7fffffff) {
         *error = given + " needs a line number from 1";
         return false;
     }
     options->start = StartPoint::fromLine(static_cast<std::uint32_t>(number));
     return true;
+}
+
+// --config FILE and the listings; false with *error for an empty file name.
+bool takePortSource(int code, const char* value, RunnerOptions* options, std::string* error) {
+    switch (code) {
+        case configCode:
+            options->configFile = value;
+            if (!options->configFile.empty()) return true;
+            *error = "--config needs a settings file";
+            return false;
+        case listPortsCode:
+            options->listPorts = true;
+            return true;
+        case probeCode:
+            options->probe = true;
+            return true;
+        default:
+            options->listModels = true;
+            return true;
+    }
 }
 
 // What the options mean together; false with *error when they do not go together.
@@ -283,6 +314,12 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
             case clockCode:
                 if (!takeDryRunValue(found, optarg, options, error)) return false;
                 break;
+            case configCode:
+            case listPortsCode:
+            case probeCode:
+            case listModelsCode:
+                if (!takePortSource(found, optarg, options, error)) return false;
+                break;
             case ':':
                 *error = given + (optopt == 'p' ? " needs a port name" : " needs a value");
                 return false;
@@ -292,6 +329,16 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
         }
     }
     if (options->help || options->version) return true;
+    if (options->probe && !options->listPorts) {
+        *error = "--probe goes with --list-ports";
+        return false;
+    }
+    if (options->listing()) {
+        if (argv.count() == optind) return true;
+        *error = std::string(options->listPorts ? "--list-ports" : "--list-models") +
+                 " takes no program";
+        return false;
+    }
 
     const int operands = argv.count() - optind;
     if (operands == 0) {

@@ -8,7 +8,8 @@
 // The command line of zelt-run: [-p NAME] [-c] [-q] [-l | --labels] [-v] [--events FILE]
 // [--start-at TIME | --from-line N] PROGRAM, PROGRAM "-"
 // for standard input, and the dry run's [--timeline] [--plot FILE.svg] [--model N] [--crystal N]
-// [--clock N]; -h and -V stand alone.
+// [--clock N]; -h and -V stand alone, and so do --list-ports [--probe] and --list-models.
+// [--config FILE] names the settings file the port is read from.
 struct RunnerOptions {
     std::string port;  // empty: the port stored in the settings file
     bool check = false;
@@ -32,6 +33,13 @@ struct RunnerOptions {
     bool generatorChosen = false;
     bool crystalChosen = false;
 
+    // Where the port comes from besides -p, and the listings that take no program.
+    std::string configFile;   // --config: read instead of the user's settings file
+    bool listPorts = false;   // --list-ports
+    bool probe = false;       // --probe: with --list-ports, ask each pseudo-terminal who it is
+    bool listModels = false;  // --list-models
+
+    bool listing() const { return listPorts || listModels; }
     bool readsStdin() const { return program == "-"; }
     // Played on a recording generator only: no port is opened.
     bool dryRun() const { return check || timeline || !plotFile.empty(); }

@@ -1,7 +1,6 @@
 #include "StartCheck.h"
 
 #include "timeline/StartReach.h"
-#include "timeline/TimelineText.h"
 
 namespace {
 
@@ -27,6 +26,5 @@ std::string startProblem(const std::string& text, const GeneratorModel& model,
 
 std::string resumeHint(const std::string& port, const std::string& file, std::int64_t programMs) {
     return "to resume: zelt-run --port " + shellWord(port) + " --start-at " +
-           std::to_string(programMs) + " " + shellWord(file) + " (at " +
-           programTimeText(programMs) + ")";
+           startTimeText(programMs) + " " + shellWord(file);
 }

@@ -1,12 +1,20 @@
 // zelt-sim: a simulated generator on a pseudo-terminal, for users without hardware, for demos
-// and for tests. Prints the device path first, then one line per command it receives.
+// and for tests. Prints the device path first, then one line per command it receives (also
+// into --log FILE, with wall-clock times); --exit-when-closed ends it when its client is done.
+#include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
+#include "ClientWatch.h"
 #include "SimGenerator.h"
+#include "SimLog.h"
 #include "SimOptions.h"
 
 namespace {
@@ -20,18 +28,29 @@ std::string answerText(const sim::Options& options) {
     return "answers \"" + printable + "\"";
 }
 
-void printCommand(const sim::Command& cmd, double seconds, const sim::ProgramSettings& settings) {
-    std::string line = sim::describe(cmd, settings.generator.model);
-    if (cmd.kind == sim::Command::Kind::identify) line += ", " + answerText(settings.generator);
-    if (settings.raw) line += "  [" + sim::hex(cmd.bytes) + "]";
-    std::printf("+%.3f s  %s\n", seconds, line.c_str());
-    std::fflush(stdout);
-}
+// Where the lines for what happens go: standard output, and the --log file when there is one.
+struct Report {
+    const sim::ProgramSettings& settings;
+    std::FILE* logFile = nullptr;
 
-void printLineEvent(sim::LineEvent event, double seconds) {
-    std::printf("+%.3f s  %s\n", seconds,
-                event == sim::LineEvent::hungUp ? "hung up" : "stopped reading");
-    std::fflush(stdout);
+    void line(const sim::LogEntry& entry) const {
+        std::printf("%s\n", sim::outputLine(entry).c_str());
+        std::fflush(stdout);
+        if (logFile == nullptr) return;
+        std::fprintf(logFile, "%s\n",
+                     sim::logFileLine(entry, sim::WallClock::now(), settings.json).c_str());
+        std::fflush(logFile);
+    }
+    void command(const sim::Command& cmd, double seconds) const {
+        std::string text = sim::describe(cmd, settings.generator.model);
+        if (cmd.kind == sim::Command::Kind::identify) text += ", " + answerText(settings.generator);
+        if (settings.raw) text += "  [" + sim::hex(cmd.bytes) + "]";
+        line({seconds, text, sim::hex(cmd.bytes)});
+    }
+};
+
+const char* lineEventText(sim::LineEvent event) {
+    return event == sim::LineEvent::hungUp ? "hung up" : "stopped reading";
 }
 
 // The ways this generator was asked to misbehave, one line each.
@@ -57,6 +76,30 @@ sigset_t endSignals() {
     return signals;
 }
 
+// A client's close and reopen (an identification before a run) is no end: the device must stay
+// closed this long.
+constexpr int kClosedForMs = 300;
+
+// Until one of `signals` arrives, or with a watch, until the client is done with the device.
+void waitForEnd(const sigset_t& signals, sim::ClientWatch* watch) {
+    const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+    if (signalFd < 0) {
+        int received = 0;
+        sigwait(&signals, &received);
+        return;
+    }
+    for (;;) {
+        pollfd waited[2] = {{signalFd, POLLIN, 0}, {watch ? watch->pollFd() : -1, POLLIN, 0}};
+        const bool closed = watch != nullptr && watch->allClosedAfterUse();
+        const int ready = poll(waited, 2, closed ? kClosedForMs : -1);
+        if (ready == 0) break;
+        if (ready < 0) continue;
+        if (waited[0].revents & POLLIN) break;
+        if (waited[1].revents & POLLIN) watch->take();
+    }
+    ::close(signalFd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,21 +107,39 @@ int main(int argc, char** argv) {
     int status = sim::parseCommandLine(argc, argv, &settings, stdout, stderr);
     if (status != sim::kRun) return status;
 
+    Report report{settings};
+    if (!settings.logPath.empty()) {
+        report.logFile = std::fopen(settings.logPath.c_str(), "w");
+        if (report.logFile == nullptr) {
+            std::fprintf(stderr, "zelt-sim: cannot write %s: %s\n", settings.logPath.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+
     // Blocked before the generator's thread exists, so it inherits the mask.
     sigset_t signals = endSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     sim::Generator generator(settings.generator);
-    generator.onCommand([&settings](const sim::Command& cmd, double seconds) {
-        printCommand(cmd, seconds, settings);
-    });
-    generator.onLineEvent([](sim::LineEvent event, double seconds) {
-        printLineEvent(event, seconds);
+    generator.onCommand(
+        [&report](const sim::Command& cmd, double seconds) { report.command(cmd, seconds); });
+    generator.onLineEvent([&report](sim::LineEvent event, double seconds) {
+        report.line({seconds, lineEventText(event), ""});
         if (event == sim::LineEvent::hungUp) ::kill(::getpid(), SIGUSR1);  // nothing left to do
     });
     if (!generator.start()) {
         std::fprintf(stderr, "zelt-sim: %s\n", generator.error().c_str());
         return 1;
+    }
+    // Watched from before the path is told, so that no client's open goes unseen.
+    std::unique_ptr<sim::ClientWatch> watch;
+    if (settings.exitWhenClosed) {
+        watch = std::make_unique<sim::ClientWatch>(generator.path());
+        if (!watch->ok()) {
+            std::fprintf(stderr, "zelt-sim: %s\n", watch->error().c_str());
+            return 1;
+        }
     }
     if (!settings.linkPath.empty()) {
         const sim::Generator::LinkResult linked =
@@ -97,8 +158,8 @@ int main(int argc, char** argv) {
     printFailureModes(settings.generator);
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&signals, &received);
+    waitForEnd(signals, watch.get());
     generator.stop();
+    if (report.logFile != nullptr) std::fclose(report.logFile);
     return 0;
 }
