@@ -34,11 +34,15 @@ std::string executableDir() {
     return findAppPath(wxString::FromUTF8(exe), wxGetCwd(), wxString()).utf8_string();
 }
 
+std::string settingsFile() {
+    return SettingsLocation::filePath(wxString::FromUTF8(windowDir())).utf8_string();
+}
+
 bool choosePort(const std::string& fromOption, std::string* port, std::string* error) {
     std::string candidate = fromOption;
     if (candidate.empty()) {
         wxString stored;
-        const wxString settingsFile = SettingsLocation::filePath(wxString::FromUTF8(windowDir()));
+        const wxString settingsFile = wxString::FromUTF8(::settingsFile());
         Settings settings(settingsFile);
         settings.readPort(stored);
         candidate = stored.utf8_string();

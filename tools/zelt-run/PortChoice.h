@@ -6,5 +6,8 @@
 // when there is none.
 bool choosePort(const std::string& fromOption, std::string* port, std::string* error);
 
+// The window's zelt.cfg, where the port and the identified generator are kept.
+std::string settingsFile();
+
 // Directory of the running executable; empty when it cannot be found.
 std::string executableDir();

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -24,12 +25,14 @@ enum : int {
     eventsCode,
     labelsCode,
     startAtCode,
-    fromLineCode
+    fromLineCode,
+    formatCode
 };
 
 const OptionSpec optionTable[] = {
     {"port", 'p', "NAME", "serial port of the generator (default: the port in zelt.cfg)"},
     {"check", 'c', nullptr, "check the program and give its exact time; opens no port"},
+    {"format", formatCode, "FORM", "--check's output: text (default), json or gnu"},
     {"quiet", 'q', nullptr, "print errors only"},
     {"log", 'l', nullptr, "one readable line per event, also on a terminal"},
     {"labels", labelsCode, nullptr, "one line per change of a label of the window's display"},
@@ -41,9 +44,11 @@ const OptionSpec optionTable[] = {
     {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
     {"timeline", 't', nullptr, "print the steps of a dry run as CSV; opens no port"},
     {"plot", plotCode, "FILE.svg", "draw the steps of a dry run into an SVG file; opens no port"},
-    {"model", modelCode, "N", "dry run on model N, 1..4 (R2-A..R2-D; default 4)"},
-    {"crystal", crystalCode, "N", "its channel A crystal code 0..2 (default 2, or 0 with --model)"},
-    {"clock", clockCode, "N", "its channel B clock code 0..2 (default 2)"},
+    {"model", modelCode, "N",
+     "dry run on model N, 1..4 (R2-A..R2-D; default: last identified, or 4)"},
+    {"crystal", crystalCode, "N",
+     "its channel A crystal code 0..2 (default as identified, or 2; 0 with --model)"},
+    {"clock", clockCode, "N", "its channel B clock code 0..2 (default as identified, or 2)"},
     {"help", 'h', nullptr, "print this help and exit"},
     {"version", 'V', nullptr, "print the version and exit"},
 };
@@ -52,7 +57,8 @@ const char* const usageLine =
     "usage: zelt-run [--port NAME] [--check] [--quiet] [--log | --labels] [--verbose]\n"
     "                [--events FILE] [--start-at TIME | --from-line N] PROGRAM\n"
     "       zelt-run [--check | --timeline] [--plot FILE.svg]\n"
-    "                [--model N] [--crystal N] [--clock N] PROGRAM\n";
+    "                [--model N] [--crystal N] [--clock N] PROGRAM\n"
+    "       zelt-run --check [--format text|json|gnu] [--model N ...] PROGRAM...\n";
 
 const char* const usageTail =
     "On a terminal the display is redrawn in place, and its last frame says how the run\n"
@@ -61,6 +67,7 @@ const char* const usageTail =
     "Keys at a terminal: p pause, h hold, s skip, r resume, q stop.\n"
     "Exit status:\n"
     "  0      played to the end or stopped by the user; with --check: the program is correct\n"
+    "         (several programs: the worst status of them)\n"
     "  1      a fault in the program\n"
     "  2      a usage error or an unreadable program file\n"
     "  3      the generator could not be used: missing, busy, not a serial line, no\n"
@@ -162,6 +169,19 @@ bool takeDryRunValue(int code, const char* value, RunnerOptions* options, std::s
     }
 }
 
+bool takeFormat(const std::string& value, RunnerOptions* options, std::string* error) {
+    using Format = RunnerOptions::Format;
+    const std::pair<const char*, Format> names[] = {
+        {"text", Format::text}, {"json", Format::json}, {"gnu", Format::gnu}};
+    for (const auto& [name, format] : names)
+        if (value == name) {
+            options->format = format;
+            return true;
+        }
+    *error = "--format needs text, json or gnu";
+    return false;
+}
+
 // --start-at TIME or --from-line N, once; false with *error for a bad value.
 bool takeStartPoint(int code, const char* value, RunnerOptions* options, std::string* error) {
     const std::string given = code == startAtCode ? "--start-at" : "--from-line";
@@ -225,6 +245,7 @@ bool checkCombination(RunnerOptions* options, std::string* error) {
 bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* options,
                         std::string* error) {
     ArgumentVector argv(args);
+    bool formatGiven = false;
     const std::string shortOptions = optionString();
     const std::vector<option> longs = longOptions();
     opterr = 0;
@@ -273,6 +294,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
                     return false;
                 }
                 break;
+            case formatCode:
+                if (!takeFormat(optarg, options, error)) return false;
+                formatGiven = true;
+                break;
             case startAtCode:
             case fromLineCode:
                 if (!takeStartPoint(found, optarg, options, error)) return false;
@@ -298,11 +323,17 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
         *error = "no program given (see --help)";
         return false;
     }
-    if (operands > 1) {
-        *error = "more than one program given: '" + argv.at(optind + 1) + "'";
+    if (operands > 1 && (!options->check || !options->plotFile.empty())) {
+        *error = "more than one program given: '" + argv.at(optind + 1) + "'" +
+                 (options->check ? " (--plot draws one)" : " (only --check takes several)");
         return false;
     }
-    options->program = argv.at(optind);
+    if (formatGiven && !options->check) {
+        *error = "--format goes with --check";
+        return false;
+    }
+    for (int i = optind; i < argv.count(); ++i) options->programs.push_back(argv.at(i));
+    options->program = options->programs.front();
     return checkCombination(options, error);
 }
 
