@@ -122,6 +122,7 @@ class MyFrame : public wxFrame {
     void showTimelineOfEditor();
     void takeRunLength(const std::string& program, const DryRunResult& result);
     void identifiedGenerator(bool answered);
+    void rememberGenerator();
     void followRunOnTimeline();
     void showRunEnd();
     // The status bar's field of the link: the port and the model that answered.

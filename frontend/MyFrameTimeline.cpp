@@ -7,6 +7,7 @@
 #include "MyFrame.h"
 #include "TimelinePage.h"
 #include "TypingCheck.h"
+#include "settings/Settings.h"
 
 void MyFrame::createTimelinePage() {
     timelinePage = new TimelinePage(consoleTab, *dialogs, [this] { return curDir; });
@@ -43,9 +44,19 @@ void MyFrame::showTimelineOfEditor() {
 void MyFrame::identifiedGenerator(bool answered) {
     timelinePage->setModel(answered ? GeneratorModel{dIO.device, dIO.X, dIO.x}
                                     : GeneratorModel::widest());
+    if (answered) rememberGenerator();
     link.asked = true;
     link.model = answered ? std::optional<std::string>(dIO.devName) : std::nullopt;
     showLinkStatus();
+}
+
+// zelt-run --check assumes the generator that answered last. A convenience only: a settings
+// file that cannot be written is said when the user's own choices are saved, not at each run.
+void MyFrame::rememberGenerator() {
+    Settings settings(settingsPath());
+    settings.writeGenerator(dIO.device, dIO.X, dIO.x);
+    wxString problem;
+    settings.save(problem);
 }
 
 void MyFrame::followRunOnTimeline() {

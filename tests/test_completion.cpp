@@ -87,6 +87,8 @@ TEST_F(Completion, ValuesOfTheOptionsThatTakeAFew) {
         {{"zelt-run", "--model", ""}, {"1", "2", "3", "4"}},
         {{"zelt-run", "--crystal", "=", ""}, {"0", "1", "2"}},
         {{"zelt-run", "--clock", "2"}, {"2"}},
+        {{"zelt-run", "--check", "--format", ""}, {"text", "json", "gnu"}},
+        {{"zelt-run", "--format", "=", "j"}, {"json"}},
         {{"zelt-sim", "-m", ""}, {"1", "2", "3", "4"}},
         {{"zelt-sim", "--clock", "=", ""}, {"0", "1", "2"}},
         {{"zelt-sim", "--reply-delay", ""}, {}},

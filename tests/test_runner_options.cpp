@@ -98,6 +98,11 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
         {{"--from-line", "3", "--start-at", "5s", "p.frq"}, "give one start"},
         {{"--check", "--start-at", "5s", "p.frq"}, "--start-at goes with a run"},
         {{"--timeline", "--from-line", "2", "p.frq"}, "--from-line goes with a run"},
+        {{"--check", "--format", "xml", "p.frq"}, "--format needs text, json or gnu"},
+        {{"--check", "--format=", "p.frq"}, "--format needs text, json or gnu"},
+        {{"--format", "json", "p.frq"}, "--format goes with --check"},
+        {{"--timeline", "a.frq", "b.frq"}, "only --check takes several"},
+        {{"--check", "--plot", "p.svg", "a.frq", "b.frq"}, "--plot draws one"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.args);
@@ -137,6 +142,29 @@ TEST(RunnerOptions, ListingsAndTheSettingsFileNeedNoProgramOrGoWithOne) {
     EXPECT_FALSE(config.options.listing());
 }
 
+// --check takes several programs, in the order given, and the form of its output.
+TEST(RunnerOptions, CheckTakesSeveralProgramsAndAFormat) {
+    using Format = RunnerOptions::Format;
+    struct Case {
+        std::vector<std::string> args;
+        Format format;
+        std::vector<std::string> programs;
+    };
+    const Case cases[] = {
+        {{"--check", "a.frq"}, Format::text, {"a.frq"}},
+        {{"--check", "--format", "json", "a.frq", "b.frq"}, Format::json, {"a.frq", "b.frq"}},
+        {{"a.frq", "-c", "--format=gnu", "-", "c.frq"}, Format::gnu, {"a.frq", "-", "c.frq"}},
+        {{"--check", "--format", "text", "--format", "json", "a.frq"}, Format::json, {"a.frq"}},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = parse(c.args);
+        ASSERT_TRUE(parsed.ok) << joined(c.args) << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.format, c.format) << joined(c.args);
+        EXPECT_EQ(parsed.options.programs, c.programs) << joined(c.args);
+        EXPECT_EQ(parsed.options.program, c.programs.front()) << joined(c.args);
+    }
+}
+
 // Parses in a row start afresh: getopt_long's state from one does not leak into the next.
 TEST(RunnerOptions, EachParseStartsAfresh) {
     EXPECT_FALSE(parse({"-cx", "p.frq"}).ok);
@@ -173,8 +201,8 @@ TEST(RunnerOptions, HelpListsEveryOptionAndExitStatus) {
     for (const char* option :
          {"-p, --port NAME", "-c, --check", "-q, --quiet", "-l, --log", "-v, --verbose",
           "-t, --timeline", "--plot FILE.svg", "--model N", "--crystal N", "--clock N",
-          "--start-at TIME", "--from-line N", "--config FILE", "--list-ports", "--probe",
-          "--list-models", "-h, --help", "-V, --version", "- "})
+          "--start-at TIME", "--from-line N", "--format FORM", "--config FILE", "--list-ports",
+          "--probe", "--list-models", "-h, --help", "-V, --version", "- "})
         EXPECT_TRUE(contains(usage, option)) << option;
     const char* statuses[] = {
         "  0 ",           "  1 ",

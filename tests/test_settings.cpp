@@ -210,6 +210,35 @@ TEST(RecentFiles, NoneStoredIsAnEmptyListAndAnUnchangedListWritesNothing) {
     EXPECT_FALSE(wxFileExists(path));
 }
 
+// The generator of the last identification: written as numbers in a group of its own, read
+// back whole or not at all.
+TEST(IdentifiedGenerator, ComesBackFromItsGroupOrNotAtAll) {
+    TempDir dir;
+    const std::string path = dir.file("zelt.cfg");
+    int model = -1, crystal = -1, clock = -1;
+    EXPECT_FALSE(Settings(path).readGenerator(model, crystal, clock));
+    EXPECT_EQ(model, -1);
+    {
+        Settings settings(path);
+        settings.writePort("/dev/ttyUSB0");
+        EXPECT_TRUE(settings.writeGenerator(2, 0, 1));
+    }
+    ASSERT_TRUE(Settings(path).readGenerator(model, crystal, clock));
+    EXPECT_EQ(std::vector<int>({model, crystal, clock}), std::vector<int>({2, 0, 1}));
+    EXPECT_NE(readText(path).find("[generator]\nmodel=2\ncrystal=0\nclock=1\n"), std::string::npos)
+        << readText(path);
+
+    const char* damaged[] = {"[generator]\nmodel=3\ncrystal=1\n",
+                             "[generator]\nmodel=three\ncrystal=1\nclock=0\n"};
+    for (const char* text : damaged) {
+        std::ofstream(path) << text;
+        model = crystal = clock = -1;
+        EXPECT_FALSE(Settings(path).readGenerator(model, crystal, clock)) << text;
+        EXPECT_EQ(std::vector<int>({model, crystal, clock}), std::vector<int>({-1, -1, -1}))
+            << text;
+    }
+}
+
 // Stored values are paths and port names; text from the environment must not leak into them.
 TEST(SettingsFile, ValuesAreNotExpandedOnRead) {
     ScopedEnv home("HOME", std::string("/root-of-someone-else"));

@@ -28,6 +28,7 @@
 #include "SimLog.h"
 #include "SimOptions.h"
 #include "SimProtocol.h"
+#include "generator/GeneratorModel.h"
 #include "serial/DevIO.h"
 
 extern char** environ;
@@ -724,6 +725,19 @@ const char* const kEveryOption[] = {
 
 }  // namespace
 
+// Without options zelt-sim answers as the generator zelt-run --check assumes when it knows of
+// none.
+TEST(ZeltSimOptions, DefaultGeneratorIsTheOneTheCheckAssumes) {
+    const Parsed none = parse({});
+    ASSERT_EQ(none.status, sim::kRun) << none.err;
+    const GeneratorModel assumed = GeneratorModel::widest();
+    const sim::Model& model = none.settings.generator.model;
+    EXPECT_EQ(std::vector<int>({model.model, model.crystal, model.clock}),
+              std::vector<int>({assumed.model, assumed.crystal, assumed.clock}));
+    EXPECT_EQ(std::vector<int>({model.model, model.crystal, model.clock}),
+              std::vector<int>({4, 2, 2}));
+}
+
 TEST(ZeltSimOptions, ValuesReachTheSettingsInLongAndShortForms) {
     Parsed all = parse({"--model", "4", "--crystal", "2", "--clock=1", "--reply", "4B 4D 54",
                         "--reply-delay", "40", "--reply-gap=3", "--stop-reading-after", "1.5",
@@ -906,7 +920,8 @@ TEST(ZeltSimProgram, IdentifiesWithDevIOAndLogsCommandsThroughItsLink) {
     char dir[] = "/tmp/zelt-sim-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string linkPath = std::string(dir) + "/generator";
-    SimProcess program({"--model", "1", "--link", linkPath, "--raw"});
+    SimProcess program(
+        {"--model", "1", "--crystal", "1", "--clock", "0", "--link", linkPath, "--raw"});
     ASSERT_TRUE(program.running());
     ASSERT_NE(program.readUntil("identification answers", 5000).find("/dev/pts/"),
               std::string::npos);

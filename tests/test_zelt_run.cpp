@@ -153,10 +153,12 @@ TEST_F(ZeltRun, PipedOutputIsTheReadableLog) {
          0,
          {started, "line 4: 1000 Hz on A for 0.1 s", "line 4: 1000 Hz on A for 0.1 s",
           "finished after 0.2s"}},
-        {"dwell 0.1\n1000\nbogus 12\n",
+        {"dwell 0.1\n1000\nprogram b\n60000\n",
          {"--log"},
          1,
-         {started, "line 3: fault: bogus", "fault in line 3 after 0s"}},
+         {started, "line 4: fault: Frequency out of range", "fault in line 4 after 0s"}},
+        // A program that cannot be read is refused before the run starts.
+        {"dwell 0.1\n1000\nbogus 12\n", {"--log"}, 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);

@@ -42,7 +42,7 @@ done
 [ -n "$display" ] || { echo "no free display number for Xvfb" >&2; exit 1; }
 export DISPLAY=$display
 
-"$build/tools/zelt-sim" --link "$work/generator" >"$work/sim.log" 2>&1 &
+"$build/tools/zelt-sim" --model 1 --crystal 1 --clock 0 --link "$work/generator" >"$work/sim.log" 2>&1 &
 pids+=($!)
 wait_for_file "$work/generator"
 

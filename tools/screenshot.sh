@@ -29,7 +29,7 @@ for n in $(seq 121 160); do
 done
 [ -n "$display" ] || { echo "no free display number for Xvfb" >&2; exit 1; }
 
-"$build/tools/zelt-sim" --link "$work/generator" >"$work/sim.log" 2>&1 &
+"$build/tools/zelt-sim" --model 1 --crystal 1 --clock 0 --link "$work/generator" >"$work/sim.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -e "$work/generator" ] && break; sleep 0.1; done
 

@@ -18,6 +18,8 @@ const char* const portKey = "port";
 // Group of the recent files, one key each: file1 (the most recent) to file9.
 const char* const recentGroup = "/recent";
 const char* const recentKeyPattern = "/recent/file%d";
+// The generator of the last identification: its model digit, crystal and clock codes.
+const char* const generatorKeys[] = {"/generator/model", "/generator/crystal", "/generator/clock"};
 
 // Why the file at `path` is not to be read, or empty. A missing file is no problem: it is made
 // when a value is saved.
@@ -121,5 +123,22 @@ bool Settings::writeRecentFiles(const wxArrayString& paths) {
         written =
             config->Write(wxString::Format(recentKeyPattern, static_cast<int>(i + 1)), paths[i]) &&
             written;
+    return written;
+}
+
+bool Settings::readGenerator(int& model, int& crystal, int& clock) {
+    int* const fields[] = {&model, &crystal, &clock};
+    long values[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        if (!config->Read(generatorKeys[i], &values[i])) return false;
+    for (int i = 0; i < 3; ++i) *fields[i] = static_cast<int>(values[i]);
+    return true;
+}
+
+bool Settings::writeGenerator(int model, int crystal, int clock) {
+    const int values[] = {model, crystal, clock};
+    bool written = true;
+    for (int i = 0; i < 3; ++i)
+        written = writeValue(generatorKeys[i], wxString::Format("%d", values[i])) && written;
     return written;
 }

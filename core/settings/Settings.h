@@ -7,8 +7,8 @@
 
 class wxFileConfig;
 
-// The settings file zelt.cfg: its four keys at the root and the recent files in a group of their
-// own; nobody else spells a key.
+// The settings file zelt.cfg: its four keys at the root, the recent files and the identified
+// generator in groups of their own; nobody else spells a key.
 // Opened, read or written, and closed within one use. Changed values reach the file by save(), or
 // when the object goes; the file is then replaced whole (AtomicFile), so a failed write leaves
 // the old settings as they were. A file larger than maxFileBytes, or one that is no plain file
@@ -37,6 +37,12 @@ class Settings {
     bool writeRecentFiles(const wxArrayString& paths);
 
     static constexpr int maxRecentFiles = 9;
+
+    // The generator that answered the last identification, as GeneratorModel's codes: model
+    // digit, crystal, clock. False, the values untouched, unless all three are stored as numbers;
+    // whether they are in range is the caller's to judge.
+    bool readGenerator(int& model, int& crystal, int& clock);
+    bool writeGenerator(int model, int crystal, int clock);
 
     // Empty, or one sentence that names the file and says why it was not read.
     const wxString& readProblem() const { return problemReading; }

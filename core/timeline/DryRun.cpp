@@ -103,6 +103,7 @@ class Recorder : public RunEvents {
     }
 
     void fault(const RunFault& fault) override {
+        result.fault = fault;
         result.report = fault.report;
         if (inPass) faultInPass = true;
     }
@@ -185,7 +186,10 @@ class Recorder : public RunEvents {
     // A loop closed by the goto on `line` (0-based) in which no time passes: a fault there.
     void refuse(std::uint32_t line) {
         result.loopWithoutTimeLine = line + 1;
-        result.report = errorReport(loopWithoutTimeFault, line, *program);
+        result.fault.line = line + 1;
+        result.fault.column = 0;
+        result.fault.text = loopWithoutTimeFault;
+        result.report = result.fault.report = errorReport(loopWithoutTimeFault, line, *program);
         faultInPass = true;
     }
 

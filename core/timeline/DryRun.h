@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RunEvents.h"
 #include "engine/StartPoint.h"
 #include "generator/GeneratorModel.h"
 #include "generator/GeneratorSettings.h"
@@ -66,6 +67,8 @@ struct DryRunResult {
     Ending ending = Ending::finished;
     Limit cutBy = Limit::none;
     std::string report;
+    // The fault of `report` in parts: its line (1-based; 0 for none), column (0-based) and text.
+    RunFault fault;
     // 1-based line of the goto closing a loop in which no time passes (then a fault); 0 for none.
     std::uint32_t loopWithoutTimeLine = 0;
     GeneratorModel model;

@@ -70,9 +70,12 @@ std::string runLengthText(std::int64_t ms) {
 }  // namespace
 
 std::string lineNoteText(const LineNote& note, const DryRunResult& result) {
+    return "note: line " + std::to_string(note.line) + ": " + lineNoteBody(note, result);
+}
+
+std::string lineNoteBody(const LineNote& note, const DryRunResult& result) {
     char text[160];
-    std::snprintf(text, sizeof text, "note: line %u: steps of %d ms take %.1f ms on the line",
-                  static_cast<unsigned>(note.line), note.dwellMs,
+    std::snprintf(text, sizeof text, "steps of %d ms take %.1f ms on the line", note.dwellMs,
                   static_cast<double>(note.stepUs) / 1000.0);
     std::string line = text;
     if (result.ending == DryRunResult::Ending::finished)

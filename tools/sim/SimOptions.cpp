@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "generator/GeneratorModel.h"
+
 #ifndef ZELT_VERSION
 #error "ZELT_VERSION must come from the build"
 #endif
@@ -46,9 +48,9 @@ struct OptionSpec {
 };
 
 const OptionSpec kOptions[] = {
-    {Id::model, "model", 'm', "N", "model digit of the reply, 1..4 (default 1)"},
-    {Id::crystal, "crystal", 0, "N", "channel A crystal code, 0..2 (default 1)"},
-    {Id::clock, "clock", 0, "N", "channel B clock code, 0..2 (default 0)"},
+    {Id::model, "model", 'm', "N", "model digit of the reply, 1..4 (default 4)"},
+    {Id::crystal, "crystal", 0, "N", "channel A crystal code, 0..2 (default 2)"},
+    {Id::clock, "clock", 0, "N", "channel B clock code, 0..2 (default 2)"},
     {Id::silent, "silent", 's', nullptr, "never answer the identification"},
     {Id::reply, "reply", 0, "HEX", "answer the identification with these bytes, e.g. \"4B 4D 54\""},
     {Id::replyDelay, "reply-delay", 0, "MS", "answer the identification MS milliseconds late"},
@@ -238,6 +240,11 @@ void printUsage(std::FILE* out) {
         if (spec.argument != nullptr) form += std::string(" ") + spec.argument;
         std::fprintf(out, "  %-30s %s\n", form.c_str(), spec.meaning);
     }
+}
+
+ProgramSettings::ProgramSettings() {
+    const GeneratorModel assumed = GeneratorModel::widest();
+    generator.model = Model{assumed.model, assumed.crystal, assumed.clock};
 }
 
 int parseCommandLine(int argc, char** argv, ProgramSettings* settings, std::FILE* out,

@@ -8,6 +8,9 @@
 namespace sim {
 
 struct ProgramSettings {
+    // The generator answers as the one zelt-run --check assumes when it knows of none.
+    ProgramSettings();
+
     Options generator;
     std::string linkPath;
     bool forceLink = false;  // replace a link left at linkPath

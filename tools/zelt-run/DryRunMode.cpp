@@ -1,5 +1,7 @@
 #include "DryRunMode.h"
 
+#include <utility>
+
 #include "CheckMode.h"
 #include "ExitStatus.h"
 #include "OutputFile.h"
@@ -39,14 +41,21 @@ bool writePlot(const DryRunResult& result, const std::string& path, std::FILE* e
 
 }  // namespace
 
-int dryRunOnly(const std::string& program, const RunnerOptions& options, std::FILE* out,
-               std::FILE* err) {
-    const DryRunResult result = dryRun(program, options.generator);
-    if (result.ending == DryRunResult::Ending::fault) {
-        std::fprintf(err, "%s\n", result.report.c_str());
-        return exit_status::programError;
+int dryRunOnly(const std::string& file, const std::string& program, const RunnerOptions& options,
+               std::FILE* out, std::FILE* err) {
+    DryRunResult result;
+    if (options.check) {
+        CheckFindings findings = checkProgramText(file, program, options.generator);
+        writeCheck(findings, options, out, err);
+        if (!findings.ok()) return exit_status::programError;
+        result = std::move(findings.result);
+    } else {
+        result = dryRun(program, options.generator);
+        if (result.ending == DryRunResult::Ending::fault) {
+            std::fprintf(err, "%s\n", result.report.c_str());
+            return exit_status::programError;
+        }
     }
-    if (options.check && !options.quiet) printCheck(result, out);
     if (options.timeline) writeTimelineCsv(result, out);
     if (!options.plotFile.empty() && !writePlot(result, options.plotFile, err)) {
         return exit_status::outputFailed;

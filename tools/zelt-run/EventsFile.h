@@ -47,9 +47,3 @@ class EventsFile : public RunEvents {
     std::chrono::steady_clock::time_point began;
     bool inPass = false;
 };
-
-// A JSON string: quoted, with quotes, backslashes and control characters escaped; bytes that
-// are not UTF-8 become U+FFFD.
-std::string jsonString(const std::string& text);
-// The shortest text that reads back as the same double.
-std::string jsonNumber(double value);

@@ -38,6 +38,10 @@ std::string executableDir() {
     return findAppPath(wxString::FromUTF8(exe), wxGetCwd(), wxString()).utf8_string();
 }
 
+std::string settingsFile() {
+    return SettingsLocation::filePath(wxString::FromUTF8(windowDir())).utf8_string();
+}
+
 bool choosePort(const std::string& fromOption, const std::string& configFile, std::string* port,
                 std::string* error) {
     std::string candidate = fromOption;
@@ -52,8 +56,7 @@ bool choosePort(const std::string& fromOption, const std::string& configFile, st
         }
         wxString stored;
         const wxString settingsFile =
-            configFile.empty() ? SettingsLocation::filePath(wxString::FromUTF8(windowDir()))
-                               : wxString::FromUTF8(configFile);
+            wxString::FromUTF8(configFile.empty() ? ::settingsFile() : configFile);
         Settings settings(settingsFile);
         settings.readPort(stored);
         candidate = stored.utf8_string();

@@ -8,5 +8,8 @@
 bool choosePort(const std::string& fromOption, const std::string& configFile, std::string* port,
                 std::string* error);
 
+// The window's zelt.cfg, where the port and the identified generator are kept.
+std::string settingsFile();
+
 // Directory of the running executable; empty when it cannot be found.
 std::string executableDir();

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "AssumedGenerator.h"
 #include "DryRunMode.h"
 #include "ExitStatus.h"
 #include "ModelListing.h"
 #include "PortChoice.h"
 #include "PortListing.h"
 #include "ProgramInput.h"
+#include "ReadingFault.h"
 #include "RunMode.h"
 #include "RunnerOptions.h"
 #include "ZeltVersion.h"
@@ -35,6 +38,20 @@ int withStandardOutputOut(int status, std::FILE* out, std::FILE* err) {
 }
 
 int runModes(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+// Each program in turn; the exit status is the worst of theirs.
+int dryRunEach(const RunnerOptions& options, std::FILE* out, std::FILE* err) {
+    int worst = exit_status::ok;
+    for (const std::string& file : options.programs) {
+        std::string program;
+        std::string error;
+        const int status = readProgram(file, &program, &error)
+                               ? dryRunOnly(file, program, options, out, err)
+                               : usageError(err, error);
+        worst = std::max(worst, status);
+    }
+    return worst;
+}
 
 }  // namespace
 
@@ -68,9 +85,16 @@ int runModes(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     }
     if (options.listing()) return exit_status::ok;
 
+    if (options.dryRun()) {
+        if (!options.generatorChosen) options.generator = assumedGenerator();
+        return dryRunEach(options, out, err);
+    }
     std::string program;
     if (!readProgram(options.program, &program, &error)) return usageError(err, error);
-    if (options.dryRun()) return dryRunOnly(program, options, out, err);
+    if (const std::string report = readingFaultReport(program); !report.empty()) {
+        std::fprintf(err, "%s\n", report.c_str());
+        return exit_status::programError;
+    }
 
     std::string port;
     if (!choosePort(options.port, options.configFile, &port, &error)) return usageError(err, error);

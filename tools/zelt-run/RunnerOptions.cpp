@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -25,6 +26,7 @@ enum : int {
     labelsCode,
     startAtCode,
     fromLineCode,
+    formatCode,
     configCode,
     listPortsCode,
     probeCode,
@@ -34,6 +36,7 @@ enum : int {
 const OptionSpec optionTable[] = {
     {"port", 'p', "NAME", "serial port: a path, or a name in /dev (else $ZELT_PORT, zelt.cfg)"},
     {"check", 'c', nullptr, "check the program and give its exact time; opens no port"},
+    {"format", formatCode, "FORM", "--check's output: text (default), json or gnu"},
     {"quiet", 'q', nullptr, "print errors only"},
     {"log", 'l', nullptr, "one readable line per event, also on a terminal"},
     {"labels", labelsCode, nullptr, "one line per change of a label of the window's display"},
@@ -45,9 +48,11 @@ const OptionSpec optionTable[] = {
     {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
     {"timeline", 't', nullptr, "print the steps of a dry run as CSV; opens no port"},
     {"plot", plotCode, "FILE.svg", "draw the steps of a dry run into an SVG file; opens no port"},
-    {"model", modelCode, "N", "dry run on model N, 1..4 (R2-A..R2-D; default 4)"},
-    {"crystal", crystalCode, "N", "its channel A crystal code 0..2 (default 2, or 0 with --model)"},
-    {"clock", clockCode, "N", "its channel B clock code 0..2 (default 2)"},
+    {"model", modelCode, "N",
+     "dry run on model N, 1..4 (R2-A..R2-D; default: last identified, or 4)"},
+    {"crystal", crystalCode, "N",
+     "its channel A crystal code 0..2 (default as identified, or 2; 0 with --model)"},
+    {"clock", clockCode, "N", "its channel B clock code 0..2 (default as identified, or 2)"},
     {"config", configCode, "FILE", "read the port from this settings file, not the user's"},
     {"list-ports", listPortsCode, nullptr, "list the serial ports and links to pseudo-terminals"},
     {"probe", probeCode, nullptr, "with --list-ports: say which pseudo-terminal is a generator"},
@@ -61,6 +66,7 @@ const char* const usageLine =
     "                [--events FILE] [--start-at TIME | --from-line N] PROGRAM\n"
     "       zelt-run [--check | --timeline] [--plot FILE.svg]\n"
     "                [--model N] [--crystal N] [--clock N] PROGRAM\n"
+    "       zelt-run --check [--format text|json|gnu] [--model N ...] PROGRAM...\n"
     "       zelt-run --list-ports [--probe] | --list-models\n";
 
 const char* const usageTail =
@@ -70,6 +76,7 @@ const char* const usageTail =
     "Keys at a terminal: p pause, h hold, s skip, r resume, q stop.\n"
     "Exit status:\n"
     "  0      played to the end or stopped by the user; with --check: the program is correct\n"
+    "         (several programs: the worst status of them)\n"
     "  1      a fault in the program\n"
     "  2      a usage error or an unreadable program file\n"
     "  3      the generator could not be used: missing, busy, not a serial line, no\n"
@@ -171,6 +178,19 @@ bool takeDryRunValue(int code, const char* value, RunnerOptions* options, std::s
     }
 }
 
+bool takeFormat(const std::string& value, RunnerOptions* options, std::string* error) {
+    using Format = RunnerOptions::Format;
+    const std::pair<const char*, Format> names[] = {
+        {"text", Format::text}, {"json", Format::json}, {"gnu", Format::gnu}};
+    for (const auto& [name, format] : names)
+        if (value == name) {
+            options->format = format;
+            return true;
+        }
+    *error = "--format needs text, json or gnu";
+    return false;
+}
+
 // --start-at TIME or --from-line N, once; false with *error for a bad value.
 bool takeStartPoint(int code, const char* value, RunnerOptions* options, std::string* error) {
     const std::string given = code == startAtCode ? "--start-at" : "--from-line";
@@ -256,6 +276,7 @@ bool checkCombination(RunnerOptions* options, std::string* error) {
 bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* options,
                         std::string* error) {
     ArgumentVector argv(args);
+    bool formatGiven = false;
     const std::string shortOptions = optionString();
     const std::vector<option> longs = longOptions();
     opterr = 0;
@@ -304,6 +325,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
                     return false;
                 }
                 break;
+            case formatCode:
+                if (!takeFormat(optarg, options, error)) return false;
+                formatGiven = true;
+                break;
             case startAtCode:
             case fromLineCode:
                 if (!takeStartPoint(found, optarg, options, error)) return false;
@@ -345,11 +370,17 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
         *error = "no program given (see --help)";
         return false;
     }
-    if (operands > 1) {
-        *error = "more than one program given: '" + argv.at(optind + 1) + "'";
+    if (operands > 1 && (!options->check || !options->plotFile.empty())) {
+        *error = "more than one program given: '" + argv.at(optind + 1) + "'" +
+                 (options->check ? " (--plot draws one)" : " (only --check takes several)");
         return false;
     }
-    options->program = argv.at(optind);
+    if (formatGiven && !options->check) {
+        *error = "--format goes with --check";
+        return false;
+    }
+    for (int i = optind; i < argv.count(); ++i) options->programs.push_back(argv.at(i));
+    options->program = options->programs.front();
     return checkCombination(options, error);
 }
 

@@ -8,8 +8,9 @@
 // The command line of zelt-run: [-p NAME] [-c] [-q] [-l | --labels] [-v] [--events FILE]
 // [--start-at TIME | --from-line N] PROGRAM, PROGRAM "-"
 // for standard input, and the dry run's [--timeline] [--plot FILE.svg] [--model N] [--crystal N]
-// [--clock N]; -h and -V stand alone, and so do --list-ports [--probe] and --list-models.
-// [--config FILE] names the settings file the port is read from.
+// [--clock N]; --check [--format text|json|gnu] takes several programs; -h and -V stand alone,
+// and so do --list-ports [--probe] and --list-models. [--config FILE] names the settings file
+// the port is read from.
 struct RunnerOptions {
     std::string port;  // empty: the port stored in the settings file
     bool check = false;
@@ -23,7 +24,10 @@ struct RunnerOptions {
     std::string startGiven;  // the option as given, for messages
     bool help = false;
     bool version = false;
-    std::string program;
+    std::string program;                // the first of `programs`
+    std::vector<std::string> programs;  // several only with --check
+    enum class Format { text, json, gnu };
+    Format format = Format::text;  // --format: how --check writes what it found
     bool timeline = false;
     std::string plotFile;
     // The generator a dry run plays on; the widest limits unless chosen. A model chosen without
