@@ -25,8 +25,12 @@ std::string startProblem(const std::string& text, const GeneratorModel& model,
     return given + " " + startPointText(start) + ": " + reason;
 }
 
+std::string startAtValue(std::int64_t programMs) {
+    return std::to_string(programMs);
+}
+
 std::string resumeHint(const std::string& port, const std::string& file, std::int64_t programMs) {
     return "to resume: zelt-run --port " + shellWord(port) + " --start-at " +
-           std::to_string(programMs) + " " + shellWord(file) + " (at " +
+           shellWord(startAtValue(programMs)) + " " + shellWord(file) + " (at " +
            programTimeText(programMs) + ")";
 }

@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A strict JSON reader for the tests of JSON outputs: exactly one value per text, by RFC 8259's
+// grammar alone (no trailing comma, no leading zero, no NaN, no raw control character in a
+// string, no key twice in an object). A number keeps its text, so a test can see how it was
+// written.
+struct JsonValue {
+    enum class Kind { null, boolean, number, string, array, object };
+    Kind kind = Kind::null;
+    bool boolean = false;
+    double number = 0;
+    std::string numberText;
+    std::string text;  // a string's value, as UTF-8
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;  // in their order
+
+    // The member named `key`; null when there is none or this is no object.
+    const JsonValue* find(const std::string& key) const;
+};
+
+// The value `text` holds, or nothing with `*error` saying where and why it is no JSON.
+std::optional<JsonValue> parseJson(const std::string& text, std::string* error);
