@@ -174,12 +174,15 @@ TEST_F(ZeltRun, PipedOutputIsTheReadableLog) {
     }
 }
 
-// The `wall_ms` of an events line, which differs from run to run, taken out.
-std::string withoutWallTime(const std::string& line) {
-    const std::size_t at = line.find(",\"wall_ms\":");
-    if (at == std::string::npos) return line;
-    const std::size_t end = line.find_first_of(",}", at + 1);
-    return line.substr(0, at) + line.substr(end);
+// An events line without its `time` and `wall_ms`, which differ from run to run.
+std::string withoutWallTime(std::string line) {
+    for (const char* name : {",\"time\":", ",\"wall_ms\":"}) {
+        const std::size_t at = line.find(name);
+        if (at == std::string::npos) continue;
+        const std::size_t end = line.find_first_of(",}", line.find(':', at) + 1);
+        line.erase(at, end - at);
+    }
+    return line;
 }
 
 TEST_F(ZeltRun, EventsGoToTheirFileAsJsonLines) {
@@ -192,7 +195,7 @@ TEST_F(ZeltRun, EventsGoToTheirFileAsJsonLines) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(withoutWallTime(line));
     const std::vector<std::string> expected = {
-        "{\"event\":\"start\",\"port\":\"" + generator.path() +
+        "{\"event\":\"start\",\"version\":2,\"port\":\"" + generator.path() +
             "\",\"model\":\"R2-A\",\"total_ms\":null}",
         "{\"event\":\"fault\",\"line\":7,\"text\":\"Frequency out of range\"}",
         "{\"event\":\"end\",\"reason\":\"fault\",\"program_ms\":0,\"line_ms\":0}"};
@@ -210,12 +213,14 @@ TEST_F(ZeltRun, EventsGoToTheirFileAsJsonLines) {
     // On the line, channel B back after the pause (held high: 6 bytes) takes 3 ms.
     EXPECT_EQ(lines,
               (std::vector<std::string>{
-                  "{\"event\":\"start\",\"port\":\"" + generator.path() +
+                  "{\"event\":\"start\",\"version\":2,\"port\":\"" + generator.path() +
                       "\",\"model\":\"R2-A\",\"total_ms\":533}",
                   "{\"event\":\"step\",\"line\":2,\"channel\":\"A\",\"hz\":1000,\"dwell_ms\":300,"
                   "\"program_ms\":0,\"line_ms\":0}",
                   "{\"event\":\"pause\",\"line\":3,\"length_ms\":200,\"program_ms\":300,"
                   "\"line_ms\":300}",
+                  "{\"event\":\"level\",\"line\":3,\"channel\":\"B\",\"level\":\"low\"}",
+                  "{\"event\":\"level\",\"line\":3,\"channel\":\"B\",\"level\":\"high\"}",
                   "{\"event\":\"step\",\"line\":5,\"channel\":\"A\",\"hz\":100,\"dwell_ms\":30,"
                   "\"program_ms\":500,\"line_ms\":503}",
                   "{\"event\":\"end\",\"reason\":\"finished\",\"program_ms\":530,"
@@ -232,6 +237,8 @@ TEST_F(ZeltRun, StartAtAndFromLinePlayFromTheirStep) {
         {{"--start-at", "0.4"},
          {"{\"event\":\"pause\",\"line\":3,\"length_ms\":200,\"program_ms\":300,"
           "\"line_ms\":300}",
+          "{\"event\":\"level\",\"line\":3,\"channel\":\"B\",\"level\":\"low\"}",
+          "{\"event\":\"level\",\"line\":3,\"channel\":\"B\",\"level\":\"high\"}",
           "{\"event\":\"step\",\"line\":4,\"channel\":\"A\",\"hz\":200,\"dwell_ms\":300,"
           "\"program_ms\":500,\"line_ms\":503}"}},
         {{"--from-line", "5"},

@@ -7,16 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
-#include "JsonReader.h"
 #include "JsonText.h"
 #include "ScopedEnv.h"
 #include "SimGenerator.h"
+#include "StrictJson.h"
 #include "language/JoinedFrequencies.h"
 #include "language/Parse.h"
 
@@ -157,12 +158,13 @@ TEST_F(ZeltRunCheck, JsonGivesEachFindingInFields) {
         const std::vector<JsonValue> objects = jsonLines(result.out);
         ASSERT_EQ(objects.size(), 1u) << result.out;
         const JsonValue& o = objects[0];
-        EXPECT_EQ(o.order, (std::vector<std::string>{"file", "ok", "ending", "exact_ms",
-                                                     "estimate_ms", "faults", "notes", "limits"}));
-        EXPECT_EQ(o["file"].string, file);
+        EXPECT_EQ(o.names(),
+                  (std::vector<std::string>{"file", "ok", "ending", "exact_ms", "estimate_ms",
+                                            "faults", "notes", "limits"}));
+        EXPECT_EQ(o["file"].text, file);
         ASSERT_EQ(o["ok"].kind, JsonValue::Kind::boolean);
         EXPECT_EQ(o["ok"].boolean, c.faults.empty());
-        EXPECT_EQ(o["ending"].string, c.ending);
+        EXPECT_EQ(o["ending"].text, c.ending);
         expectNumberOrNull(o["exact_ms"], c.exactMs, "exact_ms");
         expectNumberOrNull(o["estimate_ms"], c.estimateMs, "estimate_ms");
         ASSERT_EQ(o["faults"].items.size(), c.faults.size()) << result.out;
@@ -170,17 +172,17 @@ TEST_F(ZeltRunCheck, JsonGivesEachFindingInFields) {
             const JsonValue& fault = o["faults"].items[i];
             EXPECT_EQ(fault["line"].numberText, std::to_string(c.faults[i].line));
             EXPECT_EQ(fault["column"].numberText, std::to_string(c.faults[i].column));
-            EXPECT_EQ(fault["text"].string, c.faults[i].text);
-            EXPECT_EQ(fault["source"].string, c.faults[i].source);
+            EXPECT_EQ(fault["text"].text, c.faults[i].text);
+            EXPECT_EQ(fault["source"].text, c.faults[i].source);
         }
         ASSERT_EQ(o["notes"].items.size(), c.notes.size()) << result.out;
         for (std::size_t i = 0; i < c.notes.size(); ++i) {
             EXPECT_EQ(o["notes"].items[i]["line"].numberText, std::to_string(c.notes[i].line));
-            EXPECT_EQ(o["notes"].items[i]["text"].string, c.notes[i].text);
+            EXPECT_EQ(o["notes"].items[i]["text"].text, c.notes[i].text);
         }
         const JsonValue& limits = o["limits"];
         EXPECT_EQ(limits["model"].numberText, "4");
-        EXPECT_EQ(limits["name"].string, "R2-D");
+        EXPECT_EQ(limits["name"].text, "R2-D");
         EXPECT_EQ(limits["crystal"].numberText, "2");
         EXPECT_EQ(limits["clock"].numberText, "2");
         EXPECT_EQ(limits["max_hz_a"].numberText, "72000000");
@@ -234,7 +236,7 @@ TEST_F(ZeltRunCheck, SeveralProgramsEndWithTheWorstStatus) {
         const std::vector<JsonValue> objects = jsonLines(result.out);
         ASSERT_EQ(objects.size(), readable.size()) << result.out;
         for (std::size_t i = 0; i < readable.size(); ++i) {
-            EXPECT_EQ(objects[i]["file"].string, readable[i]);
+            EXPECT_EQ(objects[i]["file"].text, readable[i]);
             EXPECT_EQ(objects[i]["ok"].boolean, readable[i] == good);
         }
         const bool missingGiven = readable.size() < c.files.size();
@@ -417,9 +419,14 @@ TEST(JsonText, NumbersArePlainDecimalsThatReadBack) {
                  {-2.5, "-2.5"},
                  {1e21, "1000000000000000000000"},
                  {1e-7, "0.0000001"},
+                 {0.0001, "0.0001"},
+                 {1234.5678, "1234.5678"},
                  {1.0 / 0.0, "null"},
                  {0.0 / 0.0, "null"}};
     for (const auto& c : cases) EXPECT_EQ(jsonNumber(c.value), c.text) << c.value;
+    // Fractions (a tuning word's frequency) read back as the same double.
+    for (double value : {1000.0228881835938, 19.979476928710938, 1e-7, 0.1 + 0.2})
+        EXPECT_EQ(std::strtod(jsonNumber(value).c_str(), nullptr), value) << jsonNumber(value);
 }
 
 TEST(JsonText, StringsEscapeWhatJsonNeedsAndStayUtf8) {

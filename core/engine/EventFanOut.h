@@ -49,6 +49,11 @@ class EventFanOut : public RunEvents {
     void offsetSent(std::uint8_t byte, std::optional<double> percent) override {
         each(&RunEvents::offsetSent, byte, percent);
     }
+    void frequencyTold(const FrequencyTold& e) override { each(&RunEvents::frequencyTold, e); }
+    void dutyTold(const DutyTold& e) override { each(&RunEvents::dutyTold, e); }
+    void waveTold(const WaveTold& e) override { each(&RunEvents::waveTold, e); }
+    void offsetTold(const OffsetTold& e) override { each(&RunEvents::offsetTold, e); }
+    void levelTold(const LevelTold& e) override { each(&RunEvents::levelTold, e); }
 
   private:
     template <typename... Params, typename... Args>

@@ -84,15 +84,21 @@ class Player {
 
     // --- generator operations (PlayerGenerator.cpp); false only when a send failed
     bool send(GeneratorCommand::Kind kind, std::uint32_t value);
-    bool constFreq(int channel, double freq, double duty);
+    // `followsStep` when a gate relation sets it from the step's frequency.
+    bool constFreq(int channel, double freq, double duty, bool followsStep = false);
+    // A frequency set on a channel besides the program channel's steps.
+    bool sendFrequency(int channel, double freq, bool followsStep);
     bool runSingle(double freq, int dwell);
-    bool setDuty(int channel, double duty, bool convert);
+    // `tell` false where the byte is part of a held level rather than a duty.
+    bool setDuty(int channel, double duty, bool convert, bool tell = true);
     bool setWave(int wave, bool show);
     bool setOffset(double value, bool adjust);
     bool chanLow();
     bool chanHigh(int channel);
     bool reset();
     void noteLost();
+    // The line a setting told now belongs to: the statement's; 0 outside the run pass.
+    std::uint32_t toldLine() const { return inPass ? statementLine + 1 : 0; }
     double limit(int channel) const;
     StepBegan stepAt(double freq, int dwell) const;
     void markLine(std::uint32_t line, long* from, long* to) const;

@@ -76,20 +76,29 @@ void Player::restingState() {
     setOffset(0, false);
 }
 
-bool Player::constFreq(int channel, double freq, double duty) {
+bool Player::constFreq(int channel, double freq, double duty, bool followsStep) {
     if (freq == 0.0) return chanHigh(channel);
     if (channel == 0) {
-        if (!send(Kind::frequencyA, protocol::wordA(freq, model))) return false;
+        if (!sendFrequency(0, freq, followsStep)) return false;
         if (!setDuty(0, duty, true)) return false;
         if (!send(Kind::wave, static_cast<std::uint8_t>(st.wave))) return false;
         events.waveShown(st.wave);
     } else {
         st.bFreq = freq;
         st.bDuty = duty;
-        if (!send(Kind::frequencyB, protocol::wordB(freq, model))) return false;
+        if (!sendFrequency(1, freq, followsStep)) return false;
         if (!setDuty(1, duty, true)) return false;
     }
     events.frequencySet(channel, freq);
+    return true;
+}
+
+bool Player::sendFrequency(int channel, double freq, bool followsStep) {
+    const bool a = channel == 0;
+    const std::uint32_t word = a ? protocol::wordA(freq, model) : protocol::wordB(freq, model);
+    if (!send(a ? Kind::frequencyA : Kind::frequencyB, word)) return false;
+    const double played = a ? model.playedHzA(word) : model.playedHzB(word);
+    events.frequencyTold({toldLine(), channel, freq, played, followsStep});
     return true;
 }
 
@@ -110,7 +119,7 @@ bool Player::runSingle(double freq, int dwell) {
     if (st.vGateM != 0.0) {
         const int gateChan = 1 - st.progChan;
         const double gate = std::max(st.vGateM * freq + st.vGateB, 0.0);
-        if (!constFreq(gateChan, std::min(gate, limit(gateChan)), st.vGateDuty)) return false;
+        if (!constFreq(gateChan, std::min(gate, limit(gateChan)), st.vGateDuty, true)) return false;
     }
     if (st.vDutyM != 0.0) setDuty(st.progChan, st.vDutyM * freq + st.vDutyB, true);
 
@@ -155,27 +164,35 @@ StepBegan Player::stepAt(double freq, int dwell) const {
     return step;
 }
 
-bool Player::setDuty(int channel, double duty, bool convert) {
+bool Player::setDuty(int channel, double duty, bool convert, bool tell) {
+    std::uint8_t byte = 0;
+    double percentSet = 0;
     if (channel == 1) {
         double kept = 0;
-        const std::uint8_t value = protocol::dutyByteB(duty, &kept);
+        byte = protocol::dutyByteB(duty, &kept);
         st.bDuty = kept;
-        if (!send(Kind::dutyB, value)) return false;
+        if (!send(Kind::dutyB, byte)) return false;
         if (convert) events.dutyShown(1, duty);
+        percentSet = GeneratorModel::dutyPercentB(byte);
+    } else if (channel == 0) {
+        byte = protocol::dutyByteA(duty, convert, model);
+        if (!send(Kind::dutyA, byte)) return false;
+        if (!convert && duty == 0.0)
+            events.dutyShown(0, std::nullopt);
+        else
+            events.dutyShown(0, duty);
+        percentSet = model.dutyPercentA(byte);
+    } else {
         return true;
     }
-    if (channel != 0) return true;
-    if (!send(Kind::dutyA, protocol::dutyByteA(duty, convert, model))) return false;
-    if (!convert && duty == 0.0)
-        events.dutyShown(0, std::nullopt);
-    else
-        events.dutyShown(0, duty);
+    if (tell) events.dutyTold({toldLine(), channel, duty, !convert, percentSet});
     return true;
 }
 
 bool Player::setWave(int wave, bool show) {
     if (!send(Kind::wave, static_cast<std::uint8_t>(wave))) return false;
     if (show) events.waveShown(wave);
+    events.waveTold({toldLine(), wave});
     return true;
 }
 
@@ -183,12 +200,15 @@ bool Player::setOffset(double value, bool adjust) {
     const std::uint8_t byte = protocol::offsetByte(value, adjust);
     if (!send(Kind::offset, byte)) return false;
     events.offsetSent(byte, adjust ? std::optional<double>(value) : std::nullopt);
+    events.offsetTold({toldLine(), value, !adjust, byte});
     return true;
 }
 
 bool Player::chanLow() {
     if (!send(Kind::dutyB, protocol::heldLowDutyB)) return false;
-    return send(Kind::frequencyB, 0);
+    if (!send(Kind::frequencyB, 0)) return false;
+    events.levelTold({toldLine(), 1, false});
+    return true;
 }
 
 bool Player::chanHigh(int channel) {
@@ -198,6 +218,7 @@ bool Player::chanHigh(int channel) {
         if (!send(Kind::frequencyB, 0)) return false;
         events.dutyShown(1, std::nullopt);
         events.channelHeld(1);
+        events.levelTold({toldLine(), 1, true});
         return true;
     }
     if (channel != 0) return true;
@@ -207,13 +228,16 @@ bool Player::chanHigh(int channel) {
         if (!send(Kind::dutyA, protocol::heldHighDutyA)) return false;
         events.dutyShown(0, std::nullopt);
         events.channelHeld(0);
+        events.levelTold({toldLine(), 0, true});
         return true;
     }
     send(Kind::wave, 1);
     events.waveShown(-1);
-    if (!setDuty(0, 0, false)) return false;
+    // The duty byte 0 is part of the held level, no duty of its own.
+    if (!setDuty(0, 0, false, false)) return false;
     if (!send(Kind::frequencyA, protocol::heldHighWordA)) return false;
     events.dutyShown(0, std::nullopt);
     events.channelHeld(0);
+    events.levelTold({toldLine(), 0, true});
     return true;
 }

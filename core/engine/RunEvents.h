@@ -59,6 +59,45 @@ struct PauseBegan {
     long markTo = 0;
 };
 
+// What the generator is told besides the program channel's steps, sent where its command goes
+// out: the program's value and what the generator's quantisation makes of it. `line` is
+// the statement's line (1-based); 0 for the start and resting sequences.
+struct FrequencyTold {
+    std::uint32_t line = 0;
+    int channel = 0;
+    double hz = 0;     // the program's
+    double hzSet = 0;  // what the tuning word sent plays
+    // Set from the step's frequency by a vgate, vpulse or vbackfreq relation.
+    bool followsStep = false;
+};
+
+struct DutyTold {
+    std::uint32_t line = 0;
+    int channel = 0;
+    double value = 0;  // a percentage, or the raw byte's value (`raw`)
+    bool raw = false;
+    double percentSet = 0;  // the duty byte sent, as a percentage
+};
+
+struct WaveTold {
+    std::uint32_t line = 0;
+    int wave = 1;  // 0 sine, 1 square; channel A's
+};
+
+struct OffsetTold {
+    std::uint32_t line = 0;
+    double value = 0;  // a percentage, or the raw value (`raw`)
+    bool raw = false;
+    std::uint8_t byte = 0;  // the offset byte sent
+};
+
+// A channel held at a steady level, 0 Hz: high, or low (channel B during a pause and at rest).
+struct LevelTold {
+    std::uint32_t line = 0;
+    int channel = 0;
+    bool high = true;
+};
+
 struct RunFault {
     std::uint32_t line = 0;  // 1-based as the report names it; 0 when the fault has no line
     std::uint32_t column = 0;
@@ -126,4 +165,11 @@ class RunEvents {
     virtual void waveShown(int /*wave*/) {}  // 1 square, 0 sine, -1 none
     // The offset byte the generator received; with the percentage it was asked as, if it was.
     virtual void offsetSent(std::uint8_t /*byte*/, std::optional<double> /*percent*/) {}
+
+    // --- what the generator is told besides the program channel's steps
+    virtual void frequencyTold(const FrequencyTold&) {}
+    virtual void dutyTold(const DutyTold&) {}
+    virtual void waveTold(const WaveTold&) {}
+    virtual void offsetTold(const OffsetTold&) {}
+    virtual void levelTold(const LevelTold&) {}
 };

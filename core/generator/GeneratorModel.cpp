@@ -91,6 +91,14 @@ double GeneratorModel::hzB(std::uint32_t word) const {
     return roundestHz(word, factorB());
 }
 
+double GeneratorModel::playedHzA(std::uint32_t word) const {
+    return word / factorA();
+}
+
+double GeneratorModel::playedHzB(std::uint32_t word) const {
+    return word / factorB();
+}
+
 double GeneratorModel::dutyPercentA(std::uint8_t value) const {
     if (!wideWordA()) return value == 0xFF ? -1.0 : value * 100.0 / 32.0;
     if (value == 64) return 50.0;  // the engine's own byte for exactly 50 percent

@@ -35,6 +35,10 @@ struct GeneratorModel {
     // 999.99998. 0 for the word 0.
     double hzA(std::uint32_t word) const;
     double hzB(std::uint32_t word) const;
+    // The frequency a tuning word plays, unrounded: 1000 Hz sent on channel B of an 800 kHz
+    // clock plays 1000.0229 Hz.
+    double playedHzA(std::uint32_t word) const;
+    double playedHzB(std::uint32_t word) const;
     // Duty in percent that a duty byte stands for; -1 for the byte that holds a channel
     // steady (channel A's 0xFF on models 1 to 3).
     double dutyPercentA(std::uint8_t value) const;

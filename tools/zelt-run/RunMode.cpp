@@ -107,8 +107,9 @@ struct Supervised {
     WakePipe& ended;
     RawTerminal& terminal;
     RunnerTarget& target;
-    RunLog* log;         // null without --log
-    OutputPump* events;  // null without an events file of its own
+    RunLog* log;               // null without --log
+    OutputPump* events;        // null without an events file of its own
+    EventsFile* eventsWriter;  // null without --events
     bool quiet;
     // An output failed for another reason than a reader gone from standard output, and stopped
     // the run.
@@ -176,6 +177,7 @@ int superviseRun(Supervised& run) {
             if (signal != 0) {
                 if (stoppedBy == 0) {
                     stoppedBy = signal;
+                    if (run.eventsWriter) run.eventsWriter->stoppedBySignal(signal);
                     const bool told = run.target.stoppedBySignal(signal);
                     if (run.log) run.log->stoppedBySignal(signal);
                     if (!run.quiet && !told)
@@ -189,6 +191,7 @@ int superviseRun(Supervised& run) {
         if (watched[2].revents & POLLIN && run.out.closedBy() == EPIPE) {
             // The reader went away (`| head`): what a shell expects of SIGPIPE.
             stoppedBy = SIGPIPE;
+            if (run.eventsWriter) run.eventsWriter->stoppedBySignal(SIGPIPE);
             run.target.stoppedBySignal(SIGPIPE);
             if (run.log) run.log->stoppedBySignal(SIGPIPE);
             run.controls.stop(EndReason::signal);
@@ -222,6 +225,36 @@ std::string finishEventsFile(OutputPump& pump, OutputFile& file, const std::stri
     std::string closing;
     if (!file.close(&closing) && failure.empty()) failure = closing;
     return failure;
+}
+
+// Why a run ended before the engine began, for its events.
+struct EndBeforeRun {
+    const char* reason;  // "no generator", "signal", "fault"
+    std::string why;     // the fault's text; empty for none
+    int signal = 0;
+};
+
+// The events of a run that ended before the engine began: its start and its end, out before
+// the exit. A failure of the events file is said; the status stays the ending's own.
+void tellEndBeforeRun(const RunRequest& request, OutputFile& file, std::FILE* out, std::FILE* err,
+                      const EndBeforeRun& end) {
+    if (request.eventsFile.empty()) return;
+    const bool toFile = request.eventsFile != "-";
+    std::fflush(out);
+    OutputPump pump(toFile ? file.fd() : fileno(out));
+    EventsFile events(pump, std::nullopt);
+    if (end.signal != 0) events.stoppedBySignal(end.signal);
+    events.endedBeforeRun(request.port, end.reason, end.why);
+    std::string failure;
+    if (toFile) {
+        failure = finishEventsFile(pump, file, request.eventsFile, outputDrainMs);
+    } else {
+        pump.finish(outputDrainMs);
+        failure = standardOutputFailure(pump);
+    }
+    if (failure.empty()) return;
+    std::fprintf(err, "zelt-run: %s\n", failure.c_str());
+    std::fflush(err);
 }
 
 int exitStatus(const RunControls& controls, const RunnerTarget& target, int stoppedBy,
@@ -293,11 +326,14 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     // The engine's thread identifies again: its signals reach it as a stop, between commands.
     link.setInterruptFd(-1);
     // A signal during the identification wins over its outcome: nothing has played yet.
-    if (const int signal = InterruptSignals::firstEnding(signals.take()); signal != 0)
+    if (const int signal = InterruptSignals::firstEnding(signals.take()); signal != 0) {
+        tellEndBeforeRun(request, eventsFile, out, err, {"signal", "", signal});
         return exit_status::bySignal(signal);
+    }
     if (!identified) {
         std::fprintf(err, "zelt-run: cannot use the generator: %s\n", link.failureText().c_str());
         std::fflush(err);
+        tellEndBeforeRun(request, eventsFile, out, err, {"no generator", link.failureText()});
         return exit_status::generatorUnusable;
     }
     // Read before the engine's thread takes the link over.
@@ -306,6 +342,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     if (!startError.empty()) {
         std::fprintf(err, "zelt-run: %s\n", startError.c_str());
         std::fflush(err);
+        tellEndBeforeRun(request, eventsFile, out, err, {"fault", startError});
         return exit_status::usage;
     }
     // The engine identifies again; its trace would be a write to a stream from its thread.
@@ -354,12 +391,19 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         engine->setStartPoint(request.start);
         if (!controls.launch(std::move(port), std::move(engine))) {
             errPump.line("zelt-run: cannot start the run's thread");
+            if (eventsWriter)
+                eventsWriter->endedBeforeRun(request.port, "fault",
+                                             "cannot start the run's thread");
+            if (eventsPump)
+                finishEventsFile(*eventsPump, eventsFile, request.eventsFile, outputDrainMs);
+            outPump.finish(outputDrainMs);
             errPump.finish(outputDrainMs);
             return exit_status::programError;
         }
         keptFromThreads.reset();
         Supervised run{controls, signals, outPump,   errPump,          ended,
-                       terminal, *target, log.get(), eventsPump.get(), quiet};
+                       terminal, *target, log.get(), eventsPump.get(), eventsWriter.get(),
+                       quiet};
         stoppedBy = superviseRun(run);
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);

@@ -24,7 +24,11 @@ std::string startProblem(const std::string& text, const GeneratorModel& model,
     return given + " " + startPointText(start) + ": " + reason;
 }
 
+std::string startAtValue(std::int64_t programMs) {
+    return startTimeText(programMs);
+}
+
 std::string resumeHint(const std::string& port, const std::string& file, std::int64_t programMs) {
     return "to resume: zelt-run --port " + shellWord(port) + " --start-at " +
-           startTimeText(programMs) + " " + shellWord(file);
+           shellWord(startAtValue(programMs)) + " " + shellWord(file);
 }
