@@ -1072,8 +1072,10 @@ TEST(ZeltSimProgram, EndsWhenItsClientClosesAndLogsWithWallClockTimes) {
         TempDir dir;
         const std::string linkPath = dir.file("generator");
         const std::string logPath = dir.file("sim.log");
-        std::vector<std::string> arguments = {"--link", linkPath, "--exit-when-closed", "--log",
-                                              logPath};
+        std::vector<std::string> arguments = {"--link",  linkPath,    "--model",
+                                              "1",       "--crystal", "1",
+                                              "--clock", "0",         "--exit-when-closed",
+                                              "--log",   logPath};
         if (form.json) arguments.push_back("--json");
         const std::string before = sim::wallClockText(sim::WallClock::now());
         SimProcess program(arguments);

@@ -141,7 +141,7 @@ const CheckCase checkCases[] = {
 void expectNumberOrNull(const JsonValue& value, std::optional<long long> expected,
                         const std::string& what) {
     if (!expected) {
-        EXPECT_TRUE(value.isNull()) << what << " is " << value.numberText;
+        EXPECT_EQ(value.kind, JsonValue::Kind::null) << what << " is " << value.numberText;
         return;
     }
     ASSERT_EQ(value.kind, JsonValue::Kind::number) << what;

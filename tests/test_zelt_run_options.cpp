@@ -17,12 +17,18 @@ namespace {
 const std::string runnerBinary = ZELT_BINARY_DIR "/tools/zelt-run";
 
 // The first "step" event of --events -, with its wall-clock time taken out.
+std::string withoutField(const std::string& line, const std::string& name) {
+    const std::size_t at = line.find(",\"" + name + "\":");
+    if (at == std::string::npos) return line;
+    const std::size_t end = line.find_first_of(",}", line.find(':', at));
+    return line.substr(0, at) + line.substr(end);
+}
+
 std::string firstStep(const std::string& events) {
     for (const std::string& line : linesOf(events)) {
         if (line.rfind("{\"event\":\"step\"", 0) != 0) continue;
-        const std::size_t at = line.find(",\"wall_ms\":");
-        if (at == std::string::npos) return line;
-        return line.substr(0, at) + line.substr(line.find_first_of(",}", at + 1));
+        // Without the moments, which differ from run to run.
+        return withoutField(withoutField(line, "wall_ms"), "time");
     }
     return "";
 }
