@@ -31,6 +31,7 @@ std::optional<CommandAvailability> availabilityDuringRun(int id, const RunContro
         // The editor and the link belong to the run until it ends.
         case ID_New:
         case ID_Open:
+        case ID_OpenExample:
         case ID_Properties:
             return CommandAvailability{!run.running, false};
         default:

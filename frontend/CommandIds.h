@@ -22,6 +22,14 @@ enum {
     ID_GoToLine = 17,
     ID_Resume = 18,       // from where the last run ended early
     ID_RunFromHere = 19,  // from the line of the editor's cursor
+    ID_OpenExample = 20,
+    // The View menu: the editor's zoom and one item per page of the notebook, in page order.
+    ID_ZoomIn = wxID_ZOOM_IN,
+    ID_ZoomOut = wxID_ZOOM_OUT,
+    ID_ZoomReset = wxID_ZOOM_100,
+    ID_ShowGeneratorPage = 21,
+    ID_ShowErrorPage = 22,
+    ID_ShowTimelinePage = 23,
     ID_About = wxID_ABOUT,
     // The Edit menu's common commands carry the toolkit's standard identifiers.
     ID_Undo = wxID_UNDO,

@@ -39,8 +39,8 @@ Dialogs::FileRequest openProgram(const wxString& dir) {
 }
 
 // No question before overwriting: Save As replaces an existing file as it is.
-Dialogs::FileRequest saveProgram(const wxString& dir) {
-    return {saveProgramCaption, dir, programWildcard, wxFD_SAVE, wxString()};
+Dialogs::FileRequest saveProgram(const wxString& dir, const wxString& name) {
+    return {saveProgramCaption, dir, programWildcard, wxFD_SAVE, name};
 }
 
 Dialogs::FileRequest exportPalm(const wxString& dir, const wxString& programFile) {
@@ -50,13 +50,17 @@ Dialogs::FileRequest exportPalm(const wxString& dir, const wxString& programFile
 }
 
 Dialogs::PortRequest startupPort(const std::vector<SerialPortEntry>& ports) {
-    return {portMessage, portCaption, ports, 0, wxOK | wxCENTRE};
+    return {portMessage, portCaption, ports, 0, wxOK | wxCANCEL | wxCENTRE};
 }
 
 Dialogs::PortRequest propertiesPort(const std::vector<SerialPortEntry>& ports,
                                     const wxString& current) {
     return {portMessage, portCaption, ports, entryIndex(ports, current),
             wxOK | wxCANCEL | wxCENTRE};
+}
+
+Dialogs::OkCancelLabels playWithoutGeneratorLabels() {
+    return {"&Play without a generator", "&Cancel"};
 }
 
 wxString saveChangesText(const wxString& programName) {

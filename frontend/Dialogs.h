@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ExampleList.h"
 #include "serial/SerialPortList.h"
 
 class wxWindow;
@@ -42,9 +43,17 @@ class Dialogs {
     virtual bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) = 0;
     virtual void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                              long style) = 0;
-    // A message with OK and Cancel (`style` holds both); true for OK.
+    // True when the user chose one of `examples`; `path` is its file.
+    virtual bool chooseExample(wxWindow* parent, const std::vector<ExampleProgram>& examples,
+                               wxString& path) = 0;
+    // A message with OK and Cancel (`style` holds both), their buttons labelled `labels`;
+    // true for OK.
+    struct OkCancelLabels {
+        wxString ok;
+        wxString cancel;
+    };
     virtual bool askOkCancel(wxWindow* parent, const wxString& text, const wxString& caption,
-                             long style) = 0;
+                             long style, const OkCancelLabels& labels) = 0;
     // Save, Discard or Cancel for the edited program called `programName`.
     virtual UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) = 0;
     // True when the existing file at `path` may be replaced; `caption` names the command.
@@ -65,14 +74,17 @@ Dialogs::FileChoice fileChoiceFor(const wxString& path);
 // The requests of the window's commands, with their exact texts.
 namespace DialogRequests {
 Dialogs::FileRequest openProgram(const wxString& dir);
-Dialogs::FileRequest saveProgram(const wxString& dir);
+// `name`: the file name suggested.
+Dialogs::FileRequest saveProgram(const wxString& dir, const wxString& name);
 // `programFile`: the program's file, after which the database is named; empty for none.
 Dialogs::FileRequest exportPalm(const wxString& dir, const wxString& programFile);
-// The port question at start-up (OK only, "COM1" shown as chosen) and in Properties (OK and
-// Cancel, the port in use shown as chosen).
+// The port question at start-up ("COM1" shown as chosen; Cancel leaves the port unset, to be
+// asked again at the next start) and in Properties (the port in use shown as chosen).
 Dialogs::PortRequest startupPort(const std::vector<SerialPortEntry>& ports);
 Dialogs::PortRequest propertiesPort(const std::vector<SerialPortEntry>& ports,
                                     const wxString& current);
+// The buttons of the box that offers to run while the generator does not answer: OK plays on.
+Dialogs::OkCancelLabels playWithoutGeneratorLabels();
 // The questions' texts.
 wxString saveChangesText(const wxString& programName);
 wxString replaceFileText(const wxString& path);

@@ -10,6 +10,7 @@
 #include "AppIcon.h"
 #include "CommandIds.h"
 #include "FirstShow.h"
+#include "FirstWindowSize.h"
 #include "ProgramEditor.h"
 #include "TypingCheck.h"
 #include "WindowPlacement.h"
@@ -71,7 +72,7 @@ MyFrame::MyFrame(const wxString& title, const wxPoint& pos, const wxSize& size, 
     SetSize(wanted);
     // With its menus and tools, so that the splitter has its final height.
     placement = std::make_unique<WindowPlacement>(WindowPlacement::besideSettings(settingsPath()));
-    placement->restore(*this, *splitter);
+    if (!placement->restore(*this, *splitter)) placeFirstTime(*this);
     bindKeys();
     wireDisplay();
     runControls.setEndNotice([this] { CallAfter(&MyFrame::onRunEnded); });
@@ -130,7 +131,7 @@ void MyFrame::createOutputLabels() {
         newLabel(generatorPanel, "Time       total:             remaining:", "staticText8");
     offset = newLabel(generatorPanel, "Offset          :", "staticText6");
     status = newLabel(generatorPanel, "Status          :", "staticText7");
-    errorText = newLabel(errorPanel, "No errors", "staticText101", wxST_NO_AUTORESIZE);
+    errorText = newLabel(errorPanel, noErrorsText, "staticText101", wxST_NO_AUTORESIZE);
 }
 
 void MyFrame::styleOutputLabels() {
@@ -236,6 +237,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(ID_About, MyFrame::OnAbout)
     EVT_MENU(ID_Help, MyFrame::OnHelp)
     EVT_MENU(ID_Open, MyFrame::OnOpen)
+    EVT_MENU(ID_OpenExample, MyFrame::OnOpenExample)
     EVT_MENU(ID_New, MyFrame::OnNew)
     EVT_MENU(ID_SaveAs, MyFrame::OnSaveAs)
     EVT_MENU(ID_Save, MyFrame::OnSave)

@@ -47,7 +47,8 @@ class WindowTarget;
 // Source files: MyFrame.cpp (construction, closing), MyFrameMenus.cpp (menus, tool bar, keys,
 // greyed commands), MyFrameStartup.cpp (settings, -r, port question), MyFrameRun.cpp (run
 // controls), MyFrameFiles.cpp (New, Open, recent files, Save, Save As, the question about
-// unsaved changes, the title), MyFrameEdit.cpp (the Edit menu), MyFrameProperties.cpp,
+// unsaved changes, the title), MyFrameExamples.cpp (Open Example), MyFrameEdit.cpp (the Edit
+// menu; the View menu is ViewMenu.cpp), MyFrameProperties.cpp,
 // MyFrameExport.cpp, MyFrameHelp.cpp (Help and About), MyFrameTimeline.cpp (the Timeline
 // page) and MyFrameRecovery.cpp (ending without a question, and the edits it kept).
 class MyFrame : public wxFrame {
@@ -66,6 +67,7 @@ class MyFrame : public wxFrame {
     void OnAbout(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
+    void OnOpenExample(wxCommandEvent& event);
     void OnNew(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);

@@ -2,6 +2,8 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
+#include "ExampleList.h"
+#include "FileDialogStart.h"
 #include "MyFrame.h"
 #include "ProgramFile.h"
 #include "settings/Settings.h"
@@ -20,7 +22,9 @@ void MyFrame::OnNew(wxCommandEvent&) {
 void MyFrame::OnOpen(wxCommandEvent&) {
     if (runActive() || !mayReplaceProgram()) return;
     Dialogs::FileChoice choice;
-    if (!dialogs->askFile(this, DialogRequests::openProgram(curDir), choice)) return;
+    if (!dialogs->askFile(
+            this, DialogRequests::openProgram(openStartDir(curDir, recentFiles, appPath)), choice))
+        return;
     // A file that could not be read must not become the current one: a Save would write the
     // old text over it.
     if (!loadProgram(choice.path)) return;
@@ -64,13 +68,15 @@ bool MyFrame::mayReplaceProgram() {
 }
 
 bool MyFrame::saveProgram() {
-    if (curPath.empty()) return saveThroughDialog();
+    if (curPath.empty() || isExampleFile(curPath, appPath)) return saveThroughDialog();
     return writeProgram(curPath);
 }
 
 bool MyFrame::saveThroughDialog() {
     Dialogs::FileChoice choice;
-    if (!dialogs->askFile(this, DialogRequests::saveProgram(curDir), choice)) return false;
+    if (!dialogs->askFile(this, DialogRequests::saveProgram(curDir, suggestedSaveName(fileName)),
+                          choice))
+        return false;
     const wxString path = withProgramExtension(choice.path);
     if (wxFileExists(path) &&
         !dialogs->confirmReplace(this, path, DialogRequests::saveProgramCaption))

@@ -8,6 +8,7 @@
 #include "CommandIds.h"
 #include "MyFrame.h"
 #include "ToolBarPictures.h"
+#include "ViewMenu.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void MyFrame::createMenus() {
     addKey(fileMenu->Append(ID_Open, "&Open\tAlt-O", "Open an existing file"), wxACCEL_CTRL, 'O');
     auto* recentMenu = new wxMenu(wxEmptyString, 0);
     fileMenu->Append(ID_Recent, "Open Re&cent", recentMenu, "Open a recently used file");
+    fileMenu->Append(ID_OpenExample, "Open Exa&mple...", "Open one of the example programs");
     recentFiles.UseMenu(recentMenu);
     recentFiles.AddFilesToMenu(recentMenu);
     addKey(fileMenu->Append(ID_Save, "&Save\tAlt-S", "Save current file"), wxACCEL_CTRL, 'S');
@@ -76,8 +78,10 @@ void MyFrame::createMenus() {
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, "&File");
     menuBar->Append(newEditMenu(), "&Edit");
+    menuBar->Append(newViewMenu(), "&View");
     menuBar->Append(helpMenu, "&Help");
     SetMenuBar(menuBar);
+    bindViewMenu(*this, *m_pTextCtrl, *consoleTab);
     // Menu items and tools ask the window whether they can act.
     Bind(wxEVT_UPDATE_UI, &MyFrame::OnUpdateCommand, this);
 }

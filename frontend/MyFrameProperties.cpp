@@ -1,5 +1,5 @@
 #include "MyFrame.h"
-#include "serial/SerialPortList.h"
+#include "serial/PortCandidates.h"
 #include "settings/Settings.h"
 
 void MyFrame::OnProperties(wxCommandEvent&) {
@@ -7,7 +7,9 @@ void MyFrame::OnProperties(wxCommandEvent&) {
     if (runActive()) return;
     Settings settings(settingsPath());
     wxString chosen;
-    if (!dialogs->choosePort(this, DialogRequests::propertiesPort(offeredSerialPorts(port), port),
+    if (!dialogs->choosePort(this,
+                             DialogRequests::propertiesPort(
+                                 withPortInUse(portCandidates(usualPortPlaces()), port), port),
                              chosen))
         return;
     port = chosen;

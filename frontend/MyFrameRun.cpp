@@ -111,7 +111,8 @@ void MyFrame::onIdentified(bool answered) {
     identifiedGenerator(answered);
     if (!answered && !dialogs->askOkCancel(
                          this, wxString::FromUTF8(communicationErrorBoxText(dIO.failureText())),
-                         communicationErrorCaption, wxOK | wxCANCEL | wxICON_INFORMATION)) {
+                         communicationErrorCaption, wxOK | wxCANCEL | wxICON_INFORMATION,
+                         DialogRequests::playWithoutGeneratorLabels())) {
         m_pTextCtrl->SetEditable(true);
         return;
     }

@@ -3,7 +3,7 @@
 #include <wx/textctrl.h>
 
 #include "MyFrame.h"
-#include "serial/SerialPortList.h"
+#include "serial/PortCandidates.h"
 #include "settings/AppPath.h"
 #include "settings/Settings.h"
 
@@ -79,7 +79,9 @@ void MyFrame::settlePort(Settings& settings) {
         return;
     }
     wxString chosen;
-    if (!dialogs->choosePort(this, DialogRequests::startupPort(scanSerialPorts()), chosen)) return;
+    if (!dialogs->choosePort(this, DialogRequests::startupPort(portCandidates(usualPortPlaces())),
+                             chosen))
+        return;
     port = chosen;
     settings.writePort(port);
     saveSettings(settings);

@@ -4,6 +4,7 @@
 #include <wx/numdlg.h>
 
 #include "EndableMessageBox.h"
+#include "ExampleDialog.h"
 #include "PortDialog.h"
 
 bool WxDialogs::askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) {
@@ -21,6 +22,14 @@ bool WxDialogs::choosePort(wxWindow* parent, const PortRequest& request, wxStrin
     return true;
 }
 
+bool WxDialogs::chooseExample(wxWindow* parent, const std::vector<ExampleProgram>& examples,
+                              wxString& path) {
+    ExampleDialog dialog(parent, examples);
+    if (dialog.ShowModal() != wxID_OK || dialog.chosenPath().empty()) return false;
+    path = dialog.chosenPath();
+    return true;
+}
+
 void WxDialogs::showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                             long style) {
     EndableMessageBox box(parent, text, caption, style);
@@ -28,8 +37,9 @@ void WxDialogs::showMessage(wxWindow* parent, const wxString& text, const wxStri
 }
 
 bool WxDialogs::askOkCancel(wxWindow* parent, const wxString& text, const wxString& caption,
-                            long style) {
+                            long style, const OkCancelLabels& labels) {
     EndableMessageBox box(parent, text, caption, style);
+    box.SetOKCancelLabels(labels.ok, labels.cancel);
     return box.ShowModal() == wxID_OK;
 }
 

@@ -3,6 +3,7 @@
 #   scripts/with-display.sh [--window-manager] command [args...]
 # --window-manager also starts openbox on the private display, for tests that need what a
 # desktop does: decorated frames, focus given to a window, keys routed by the window manager.
+# ZELT_SCREEN_SIZE (e.g. 1600x1000) sets the private display's size; 1280x1024 without it.
 set -euo pipefail
 window_manager=false
 if [ "${1:-}" = "--window-manager" ]; then
@@ -17,7 +18,7 @@ trap cleanup EXIT
 
 for n in $(seq 91 120); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${ZELT_SCREEN_SIZE:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   pids+=($xvfb)
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

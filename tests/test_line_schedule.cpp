@@ -166,14 +166,23 @@ TEST_P(ScheduleOnTheLine, GivesTheExactTimeAndNotesWhatTheLineCannotKeep) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScheduleOnTheLine, ::testing::ValuesIn(scheduleCases()));
 
-TEST(LineNoteText, NamesTheLineTheDwellTheStepAndTheRun) {
+TEST(LineNoteText, NamesTheLineTheDwellTheStepAndTheWholeRun) {
+    struct Case {
+        std::int64_t totalMs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {8, "note: line 2: steps of 1 ms take 2.6 ms on the line; the whole run lasts 8 ms"},
+        {999, "note: line 2: steps of 1 ms take 2.6 ms on the line; the whole run lasts 999 ms"},
+        {1000, "note: line 2: steps of 1 ms take 2.6 ms on the line; the whole run lasts 1.0 s"},
+        {5211, "note: line 2: steps of 1 ms take 2.6 ms on the line; the whole run lasts 5.2 s"},
+        {90500, "note: line 2: steps of 1 ms take 2.6 ms on the line; the whole run lasts 0h1m30s"},
+    };
     DryRunResult result;
-    result.totalMs = 5211;
-    EXPECT_EQ(lineNoteText({2, 1, 2604}, result),
-              "note: line 2: steps of 1 ms take 2.6 ms on the line; the run lasts 5.2 s");
-    result.totalMs = 90500;
-    EXPECT_EQ(lineNoteText({17, 2, 3646}, result),
-              "note: line 17: steps of 2 ms take 3.6 ms on the line; the run lasts 0h1m30s");
+    for (const Case& c : cases) {
+        result.totalMs = c.totalMs;
+        EXPECT_EQ(lineNoteText({2, 1, 2604}, result), c.expected) << c.totalMs;
+    }
     result.ending = DryRunResult::Ending::endless;
     EXPECT_EQ(lineNoteText({3, 1, 2083}, result),
               "note: line 3: steps of 1 ms take 2.1 ms on the line");

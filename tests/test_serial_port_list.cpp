@@ -69,7 +69,7 @@ TEST_F(FakeDevTree, ComPortsFirstThenTheSerialDevicesPresentInNaturalOrder) {
                    {d + "ttyACM0", d + "ttyACM0", true},
                    {d + "serial/by-id/usb-FTDI_FT232R-if00-port0",
                     d + "serial/by-id/usb-FTDI_FT232R-if00-port0", true},
-                   {d + "serial/by-id/usb-gone-if00", d + "serial/by-id/usb-gone-if00", false}});
+                   {d + "serial/by-id/usb-gone-if00", d + "ttyUSB7", false}});
 }
 
 TEST_F(FakeDevTree, WithoutADeviceDirectoryOnlyTheNineComPortsAllAbsent) {
@@ -114,7 +114,8 @@ TEST_F(FakeDevTree, ThePortInUseIsOfferedWhateverItIs) {
         {"com5", 11, 10},            // names are compared as written
     };
     for (const auto& c : cases) {
-        std::vector<SerialPortEntry> entries = offeredSerialPorts(c.current, root);
+        std::vector<SerialPortEntry> entries =
+            withPortInUse(scanSerialPorts(root), c.current, root);
         EXPECT_EQ(entries.size(), c.count) << c.current;
         EXPECT_EQ(entryIndex(entries, c.current), c.index) << c.current;
         if (!c.current.empty()) {

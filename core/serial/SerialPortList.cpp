@@ -1,8 +1,10 @@
 #include "serial/SerialPortList.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/crt.h>
 #include <wx/dir.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 
@@ -73,17 +75,31 @@ std::vector<SerialPortEntry> scanSerialPorts(const wxString& devRoot) {
         for (const wxString& device : devicesIn(devRoot, pattern))
             if (!hasDevice(entries, device))
                 entries.push_back({device, device, deviceExists(device)});
-    for (const wxString& device : devicesIn(devRoot + "/serial/by-id", "*"))
-        entries.push_back({device, device, deviceExists(device)});
+    for (const wxString& name : devicesIn(devRoot + "/serial/by-id", "*")) {
+        const wxString target = linkTarget(name);
+        const wxString device = target.empty() ? name : target;
+        entries.push_back({name, device, deviceExists(device)});
+    }
     return entries;
 }
 
-std::vector<SerialPortEntry> offeredSerialPorts(const wxString& current, const wxString& devRoot) {
-    std::vector<SerialPortEntry> entries = scanSerialPorts(devRoot);
+std::vector<SerialPortEntry> withPortInUse(std::vector<SerialPortEntry> entries,
+                                           const wxString& current, const wxString& devRoot) {
     bool listed = std::any_of(entries.begin(), entries.end(),
                               [&](const SerialPortEntry& entry) { return entry.name == current; });
     if (!current.empty() && !listed) entries.push_back(describeSerialPort(current, devRoot));
     return entries;
+}
+
+wxString linkTarget(const wxString& path) {
+    char target[4096];
+    const ssize_t length = ::readlink(path.fn_str(), target, sizeof target - 1);
+    if (length < 0) return wxEmptyString;
+    target[length] = '\0';
+    wxFileName resolved(wxString(target, wxConvFile));
+    resolved.MakeAbsolute(wxFileName(path).GetPath());
+    resolved.Normalize(wxPATH_NORM_DOTS);
+    return resolved.GetFullPath();
 }
 
 int entryIndex(const std::vector<SerialPortEntry>& entries, const wxString& current) {

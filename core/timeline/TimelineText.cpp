@@ -60,8 +60,10 @@ std::string exactTimeLine(const DryRunResult& result) {
 
 namespace {
 
+// Short runs in whole milliseconds, so that an 8 ms run does not read "0.0 s".
 std::string runLengthText(std::int64_t ms) {
     if (ms >= 60000) return programTimeText(ms);
+    if (ms < 1000) return std::to_string(ms) + " ms";
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
     return text;
@@ -79,7 +81,7 @@ std::string lineNoteBody(const LineNote& note, const DryRunResult& result) {
                   static_cast<double>(note.stepUs) / 1000.0);
     std::string line = text;
     if (result.ending == DryRunResult::Ending::finished)
-        line += "; the run lasts " + runLengthText(result.totalMs);
+        line += "; the whole run lasts " + runLengthText(result.totalMs);
     return line;
 }
 

@@ -20,7 +20,8 @@ std::string timeLeftLine(const DryRunResult& result, std::int64_t elapsedMs);
 std::string exactTimeLine(const DryRunResult& result);
 
 // Where the line cannot keep a dwell: "note: line 2: steps of 1 ms take 2.6 ms on the line; the
-// run lasts 5.2 s" (a minute and longer as "0h1m30s"; without the run's length when it has none).
+// whole run lasts 5.2 s" (under a second as "8 ms", a minute and longer as "0h1m30s"; without the
+// run's length when it has none).
 std::string lineNoteText(const LineNote& note, const DryRunResult& result);
 // The same without "note: line 2: ", for a form that gives the line apart.
 std::string lineNoteBody(const LineNote& note, const DryRunResult& result);

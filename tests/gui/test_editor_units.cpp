@@ -500,7 +500,7 @@ TEST(LineNoteMarksTest, EveryNoteKeepsItsOwnLine) {
     EXPECT_EQ((*marks)[0].offset, program.find('d'));
     EXPECT_EQ((*marks)[1].offset, program.find('b'));
     EXPECT_EQ((*marks)[0].text,
-              "note: line 4: steps of 1 ms take 2.6 ms on the line; the run lasts 5.2 s");
+              "note: line 4: steps of 1 ms take 2.6 ms on the line; the whole run lasts 5.2 s");
 }
 
 TEST(NoteSymbolTest, ADiscWithAnIOnItAndClearCorners) {

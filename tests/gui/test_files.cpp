@@ -327,3 +327,41 @@ TEST_F(FilesTest, ARecentFileThatIsGoneLeavesTheList) {
     EXPECT_EQ(setting("recent/file1"), kept);
     EXPECT_FALSE(hasSetting("recent/file2"));
 }
+
+// Save As offers the program's own name, or "untitled.frq" for a new program.
+TEST_F(FilesTest, SaveAsSuggestsTheFilesNameOrUntitled) {
+    const wxString path = writeFile("tones.frq", "1000\n");
+    openFrame();
+    dialogs.cancelNext();
+    command(ID_SaveAs);
+    dialogs.answerFile(path);
+    command(ID_Open);
+    dialogs.cancelNext();
+    command(ID_SaveAs);
+    ASSERT_EQ(dialogs.fileRequests.size(), 3u);
+    EXPECT_EQ(dialogs.fileRequests[0].defaultFile, "untitled.frq");
+    EXPECT_EQ(dialogs.fileRequests[2].defaultFile, "tones.frq");
+}
+
+// Open starts where the most recent file lies; with none, in the installed examples; with no
+// examples either, in the remembered folder.
+TEST_F(FilesTest, OpenStartsBesideTheLastFileElseInTheExamples) {
+    const wxString elsewhere = dataDir + "/elsewhere";
+    ASSERT_TRUE(wxMkdir(elsewhere));
+    const wxString examples = appDir + "/examples";
+    ASSERT_TRUE(wxMkdir(examples));
+    openFrame();
+    dialogs.cancelNext();
+    command(ID_Open);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].defaultDir, examples);
+    closeFrame();
+
+    const wxString last = writeFile("elsewhere/last.frq", "1000\n");
+    writeSettings({{"recent/file1", last}, {"dir", dataDir}});
+    openFrame();
+    dialogs.cancelNext();
+    command(ID_Open);
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests[1].defaultDir, elsewhere);
+}

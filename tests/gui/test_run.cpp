@@ -208,6 +208,8 @@ TEST_F(RunTest, SilentGeneratorWarnsOnceAndTheRunGoesOn) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Communication error");
     EXPECT_EQ(dialogs.messages[0].style, wxOK | wxCANCEL | wxICON_INFORMATION);
+    EXPECT_EQ(dialogs.messages[0].labels.ok, "&Play without a generator");
+    EXPECT_EQ(dialogs.messages[0].labels.cancel, "&Cancel");
     // The fixed text, then the port and the system's reason.
     EXPECT_EQ(dialogs.messages[0].text,
               "Can't communicate with generator\nPlease make sure that:\n\n"

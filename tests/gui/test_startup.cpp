@@ -33,7 +33,7 @@ TEST_F(StartupTest, WithoutSettingsTheNineComPortsAreOfferedFirstAndTheChoiceSto
     EXPECT_EQ(question.message,
               "Please select the serial port where the frequency generator is connected.");
     EXPECT_EQ(question.caption, "Select Serial Port");
-    EXPECT_EQ(question.style, wxOK | wxCENTRE);
+    EXPECT_EQ(question.style, wxOK | wxCANCEL | wxCENTRE);
     EXPECT_EQ(question.selection, 0);
     ASSERT_GE(question.ports.size(), 9u);
     for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(question.ports[i].name, comPorts[i]);

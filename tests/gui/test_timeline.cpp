@@ -89,11 +89,18 @@ TEST_F(TimelineTest, PlotScalesToThePageAndRedrawsOnResize) {
     openFrame();
     ASSERT_TRUE(typeAndWaitFor(threeSeconds, threeSecondsTotal));
     peer().notebook()->SetSelection(2);
-    ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+    // From the smallest window, whatever size the window opened at, to a large one.
+    frame->SetSize(frame->GetMinSize());
+    ASSERT_TRUE(pumpUntil([this] {
+        return canvas().GetClientSize().x < frame->GetMinSize().x && canvas().plot() != nullptr &&
+               canvas().plot()->right * canvas().scale() <= canvas().GetClientSize().x;
+    }));
     const double narrowRight = canvas().plot()->right * canvas().scale();
     frame->SetSize(wxSize(1000, 700));
     ASSERT_TRUE(pumpUntil(
-        [&] { return canvas().plot()->right * canvas().scale() > narrowRight + 100; }, 5000));
+        [&] { return canvas().plot()->right * canvas().scale() > narrowRight + 100; }, 5000))
+        << narrowRight << " then " << canvas().plot()->right << " in " << canvas().GetClientSize().x
+        << ", window " << frame->GetSize().x;
     EXPECT_LE(canvas().plot()->right * canvas().scale(), canvas().GetClientSize().x);
     EXPECT_LE(canvas().plot()->bottom * canvas().scale(), canvas().GetClientSize().y);
 }

@@ -138,10 +138,11 @@ TEST_F(WindowTest, MenusCarryTheirLabelsHelpStringsAndKeys) {
     };
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
     EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&View");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
     for (const Entry& entry : entries) {
         wxMenuItem* item = bar->FindItem(entry.id);
         ASSERT_NE(item, nullptr) << entry.label;

@@ -76,9 +76,13 @@ TEST(PortDialogTest, ListsEveryPortMarkingTheMissingOnes) {
 // The requests name buttons and centring only; the dialog keeps its caption bar, so that GTK
 // shows "Select Serial Port".
 TEST(PortDialogTest, ShowsItsCaptionAndOnlyTheRequestedButtons) {
+    Dialogs::PortRequest okOnly = DialogRequests::propertiesPort(somePorts(), "/tmp/gen");
+    okOnly.style = wxOK | wxCENTRE;
+    // Both questions may be declined: at the first start too, Cancel stores nothing.
     const std::pair<Dialogs::PortRequest, bool> cases[] = {
-        {DialogRequests::startupPort(somePorts()), false},
+        {DialogRequests::startupPort(somePorts()), true},
         {DialogRequests::propertiesPort(somePorts(), "/tmp/gen"), true},
+        {okOnly, false},
     };
     for (const auto& [request, hasCancel] : cases) {
         PortDialog dialog(nullptr, request);

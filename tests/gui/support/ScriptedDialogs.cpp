@@ -32,14 +32,28 @@ bool ScriptedDialogs::choosePort(wxWindow*, const PortRequest& request, wxString
     return true;
 }
 
+bool ScriptedDialogs::chooseExample(wxWindow*, const std::vector<ExampleProgram>& examples,
+                                    wxString& path) {
+    exampleQuestions.push_back(examples);
+    if (exampleAnswers.empty()) return false;
+    const wxString name = exampleAnswers.front();
+    exampleAnswers.pop_front();
+    for (const ExampleProgram& example : examples)
+        if (example.name == name) {
+            path = example.path;
+            return true;
+        }
+    return false;
+}
+
 void ScriptedDialogs::showMessage(wxWindow*, const wxString& text, const wxString& caption,
                                   long style) {
-    messages.push_back(Message{text, caption, style});
+    messages.push_back(Message{text, caption, style, {}});
 }
 
 bool ScriptedDialogs::askOkCancel(wxWindow*, const wxString& text, const wxString& caption,
-                                  long style) {
-    messages.push_back(Message{text, caption, style});
+                                  long style, const OkCancelLabels& labels) {
+    messages.push_back(Message{text, caption, style, labels});
     if (okCancelAnswers.empty()) return true;
     const bool ok = okCancelAnswers.front();
     okCancelAnswers.pop_front();

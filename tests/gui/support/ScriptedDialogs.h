@@ -12,6 +12,7 @@ class ScriptedDialogs : public Dialogs {
         wxString text;
         wxString caption;
         long style;
+        OkCancelLabels labels;  // of an OK/Cancel question
     };
 
     // The next file dialog confirms this path (name and directory derived from it).
@@ -28,16 +29,21 @@ class ScriptedDialogs : public Dialogs {
     // The next Go to Line question chooses `line`; unscripted, it cancels.
     void answerLineNumber(int line) { lineAnswers.push_back(line); }
     void answerYesNo(bool yes) { yesNoAnswers.push_back(yes); }
+    // The next Open Example question chooses the example of this file name.
+    void answerExample(const wxString& name) { exampleAnswers.push_back(name); }
     // The next OK/Cancel message: OK (true) or Cancel; unscripted, OK.
     void answerOkCancel(bool ok) { okCancelAnswers.push_back(ok); }
 
     bool askFile(wxWindow* parent, const FileRequest& request, FileChoice& choice) override;
     bool choosePort(wxWindow* parent, const PortRequest& request, wxString& chosen) override;
+    // Records the examples offered; chooses the one named by answerExample, else cancels.
+    bool chooseExample(wxWindow* parent, const std::vector<ExampleProgram>& examples,
+                       wxString& path) override;
     void showMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                      long style) override;
     // Recorded with the messages.
-    bool askOkCancel(wxWindow* parent, const wxString& text, const wxString& caption,
-                     long style) override;
+    bool askOkCancel(wxWindow* parent, const wxString& text, const wxString& caption, long style,
+                     const OkCancelLabels& labels) override;
     // Unscripted, both questions cancel.
     UnsavedAnswer askSaveChanges(wxWindow* parent, const wxString& programName) override;
     bool confirmReplace(wxWindow* parent, const wxString& path, const wxString& caption) override;
@@ -60,6 +66,7 @@ class ScriptedDialogs : public Dialogs {
     };
     std::vector<LineQuestion> lineQuestions;
     std::vector<Message> yesNoQuestions;
+    std::vector<std::vector<ExampleProgram>> exampleQuestions;
 
   private:
     std::deque<std::optional<FileChoice>> fileAnswers;
@@ -70,4 +77,5 @@ class ScriptedDialogs : public Dialogs {
     std::deque<int> lineAnswers;
     std::deque<bool> yesNoAnswers;
     std::deque<bool> okCancelAnswers;
+    std::deque<wxString> exampleAnswers;
 };
