@@ -78,7 +78,7 @@ bool ScriptedDialogs::confirmReplace(wxWindow*, const wxString& path, const wxSt
 }
 
 bool ScriptedDialogs::askYesNo(wxWindow*, const wxString& question, const wxString& caption) {
-    yesNoQuestions.push_back({question, caption, wxYES_NO});
+    yesNoQuestions.push_back({question, caption, wxYES_NO, {}});
     if (yesNoAnswers.empty()) return false;
     const bool yes = yesNoAnswers.front();
     yesNoAnswers.pop_front();
