@@ -34,8 +34,10 @@ struct WindowTarget::Window {
     }
 
     void applyLabel(std::size_t index, const std::string& text) {
+        const bool noError = index == static_cast<std::size_t>(Label::errorText) &&
+                             text.find_first_not_of(' ') == std::string::npos;
         // SetLabelText: an ampersand in a program line is text, not a mnemonic.
-        controls.labels[index]->SetLabelText(fromEngine(text));
+        controls.labels[index]->SetLabelText(noError ? wxString(noErrorsText) : fromEngine(text));
     }
 
     // A fault of the program on its 1-based line, or none (0).

@@ -8,6 +8,9 @@
 #include "display/DisplayTarget.h"
 #include "engine/RunEvents.h"
 
+// What the error page shows while the run reports no error (the report's label is blank then).
+inline constexpr const char* noErrorsText = "No errors";
+
 class ProgramEditor;
 class wxEvtHandler;
 class wxNotebook;

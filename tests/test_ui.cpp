@@ -145,9 +145,9 @@ TEST_F(DisplayAdapter, ErrorReportIsCutTo254Characters) {
     EXPECT_EQ(target.lastLabel(Label::errorText), std::string(254, 'e'));
 }
 
-TEST_F(DisplayAdapter, NullErrorSaysNoErrorsAndKeepsThePage) {
+TEST_F(DisplayAdapter, NullErrorBlanksTheLabelAndKeepsThePage) {
     ui.syntaxError(nullptr);
-    EXPECT_EQ(target.lastLabel(Label::errorText), "No errors");
+    EXPECT_EQ(target.lastLabel(Label::errorText), " ");
     EXPECT_TRUE(target.pages().empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(DisplayAdapter, ClearBlanksTheValuesInOrderAndLeavesStatusAndPageAlone) {
         {Label::chADuty, "Chan A duty     :  "},
         {Label::chBDuty, "Chan B duty     :  "},
         {Label::timeDisplay, "Time       total:              remaining:  "},
-        {Label::errorText, "No errors"},
+        {Label::errorText, " "},
     };
     for (std::size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i].kind, Kind::label) << i;

@@ -75,7 +75,7 @@ struct CheckCase {
     std::vector<ExpectedNote> notes;
 };
 
-const std::string slowLine = "steps of 1 ms take 2.6 ms on the line; the run lasts 0.0 s";
+const std::string slowLine = "steps of 1 ms take 2.6 ms on the line; the whole run lasts 3 ms";
 
 // Clean and faulty programs, with what --check finds in them on the widest generator.
 const CheckCase checkCases[] = {

@@ -185,7 +185,7 @@ void UI::showTimeLocked(const char* total, const char* remain) {
 void UI::syntaxErrorLocked(const char* err) {
     if (target == nullptr) return;
     if (err == nullptr) {
-        std::strcpy(syntaxErr, noErrorsText);
+        std::strcpy(syntaxErr, " ");
         target->setLabel(DisplayTarget::Label::errorText, syntaxErr);
         return;
     }

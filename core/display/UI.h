@@ -7,9 +7,6 @@
 // The engine's only way into the window. Composes each label text in a fixed buffer
 // (an 18-character caption, then the value cut to a fixed length) and hands the finished
 // text to its target. One lock over all operations; callable from any thread.
-// What the error page shows while there is no error to report.
-inline constexpr const char* noErrorsText = "No errors";
-
 class UI : public RunEvents {
   public:
     UI();
@@ -23,7 +20,7 @@ class UI : public RunEvents {
     void showAWave(const char* w);
     void showTime(const char* total, const char* remain);
     void showStatus(const char* f1);
-    void syntaxError(const char* err);  // null shows noErrorsText
+    void syntaxError(const char* err);  // null blanks the error label
     void clear();
     void highLite(int start, int end);
     void doneRun();

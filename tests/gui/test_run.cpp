@@ -115,6 +115,23 @@ TEST_F(RunTest, FaultyProgramShowsTheReportOnTheErrorPageAndEndsTheRun) {
     }
 }
 
+// The run clears its report with a blank; the page says so in words, as at start.
+TEST_F(RunTest, ACleanRunAfterAFaultyOneLeavesNoErrorsOnTheErrorPage) {
+    openFrame();
+    peer().editor()->SetValue("1000\nDwell 10q\n");
+    command(ID_Run);
+    ASSERT_TRUE(waitForRunEnd());
+    ASSERT_TRUE(
+        pumpUntil([this] { return peer().errorLabel()->GetLabelText().StartsWith("ERROR"); }));
+    peer().editor()->SetValue("dwell 60000\n1000\n");
+    command(ID_Run);
+    ASSERT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"));
+    EXPECT_TRUE(pumpUntil([this] { return peer().errorLabel()->GetLabelText() == "No errors"; }))
+        << peer().errorLabel()->GetLabelText();
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+}
+
 TEST_F(RunTest, StopEndsTheRunWithTheRestingSequence) {
     startLongRun();
     command(ID_Stop);
