@@ -67,7 +67,6 @@ void MyFrame::startRun(const StartPoint& start) {
         link.model ? GeneratorModel{dIO.device, dIO.X, dIO.x} : GeneratorModel::widest();
     // A silent generator takes the reply's whole time-out, and the way to a start point a dry
     // run: never on the window's thread.
-    session.join();
     identifying = true;
     if (!session.prepareAsync(request, [this](const SessionOutcome& outcome) {
             CallAfter([this, outcome] { onPrepared(outcome); });
