@@ -88,7 +88,7 @@ MyFrame::~MyFrame() {
     // waits and writes are bounded, so the join ends.
     runControls.setEndNotice(nullptr);
     m_pTextCtrl->Unbind(wxEVT_STC_MODIFIED, &MyFrame::OnProgramModified, this);
-    joinIdentification();
+    session.join();
     runControls.stop();
     runControls.waitForEnd(-1);
     if (target) target->detach();
@@ -226,7 +226,7 @@ void MyFrame::OnCloseRetry(wxTimerEvent&) {
 bool MyFrame::endRun(int timeoutMs) {
     // A run still being identified does not start any more.
     runCancelled = true;
-    joinIdentification();
+    session.join();
     runControls.stop();
     return runControls.waitForEnd(timeoutMs);
 }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "Dialogs.h"
 #include "HelpController.h"
@@ -25,6 +24,7 @@
 #include "engine/StartPoint.h"
 #include "files/FileIO.h"
 #include "serial/DevIO.h"
+#include "session/RunSession.h"
 #include "settings/Settings.h"
 #include "timeline/RunPosition.h"
 #include "timeline/TimeLabel.h"
@@ -190,10 +190,11 @@ class MyFrame : public wxFrame {
     // Resume can act: the last run ended early and the editor's text is still its program.
     bool canResume() const;
     void OnProgramModified(wxStyledTextEvent& event);
+    // The session's steps before the engine are over, on the window's thread.
+    void onPrepared(const SessionOutcome& outcome);
     // The generator answered, or not, to the identification of a run, made off the window's
     // thread; the run starts now (after the box that says it did not answer).
-    void onIdentified(bool answered);
-    void joinIdentification();
+    void onIdentified(const SessionOutcome& outcome);
     // A run is active, or being started (its identification is under way); the link is the
     // run's then.
     bool runActive() const { return runControls.isRunning() || identifying.load(); }
@@ -240,10 +241,9 @@ class MyFrame : public wxFrame {
     EarlyEnd earlyEnd;       // whether the last run ended before the program's end, and where
     // Program time where the last run ended early; gone when the program changes.
     std::optional<std::int64_t> resumeAtMs;
-    std::thread identification;
+    RunSession session{dIO};  // the start of each run; its worker identifies the generator
     std::atomic<bool> identifying{false};
     bool runCancelled = false;  // the window is closing: no run starts any more
-    bool startStopped = false;  // Stop pressed while the generator was being identified
     wxString runDevName;        // the model identified at the start of the current run
     std::unique_ptr<WindowTarget> target;
     std::unique_ptr<TypingCheck> typingCheck;

@@ -8,10 +8,7 @@
 #include "MyFrame.h"
 #include "TimelinePage.h"
 #include "WindowTarget.h"
-#include "engine/Engine.h"
 #include "generator/GeneratorMessages.h"
-#include "generator/LinkPort.h"
-#include "timeline/LoopWithoutTime.h"
 #include "timeline/StartReach.h"
 
 namespace {
@@ -64,27 +61,30 @@ void MyFrame::startRun(const StartPoint& start) {
     runProgram.assign(text.data(), text.length());
     runStart = start;
     target->setProgramText(runProgram);
+    SessionStart request{runProgram, start};
     // The generator answered last time: its limits decide which steps play.
-    const GeneratorModel model =
+    request.knownModel =
         link.model ? GeneratorModel{dIO.device, dIO.X, dIO.x} : GeneratorModel::widest();
     // A silent generator takes the reply's whole time-out, and the way to a start point a dry
     // run: never on the window's thread.
-    joinIdentification();
-    startStopped = false;
     identifying = true;
-    identification = std::thread([this, start, model] {
-        if (const std::string reason = startNotReachedReason(runProgram, model, start);
-            !reason.empty()) {
-            CallAfter([this, start, reason] { onStartNotReached(start, reason); });
-            return;
-        }
-        const bool answered = dIO.readID();
-        CallAfter([this, answered] { onIdentified(answered); });
-    });
+    if (!session.prepareAsync(request, [this](const SessionOutcome& outcome) {
+            CallAfter([this, outcome] { onPrepared(outcome); });
+        })) {
+        identifying = false;
+        m_pTextCtrl->SetEditable(true);
+    }
+}
+
+void MyFrame::onPrepared(const SessionOutcome& outcome) {
+    if (outcome.kind == SessionOutcome::Kind::startNotReached)
+        onStartNotReached(runStart, outcome.reason);
+    else
+        onIdentified(outcome);
 }
 
 void MyFrame::onStartNotReached(const StartPoint& start, const std::string& reason) {
-    joinIdentification();
+    session.join();
     identifying = false;
     if (runCancelled) return;
     m_pTextCtrl->SetEditable(true);
@@ -92,41 +92,33 @@ void MyFrame::onStartNotReached(const StartPoint& start, const std::string& reas
                          runFromHereCaption, wxOK | wxICON_INFORMATION);
 }
 
-void MyFrame::joinIdentification() {
-    if (identification.joinable()) identification.join();
-}
-
-void MyFrame::onIdentified(bool answered) {
-    joinIdentification();
+void MyFrame::onIdentified(const SessionOutcome& outcome) {
+    session.join();
     // The run counts as active until it is launched, also while the box below is open.
     struct Identified {
         std::atomic<bool>& flag;
         ~Identified() { flag = false; }
     } identified{identifying};
     if (runCancelled) return;
-    if (startStopped) {
+    if (session.stopRequested()) {
         m_pTextCtrl->SetEditable(true);
         return;
     }
-    identifiedGenerator(answered);
-    if (!answered && !dialogs->askOkCancel(
-                         this, wxString::FromUTF8(communicationErrorBoxText(dIO.failureText())),
-                         communicationErrorCaption, wxOK | wxCANCEL | wxICON_INFORMATION,
-                         DialogRequests::playWithoutGeneratorLabels())) {
+    identifiedGenerator(outcome.answered);
+    if (!outcome.answered &&
+        !dialogs->askOkCancel(this, wxString::FromUTF8(communicationErrorBoxText(outcome.reason)),
+                              communicationErrorCaption, wxOK | wxCANCEL | wxICON_INFORMATION,
+                              DialogRequests::playWithoutGeneratorLabels())) {
         m_pTextCtrl->SetEditable(true);
         return;
     }
     timelinePage->showProgram(runProgram);
-    auto port = std::make_unique<LinkPort>(dIO);
-    auto engine = std::make_unique<Engine>(*port, runProgram, runEvents);
-    engine->setStartCheck(checkBeforeRun);
-    engine->setStartPoint(runStart);
     earlyEnd.reset();
     resumeAtMs.reset();
     runDevName = dIO.devName;
     consoleTab->SetSelection(0);
     runPosition.reset();
-    if (!runControls.launch(std::move(port), std::move(engine))) {
+    if (!session.launch(runControls, runEvents)) {
         m_pTextCtrl->SetEditable(true);
         return;
     }
@@ -166,7 +158,7 @@ void MyFrame::showLinkStatus() {
 
 void MyFrame::OnStop(wxCommandEvent&) {
     // Stop before the generator has answered: the run never starts.
-    if (identifying) startStopped = true;
+    if (identifying) session.stop();
     runControls.stop();
 }
 

@@ -21,6 +21,13 @@ bool LinkPort::identify(GeneratorModel* model) {
     return identified;
 }
 
+bool LinkPort::identifyOnce(GeneratorModel* model) {
+    const bool identified = link.readID();
+    current = GeneratorModel{link.device, link.X, link.x};
+    if (model != nullptr) *model = current;
+    return identified;
+}
+
 bool LinkPort::send(const GeneratorCommand& command) {
     if (command.kind == GeneratorCommand::Kind::reset) {
         const bool wasOpen = link.open;

@@ -10,6 +10,9 @@ class LinkPort : public GeneratorPort {
     explicit LinkPort(DevIO& link) : link(link) {}
 
     bool identify(GeneratorModel* model) override;
+    // One exchange on a line opened afresh, with no reset before it and no second request: the
+    // identification made before a run is started.
+    bool identifyOnce(GeneratorModel* model);
     bool send(const GeneratorCommand& command) override;
     std::int64_t queuesAheadNs() const override { return link.open ? line::kWriteAheadNs : 0; }
     std::optional<std::int64_t> lineBusyForNs() const override {

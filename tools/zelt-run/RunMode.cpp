@@ -24,14 +24,12 @@
 #include "TimeLabelTicker.h"
 #include "display/UI.h"
 #include "engine/EarlyEnd.h"
-#include "engine/Engine.h"
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
 #include "generator/GeneratorModel.h"
-#include "generator/LinkPort.h"
 #include "serial/DevIO.h"
+#include "session/RunSession.h"
 #include "timeline/DryRun.h"
-#include "timeline/LoopWithoutTime.h"
 #include "timeline/RunPosition.h"
 #include "timeline/TimeLabel.h"
 
@@ -322,7 +320,9 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     link.setTraceStream(request.verbose ? err : nullptr);
     // A signal ends the wait for a reply at once, rather than after the reply's time-out.
     link.setInterruptFd(signals.fd());
-    const bool identified = link.readID();
+    RunSession session(link);
+    SessionStart start{program, request.start, true};
+    const SessionOutcome outcome = session.prepare(start);
     // The engine's thread identifies again: its signals reach it as a stop, between commands.
     link.setInterruptFd(-1);
     // A signal during the identification wins over its outcome: nothing has played yet.
@@ -330,16 +330,16 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         tellEndBeforeRun(request, eventsFile, out, err, {"signal", "", signal});
         return exit_status::bySignal(signal);
     }
-    if (!identified) {
-        std::fprintf(err, "zelt-run: cannot use the generator: %s\n", link.failureText().c_str());
+    if (outcome.kind == SessionOutcome::Kind::noGenerator) {
+        std::fprintf(err, "zelt-run: cannot use the generator: %s\n", outcome.reason.c_str());
         std::fflush(err);
-        tellEndBeforeRun(request, eventsFile, out, err, {"no generator", link.failureText()});
+        tellEndBeforeRun(request, eventsFile, out, err, {"no generator", outcome.reason});
         return exit_status::generatorUnusable;
     }
-    // Read before the engine's thread takes the link over.
-    const GeneratorModel model{link.device, link.X, link.x};
-    const std::string startError = startProblem(program, model, request.start, request.startGiven);
-    if (!startError.empty()) {
+    const GeneratorModel& model = outcome.model;
+    if (outcome.kind == SessionOutcome::Kind::startNotReached) {
+        const std::string startError =
+            startProblemText(request.start, request.startGiven, outcome.reason);
         std::fprintf(err, "zelt-run: %s\n", startError.c_str());
         std::fflush(err);
         tellEndBeforeRun(request, eventsFile, out, err, {"fault", startError});
@@ -384,12 +384,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     {
         RawTerminal terminal(request.keys ? STDIN_FILENO : -1);
         const TimeLabelTicker ticker(timeLabel);
-        auto port = std::make_unique<LinkPort>(link);
-        auto engine = std::make_unique<Engine>(*port, program, events);
-        engine->setStartCheck(checkBeforeRun);
-        engine->setRequireGenerator(true);
-        engine->setStartPoint(request.start);
-        if (!controls.launch(std::move(port), std::move(engine))) {
+        if (!session.launch(controls, events)) {
             errPump.line("zelt-run: cannot start the run's thread");
             if (eventsWriter)
                 eventsWriter->endedBeforeRun(request.port, "fault",

@@ -17,9 +17,8 @@ std::string shellWord(const std::string& word) {
 
 }  // namespace
 
-std::string startProblem(const std::string& text, const GeneratorModel& model,
-                         const StartPoint& start, const std::string& given) {
-    const std::string reason = startNotReachedReason(text, model, start);
+std::string startProblemText(const StartPoint& start, const std::string& given,
+                             const std::string& reason) {
     if (reason.empty()) return {};
     return given + " " + startPointText(start) + ": " + reason;
 }

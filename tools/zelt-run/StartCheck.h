@@ -3,13 +3,11 @@
 #include <string>
 
 #include "engine/StartPoint.h"
-#include "generator/GeneratorModel.h"
 
-// Whether a run of `program` on `model` gets to `start`: empty when it does (or when the program
-// has a fault, which the run reports itself), else why not, for a usage error:
-// "--start-at 0h5m0s: beyond the end of the program".
-std::string startProblem(const std::string& program, const GeneratorModel& model,
-                         const StartPoint& start, const std::string& given);
+// Why a run does not get to `start`, for a usage error, from the reason startNotReachedReason
+// gives: "--start-at 0h5m0s: beyond the end of the program"; empty for none.
+std::string startProblemText(const StartPoint& start, const std::string& given,
+                             const std::string& reason);
 
 // The value --start-at takes for the moment `programMs` of program time: where a run that
 // ended there goes on.
