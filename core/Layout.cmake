@@ -9,3 +9,4 @@ zelt_core_library(generator DEPENDS clock serial)      # the generator's protoco
 zelt_core_library(engine DEPENDS clock generator language LINK Threads::Threads)  # check and play
 zelt_core_library(display DEPENDS engine language)     # the labels of a run
 zelt_core_library(timeline DEPENDS clock display engine generator language)  # schedule, pictures
+zelt_core_library(control DEPENDS engine timeline LINK Threads::Threads)  # the control socket
