@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,15 +25,9 @@ bool exists(const std::string& path) {
 
 // A socket at `path` that once listened and whose listener is gone: what a killed run leaves.
 bool leaveStaleSocket(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 &&
-                       bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                       listen(fd, 1) == 0;
+    const int fd = listenAt(path);
     if (fd >= 0) close(fd);
-    return bound;
+    return fd >= 0;
 }
 
 class ControlServerTest : public ::testing::Test {

@@ -104,3 +104,16 @@ bool socketAccepts(const std::string& path) {
     LineSocket probe;
     return probe.connectTo(path);
 }
+
+int listenAt(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        listen(fd, 1) == 0)
+        return fd;
+    close(fd);
+    return -1;
+}

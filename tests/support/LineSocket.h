@@ -31,3 +31,6 @@ class LineSocket {
 
 // Whether a socket at `path` accepts a connection now.
 bool socketAccepts(const std::string& path);
+// A socket listening at `path`; its descriptor, or -1. Closed, it leaves the file a run that
+// died would leave.
+int listenAt(const std::string& path);

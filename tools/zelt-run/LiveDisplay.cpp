@@ -6,6 +6,7 @@
 
 #include "EndText.h"
 #include "TextWidth.h"
+#include "display/UI.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ std::string valueOf(const std::string& labelText) {
     return value;
 }
 
+// A blank page, or the text of a cleared one.
 bool isBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+    return text == noErrorsText || text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 const char* phaseText(LiveRun::Phase phase) {

@@ -1,9 +1,12 @@
 #include "PrintingTarget.h"
 
+#include "display/UI.h"
+
 namespace {
 
+// A blank page, or the text of a cleared one.
 bool isBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+    return text == noErrorsText || text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 }  // namespace
