@@ -161,7 +161,10 @@ TEST(ControlSocketPath, StaleSocketIsReplacedAnythingElseRefused) {
 TEST(RunCommandsWithoutRun, StatusIsIdleAndTheControlsSayNoRun) {
     RunControls controls;
     RunPosition position;
-    const RunCommandTarget target{controls, position, 1000};
+    UI display;
+    TimeLabel time(display, position);
+    time.setTotal(1000);
+    const RunCommandTarget target{controls, position, time};
     struct Case {
         const char* line;
         const char* answer;

@@ -32,13 +32,14 @@ std::string number(const std::optional<std::int64_t>& value) {
 
 std::string status(const RunControls::State& state, const RunCommandTarget& run) {
     const RunPosition::Snapshot now = run.position.snapshot();
+    const std::optional<std::int64_t> total = run.time.totalMs();
     std::optional<std::int64_t> left;
-    if (run.totalMs && now.lineMs) left = timeLeftMs(*run.totalMs, *now.lineMs);
+    if (total && now.lineMs) left = timeLeftMs(*total, *now.lineMs);
     const char* shown = state.held ? "held" : state.paused ? "paused" : "playing";
     return std::string(R"({"ok":true,"state":")") + shown + R"(","line":)" +
            std::to_string(now.line) + R"(,"program_ms":)" + number(now.programMs) +
            R"(,"line_ms":)" + number(now.lineMs) + R"(,"left_ms":)" + number(left) +
-           R"(,"total_ms":)" + number(run.totalMs) + "}";
+           R"(,"total_ms":)" + number(total) + "}";
 }
 
 // Each control acts only from the state that lets it, so a repeat is refused rather than

@@ -390,11 +390,13 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         eventsWriter = std::make_unique<EventsFile>(eventsPump ? *eventsPump : outPump, totalMs);
         events.add(eventsWriter.get());
     }
-    const RunCommandTarget commandTarget{controls, position, totalMs};
-    if (!request.controlPath.empty())
-        control.start([&commandTarget](const std::string& line) {
-            return answerRunCommand(line, commandTarget);
-        });
+    const RunCommandTarget commandTarget{controls, position, timeLabel};
+    const auto answer = [&commandTarget](const std::string& line) {
+        return answerRunCommand(line, commandTarget);
+    };
+    // Without its thread the run plays all the same, uncontrolled, and says so.
+    if (!request.controlPath.empty() && !control.start(answer))
+        errPump.line("zelt-run: cannot start the control socket's thread");
     // The server answers from what lives in this scope, so it ends before any of it.
     const struct ServedUntilHere {
         ControlServer& server;

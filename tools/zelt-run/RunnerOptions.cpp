@@ -45,7 +45,7 @@ const OptionSpec optionTable[] = {
     {"events", eventsCode, "FILE",
      "the run's events as JSON Lines into FILE (- for standard output)"},
     {"control", controlCode, "PATH",
-     "take pause, resume, hold, release, skip, stop and status on a Unix socket at PATH"},
+     "take pause, stop, status and the other controls on a Unix socket at PATH"},
     {"start-at", startAtCode, "TIME",
      "begin at this program time: seconds (45, 2.5), 1m30s, 1:30 or 1500ms"},
     {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
