@@ -52,6 +52,7 @@ TEST(RunnerOptions, GoodCommandLines) {
         {{"--check", "--", "-odd.frq"}, "", true, false, "-odd.frq"},
         {{"-c", "-"}, "", true, false, "-"},
         {{"--port", "COM1", "--port", "COM4", "p.frq"}, "COM4", false, false, "p.frq"},
+        {{"--control", "/tmp/z.sock", "-q", "p.frq"}, "", false, true, "p.frq"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.args);
@@ -103,6 +104,9 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
         {{"--format", "json", "p.frq"}, "--format goes with --check"},
         {{"--timeline", "a.frq", "b.frq"}, "only --check takes several"},
         {{"--check", "--plot", "p.svg", "a.frq", "b.frq"}, "--plot draws one"},
+        {{"--control", "", "p.frq"}, "--control needs the path of a socket"},
+        {{"--check", "--control", "z.sock", "p.frq"}, "--control goes with a run"},
+        {{"--timeline", "--control=z.sock", "p.frq"}, "--control goes with a run"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.args);
