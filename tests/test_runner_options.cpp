@@ -203,10 +203,10 @@ TEST(RunnerOptions, HelpListsEveryOptionAndExitStatus) {
     const std::string usage = runnerUsage();
     EXPECT_EQ(usage.rfind("usage: zelt-run ", 0), 0u) << usage;
     for (const char* option :
-         {"-p, --port NAME", "-c, --check", "-q, --quiet", "-l, --log", "-v, --verbose",
-          "-t, --timeline", "--plot FILE.svg", "--model N", "--crystal N", "--clock N",
-          "--start-at TIME", "--from-line N", "--format FORM", "--config FILE", "--list-ports",
-          "--probe", "--list-models", "-h, --help", "-V, --version", "- "})
+         {"-p, --port NAME", "-c, --check",     "-q, --quiet",   "-l, --log",     "-v, --verbose",
+          "-t, --timeline",  "--plot FILE.svg", "--model N",     "--crystal N",   "--clock N",
+          "--start-at TIME", "--from-line N",   "--format FORM", "--config FILE", "--list-ports",
+          "--probe",         "--list-models",   "-h, --help",    "-V, --version", "- "})
         EXPECT_TRUE(contains(usage, option)) << option;
     const char* statuses[] = {
         "  0 ",           "  1 ",
