@@ -30,7 +30,9 @@ constexpr std::int64_t longProgramMs = 180000;
 const char* const shortProgram = "dwell 0.3\n1000\n2000\n";
 
 // A step that collects the child's output for a while.
-bool notYet(const Outcome&) { return false; }
+bool notYet(const Outcome&) {
+    return false;
+}
 
 bool exists(const std::string& path) {
     struct stat found {};
