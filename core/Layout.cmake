@@ -10,3 +10,4 @@ zelt_core_library(engine DEPENDS clock generator language LINK Threads::Threads)
 zelt_core_library(display DEPENDS engine language)     # the labels of a run
 zelt_core_library(timeline DEPENDS clock display engine generator language)  # schedule, pictures
 zelt_core_library(session DEPENDS engine generator serial timeline)  # the start of a run
+zelt_core_library(control DEPENDS engine timeline LINK Threads::Threads)  # the control socket

@@ -87,6 +87,7 @@ MyFrame::~MyFrame() {
     // A window deleted without closing: the engine must not outlive the objects it borrows. Its
     // waits and writes are bounded, so the join ends.
     runControls.setEndNotice(nullptr);
+    controlServer.stop();
     m_pTextCtrl->Unbind(wxEVT_STC_MODIFIED, &MyFrame::OnProgramModified, this);
     session.join();
     runControls.stop();

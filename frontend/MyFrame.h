@@ -17,6 +17,8 @@
 #include "RunTexts.h"
 #include "StartupOptions.h"
 #include "WindowCommandLine.h"
+#include "control/ControlServer.h"
+#include "control/RunCommands.h"
 #include "display/UI.h"
 #include "engine/EarlyEnd.h"
 #include "engine/EventFanOut.h"
@@ -147,6 +149,7 @@ class MyFrame : public wxFrame {
     bool openProgramArgument(const WindowCommandLine& commandLine);
     void loadRememberedFile();
     void settlePort(Settings& settings);
+    void serveControl(const wxString& path);
 
     // --- files (MyFrameFiles.cpp)
     // True when the editor's text may go: unchanged since loaded or saved, saved on request, or
@@ -231,7 +234,10 @@ class MyFrame : public wxFrame {
 
     RunControls runControls;
     RunPosition runPosition;  // where the run stands, for the Timeline page and the status bar
-    TimeLabel timeLabel{ui, runPosition};   // the Time label, from the position and the exact time
+    TimeLabel timeLabel{ui, runPosition};  // the Time label, from the position and the exact time
+    // --control: other processes act on the current run; ends before what it reads.
+    RunCommandTarget controlTarget{runControls, runPosition, timeLabel};
+    ControlServer controlServer;
     std::unique_ptr<RunEvents> faultMarks;  // the window target's marks of a faulty line
     std::unique_ptr<RunReport> runReport;   // the offset sent and how the run ended
     LinkState link;

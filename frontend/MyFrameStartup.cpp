@@ -2,6 +2,8 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
+#include <cstdio>
+
 #include "MyFrame.h"
 #include "serial/PortCandidates.h"
 #include "settings/AppPath.h"
@@ -26,6 +28,7 @@ wxString MyFrame::stFindAppPath(const wxString& argv0, const wxString& cwd,
 void MyFrame::readStartupSettings(const StartupOptions& options) {
     const WindowCommandLine commandLine = WindowCommandLine::parse(options.args);
     dIO.setTraceStream(commandLine.verbose ? stdout : nullptr);
+    if (!commandLine.controlPath.empty()) serveControl(commandLine.controlPath);
     Settings settings(settingsPath());
     // Shown once the window is up; the start goes on with the defaults.
     if (!settings.readProblem().empty()) wxLogWarning("%s", settings.readProblem());
@@ -71,6 +74,20 @@ void MyFrame::loadRememberedFile() {
         showTitle();
     else
         curPath.clear();
+}
+
+// The commands act on the current run through its thread-safe controls and readings, from the
+// server's thread; a path that cannot be used is said, and the window works without it.
+void MyFrame::serveControl(const wxString& path) {
+    std::string error;
+    const bool serving = controlServer.open(path.utf8_string(), &error) &&
+                         controlServer.start([this](const std::string& line) {
+                             return answerRunCommand(line, controlTarget);
+                         });
+    if (serving) return;
+    if (error.empty()) error = "cannot start the control socket's thread";
+    std::fprintf(stderr, "zelt: %s\n", error.c_str());
+    wxLogError("%s", wxString::FromUTF8(error));
 }
 
 void MyFrame::settlePort(Settings& settings) {

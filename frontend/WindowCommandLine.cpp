@@ -1,10 +1,12 @@
 #include "WindowCommandLine.h"
 
 const char* const windowUsage =
-    "usage: zelt [--verbose] [PROGRAM | -r PROGRAM]\n"
+    "usage: zelt [--verbose] [--control PATH] [PROGRAM | -r PROGRAM]\n"
     "  PROGRAM       open a frequency program\n"
     "  -r PROGRAM    open a frequency program and run it at once\n"
     "  --verbose     print the identification exchange with the generator\n"
+    "  --control PATH  take pause, resume, hold, release, skip, stop and status on a Unix\n"
+    "                socket at PATH, one command a line, one JSON line back\n"
     "  --check-help  open the window, load the help book, print its path and quit\n"
     "  --help        print this help and quit\n"
     "  --version     print the version and quit\n"
@@ -20,6 +22,8 @@ WindowCommandLine WindowCommandLine::parse(const wxArrayString& args) {
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--verbose")
             commandLine.verbose = true;
+        else if (args[i] == "--control" && i + 1 < args.size())
+            commandLine.controlPath = args[++i];
         else
             rest.Add(args[i]);
     }

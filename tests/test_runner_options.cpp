@@ -52,6 +52,7 @@ TEST(RunnerOptions, GoodCommandLines) {
         {{"--check", "--", "-odd.frq"}, "", true, false, "-odd.frq"},
         {{"-c", "-"}, "", true, false, "-"},
         {{"--port", "COM1", "--port", "COM4", "p.frq"}, "COM4", false, false, "p.frq"},
+        {{"--control", "/tmp/z.sock", "-q", "p.frq"}, "", false, true, "p.frq"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.args);
@@ -103,6 +104,9 @@ TEST(RunnerOptions, BadCommandLinesSayWhatIsWrongOnOneLine) {
         {{"--format", "json", "p.frq"}, "--format goes with --check"},
         {{"--timeline", "a.frq", "b.frq"}, "only --check takes several"},
         {{"--check", "--plot", "p.svg", "a.frq", "b.frq"}, "--plot draws one"},
+        {{"--control", "", "p.frq"}, "--control needs the path of a socket"},
+        {{"--check", "--control", "z.sock", "p.frq"}, "--control goes with a run"},
+        {{"--timeline", "--control=z.sock", "p.frq"}, "--control goes with a run"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = parse(c.args);
@@ -199,10 +203,10 @@ TEST(RunnerOptions, HelpListsEveryOptionAndExitStatus) {
     const std::string usage = runnerUsage();
     EXPECT_EQ(usage.rfind("usage: zelt-run ", 0), 0u) << usage;
     for (const char* option :
-         {"-p, --port NAME", "-c, --check", "-q, --quiet", "-l, --log", "-v, --verbose",
-          "-t, --timeline", "--plot FILE.svg", "--model N", "--crystal N", "--clock N",
-          "--start-at TIME", "--from-line N", "--format FORM", "--config FILE", "--list-ports",
-          "--probe", "--list-models", "-h, --help", "-V, --version", "- "})
+         {"-p, --port NAME", "-c, --check",     "-q, --quiet",   "-l, --log",     "-v, --verbose",
+          "-t, --timeline",  "--plot FILE.svg", "--model N",     "--crystal N",   "--clock N",
+          "--start-at TIME", "--from-line N",   "--format FORM", "--config FILE", "--list-ports",
+          "--probe",         "--list-models",   "-h, --help",    "-V, --version", "- "})
         EXPECT_TRUE(contains(usage, option)) << option;
     const char* statuses[] = {
         "  0 ",           "  1 ",

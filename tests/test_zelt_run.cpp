@@ -479,8 +479,9 @@ TEST_F(ZeltRun, HelpPrintsTheUsage) {
     EXPECT_EQ(
         result.out.rfind("usage: zelt-run [--port NAME] [--check] [--quiet] [--log | --labels] "
                          "[--verbose]\n"
-                         "                [--events FILE] [--start-at TIME | --from-line N] "
-                         "PROGRAM\n",
+                         "                [--events FILE] [--control PATH] [--start-at TIME | "
+                         "--from-line N]\n"
+                         "                PROGRAM\n",
                          0),
         0u)
         << result.out;

@@ -12,7 +12,8 @@ void RunPosition::reset() {
     std::lock_guard<std::mutex> guard(lock);
     started = finished = inStep = false;
     reason.reset();
-    stepStartMs = stepLengthMs = enteredWallMs = 0;
+    stepStartMs = stepLengthMs = enteredWallMs = stepProgramMs = 0;
+    stepLine = 0;
     pausedWallMs.reset();
     frozenMs.reset();
 }
@@ -26,12 +27,15 @@ void RunPosition::passBegins(const Program&) {
     frozenMs.reset();
 }
 
-void RunPosition::enter(std::int64_t startMs, std::int64_t lengthMs) {
+void RunPosition::enter(std::int64_t startMs, std::int64_t lengthMs, std::uint32_t line,
+                        std::int64_t programMs) {
     std::lock_guard<std::mutex> guard(lock);
     if (!started || finished) return;
     inStep = true;
     stepStartMs = startMs;
     stepLengthMs = lengthMs;
+    stepLine = line;
+    stepProgramMs = programMs;
     enteredWallMs = wall();
     frozenMs.reset();
     if (pausedWallMs) pausedWallMs = enteredWallMs;
@@ -40,11 +44,12 @@ void RunPosition::enter(std::int64_t startMs, std::int64_t lengthMs) {
 void RunPosition::stepBegan(const StepBegan& step) {
     // On the line a step lasts its dwell, or the time its commands take when that is longer.
     enter(scheduleMs(step.lineUs),
-          std::max<std::int64_t>(step.dwellMs, scheduleMs(step.commandsUs)));
+          std::max<std::int64_t>(step.dwellMs, scheduleMs(step.commandsUs)), step.line,
+          step.programMs);
 }
 
 void RunPosition::pauseBegan(const PauseBegan& pause) {
-    enter(scheduleMs(pause.lineUs), pause.lengthMs);
+    enter(scheduleMs(pause.lineUs), pause.lengthMs, pause.line, pause.programMs);
 }
 
 void RunPosition::paused(std::int64_t) {
@@ -74,6 +79,22 @@ void RunPosition::ended(const RunEnd& end) {
 
 std::optional<std::int64_t> RunPosition::positionMs() const {
     std::lock_guard<std::mutex> guard(lock);
+    return positionLocked();
+}
+
+RunPosition::Snapshot RunPosition::snapshot() const {
+    std::lock_guard<std::mutex> guard(lock);
+    Snapshot now;
+    now.lineMs = positionLocked();
+    if (!now.lineMs || !inStep) return now;
+    now.line = stepLine;
+    // The program's time moves with the schedule inside a step, up to the step's length.
+    now.programMs =
+        stepProgramMs + std::clamp<std::int64_t>(*now.lineMs - stepStartMs, 0, stepLengthMs);
+    return now;
+}
+
+std::optional<std::int64_t> RunPosition::positionLocked() const {
     if (!started) return std::nullopt;
     if (frozenMs) return *frozenMs;
     if (!inStep) return std::nullopt;

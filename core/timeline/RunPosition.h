@@ -30,6 +30,14 @@ class RunPosition : public RunEvents {
     std::optional<std::int64_t> positionMs() const;
     // Where the current step (or pause) ends on the schedule; none outside one.
     std::optional<std::int64_t> stepEndMs() const;
+    // The line being played and where the run stands, read at one moment for a reader on
+    // another thread; the times are none before the first step (or pause).
+    struct Snapshot {
+        std::uint32_t line = 0;
+        std::optional<std::int64_t> lineMs;     // on the schedule, as positionMs
+        std::optional<std::int64_t> programMs;  // the program's own time
+    };
+    Snapshot snapshot() const;
     bool running() const;  // the run pass has begun and not ended
     // Program time goes on now: running, not paused, not at the end of a skipped step.
     bool moving() const;
@@ -41,7 +49,9 @@ class RunPosition : public RunEvents {
     static std::int64_t scheduleMs(std::int64_t lineUs) { return (lineUs + 500) / 1000; }
 
   private:
-    void enter(std::int64_t startMs, std::int64_t lengthMs);
+    void enter(std::int64_t startMs, std::int64_t lengthMs, std::uint32_t line,
+               std::int64_t programMs);
+    std::optional<std::int64_t> positionLocked() const;
 
     WallClock wall;
     mutable std::mutex lock;
@@ -51,6 +61,8 @@ class RunPosition : public RunEvents {
     std::optional<EndReason> reason;
     std::int64_t stepStartMs = 0;  // on the schedule
     std::int64_t stepLengthMs = 0;
+    std::uint32_t stepLine = 0;
+    std::int64_t stepProgramMs = 0;  // the program's time where the step began
     std::int64_t enteredWallMs = 0;  // wall time the step began, moved on by pauses
     std::optional<std::int64_t> pausedWallMs;
     std::optional<std::int64_t> frozenMs;  // a position that no longer moves

@@ -16,6 +16,11 @@ void TimeLabel::setTotal(std::optional<std::int64_t> totalMs) {
     total = totalMs;
 }
 
+std::optional<std::int64_t> TimeLabel::totalMs() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return total;
+}
+
 std::int64_t TimeLabel::refresh() {
     std::lock_guard<std::mutex> guard(lock);
     // Read under the lock, so that texts reach the label in the order of their moments.

@@ -19,6 +19,7 @@ class TimeLabel : public RunEvents {
 
     // The exact length of the run pass (the dry run's total); none for a program without an end.
     void setTotal(std::optional<std::int64_t> totalMs);
+    std::optional<std::int64_t> totalMs() const;
     // Shows the time where the run stands now. Returns the milliseconds until the text would
     // change, for a timer that wakes just then (a second while the position stands still).
     std::int64_t refresh();
@@ -38,7 +39,7 @@ class TimeLabel : public RunEvents {
 
     UI& ui;
     const RunPosition& position;
-    std::mutex lock;
+    mutable std::mutex lock;
     std::optional<std::int64_t> total;
     bool showing = false;  // the run pass plays
     std::string shown;     // the last text handed to the label

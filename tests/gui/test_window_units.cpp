@@ -296,6 +296,7 @@ TEST(WindowCommandLineTest, OwnOptionsCountOnlyAsTheOneArgument) {
         bool version, help, checkHelp, verbose;
         const char* program;
         bool runProgram;
+        const char* controlPath = "";
     };
     const Case cases[] = {
         {{"zelt"}, false, false, false, false, "", false},
@@ -315,6 +316,32 @@ TEST(WindowCommandLineTest, OwnOptionsCountOnlyAsTheOneArgument) {
         {{"zelt", "--verbose", "demo.frq"}, false, false, false, true, "demo.frq", false},
         {{"zelt", "-r", "demo.frq", "--verbose"}, false, false, false, true, "demo.frq", true},
         {{"zelt", "--check-help", "--verbose"}, false, false, true, true, "", false},
+        {{"zelt", "--control", "/tmp/z.sock"},
+         false,
+         false,
+         false,
+         false,
+         "",
+         false,
+         "/tmp/z.sock"},
+        {{"zelt", "-r", "demo.frq", "--control", "z"},
+         false,
+         false,
+         false,
+         false,
+         "demo.frq",
+         true,
+         "z"},
+        {{"zelt", "--control", "--verbose", "demo.frq"},
+         false,
+         false,
+         false,
+         false,
+         "demo.frq",
+         false,
+         "--verbose"},
+        // Without its path it is no option of the window: the command line is ignored.
+        {{"zelt", "demo.frq", "--control"}, false, false, false, false, "", false, ""},
     };
     for (const Case& c : cases) {
         wxArrayString args;
@@ -327,12 +354,13 @@ TEST(WindowCommandLineTest, OwnOptionsCountOnlyAsTheOneArgument) {
         EXPECT_EQ(parsed.verbose, c.verbose) << line;
         EXPECT_EQ(parsed.program, c.program) << line;
         EXPECT_EQ(parsed.runProgram, c.runProgram) << line;
+        EXPECT_EQ(parsed.controlPath, c.controlPath) << line;
     }
 }
 
 TEST(WindowCommandLineTest, UsageNamesEveryOption) {
-    for (const char* option :
-         {"PROGRAM", "-r PROGRAM", "--verbose", "--check-help", "--help", "--version", "zelt-run"})
+    for (const char* option : {"PROGRAM", "-r PROGRAM", "--verbose", "--control PATH",
+                               "--check-help", "--help", "--version", "zelt-run"})
         EXPECT_NE(std::string(windowUsage).find(option), std::string::npos) << option;
 }
 

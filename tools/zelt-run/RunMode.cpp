@@ -22,6 +22,8 @@
 #include "RunLog.h"
 #include "StartCheck.h"
 #include "TimeLabelTicker.h"
+#include "control/ControlServer.h"
+#include "control/RunCommands.h"
 #include "display/UI.h"
 #include "engine/EarlyEnd.h"
 #include "engine/EventFanOut.h"
@@ -312,6 +314,13 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         std::fprintf(err, "zelt-run: %s\n", error.c_str());
         return exit_status::outputFailed;
     }
+    // Refused before the generator is touched; served from the run's start to its end.
+    ControlServer control;
+    if (std::string error;
+        !request.controlPath.empty() && !control.open(request.controlPath, &error)) {
+        std::fprintf(err, "zelt-run: %s\n", error.c_str());
+        return exit_status::usage;
+    }
     // From here a signal stops the run, with its resting sequence, rather than the process.
     InterruptSignals signals;
     DevIO link;
@@ -381,6 +390,18 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         eventsWriter = std::make_unique<EventsFile>(eventsPump ? *eventsPump : outPump, totalMs);
         events.add(eventsWriter.get());
     }
+    const RunCommandTarget commandTarget{controls, position, timeLabel};
+    const auto answer = [&commandTarget](const std::string& line) {
+        return answerRunCommand(line, commandTarget);
+    };
+    // Without its thread the run plays all the same, uncontrolled, and says so.
+    if (!request.controlPath.empty() && !control.start(answer))
+        errPump.line("zelt-run: cannot start the control socket's thread");
+    // The server answers from what lives in this scope, so it ends before any of it.
+    const struct ServedUntilHere {
+        ControlServer& server;
+        ~ServedUntilHere() { server.stop(); }
+    } served{control};
     {
         RawTerminal terminal(request.keys ? STDIN_FILENO : -1);
         const TimeLabelTicker ticker(timeLabel);
@@ -402,6 +423,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         stoppedBy = superviseRun(run);
         // The engine has let go; its end is bounded by its own waits.
         controls.waitForEnd(-1);
+        control.stop();
     }
     // The failures of the outputs, each said once: the reason the run stopped comes before the
     // hint on how to resume it, a failure of the last writes after it.

@@ -16,6 +16,7 @@ struct RunRequest {
     bool verbose = false;     // the identification's trace lines on standard error
     bool resumeHint = true;   // after an early end, how to resume, on standard error
     std::string eventsFile;   // the run's events as JSON Lines; "-" standard output; "" none
+    std::string controlPath;  // the control socket; "" none
     StartPoint start;         // where the run begins to play (--start-at, --from-line)
     std::string startGiven;   // the option that gave it, for messages
     std::string programFile;  // as given, for the hint on how to resume

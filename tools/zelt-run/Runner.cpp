@@ -101,6 +101,7 @@ int runModes(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     RunRequest request;
     request.port = port;
     request.eventsFile = options.eventsFile;
+    request.controlPath = options.controlPath;
     request.start = options.start;
     request.startGiven = options.startGiven;
     request.programFile = options.program;

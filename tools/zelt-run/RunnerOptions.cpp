@@ -23,6 +23,7 @@ enum : int {
     crystalCode,
     clockCode,
     eventsCode,
+    controlCode,
     labelsCode,
     startAtCode,
     fromLineCode,
@@ -43,6 +44,8 @@ const OptionSpec optionTable[] = {
     {"verbose", 'v', nullptr, "also print the identification exchange on standard error"},
     {"events", eventsCode, "FILE",
      "the run's events as JSON Lines into FILE (- for standard output)"},
+    {"control", controlCode, "PATH",
+     "take pause, stop, status and the other controls on a Unix socket at PATH"},
     {"start-at", startAtCode, "TIME",
      "begin at this program time: seconds (45, 2.5), 1m30s, 1:30 or 1500ms"},
     {"from-line", fromLineCode, "N", "begin at the first step of program line N"},
@@ -63,7 +66,8 @@ const OptionSpec optionTable[] = {
 
 const char* const usageLine =
     "usage: zelt-run [--port NAME] [--check] [--quiet] [--log | --labels] [--verbose]\n"
-    "                [--events FILE] [--start-at TIME | --from-line N] PROGRAM\n"
+    "                [--events FILE] [--control PATH] [--start-at TIME | --from-line N]\n"
+    "                PROGRAM\n"
     "       zelt-run [--check | --timeline] [--plot FILE.svg]\n"
     "                [--model N] [--crystal N] [--clock N] PROGRAM\n"
     "       zelt-run --check [--format text|json|gnu] [--model N ...] PROGRAM...\n"
@@ -74,6 +78,8 @@ const char* const usageTail =
     "ended: finished, stopped, stopped by signal N, generator lost, or the fault. In a pipe,\n"
     "or with --log, each event is one line after the time of day it happened.\n"
     "Keys at a terminal: p pause, h hold, s skip, r resume, q stop.\n"
+    "With --control, another process sends one command a line and reads one JSON line:\n"
+    "  echo status | socat - UNIX-CONNECT:PATH\n"
     "Exit status:\n"
     "  0      played to the end or stopped by the user; with --check: the program is correct\n"
     "         (several programs: the worst status of them)\n"
@@ -253,6 +259,11 @@ bool checkCombination(RunnerOptions* options, std::string* error) {
             "--events goes with a run on the generator, not with --check, --timeline or --plot";
         return false;
     }
+    if (!options->controlPath.empty() && options->dryRun()) {
+        *error =
+            "--control goes with a run on the generator, not with --check, --timeline or --plot";
+        return false;
+    }
     if (options->log && options->labels) {
         *error = "--log and --labels are two forms of the same output; give one of them";
         return false;
@@ -322,6 +333,13 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions* opt
                 options->eventsFile = optarg;
                 if (options->eventsFile.empty()) {
                     *error = "--events needs a file name, or - for standard output";
+                    return false;
+                }
+                break;
+            case controlCode:
+                options->controlPath = optarg;
+                if (options->controlPath.empty()) {
+                    *error = "--control needs the path of a socket to make";
                     return false;
                 }
                 break;

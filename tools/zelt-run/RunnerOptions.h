@@ -15,10 +15,11 @@ struct RunnerOptions {
     std::string port;  // empty: the port stored in the settings file
     bool check = false;
     bool quiet = false;
-    bool log = false;        // one readable line per event, also on a terminal
-    bool labels = false;     // one line per change of a label, also on a terminal
-    bool verbose = false;    // the identification's trace lines
-    std::string eventsFile;  // --events: where the run's events go as JSON Lines; "-" stdout
+    bool log = false;         // one readable line per event, also on a terminal
+    bool labels = false;      // one line per change of a label, also on a terminal
+    bool verbose = false;     // the identification's trace lines
+    std::string controlPath;  // --control: the Unix socket that takes commands; "" none
+    std::string eventsFile;   // --events: where the run's events go as JSON Lines; "-" stdout
     // --start-at TIME or --from-line N: where the run begins to play on the generator.
     StartPoint start;
     std::string startGiven;  // the option as given, for messages
