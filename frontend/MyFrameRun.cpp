@@ -55,6 +55,10 @@ void MyFrame::OnProgramModified(wxStyledTextEvent& event) {
 
 void MyFrame::startRun(const StartPoint& start) {
     if (runActive()) return;
+    if (askingLink) {
+        afterAsking.push_back([this, start] { startRun(start); });
+        return;
+    }
     settlePreviousRun();
     m_pTextCtrl->SetEditable(false);
     m_pTextCtrl->SetFocus();
@@ -66,7 +70,7 @@ void MyFrame::startRun(const StartPoint& start) {
     target->setProgramText(runProgram);
     // The generator answered last time: its limits decide which steps play.
     const GeneratorModel model =
-        link.model ? GeneratorModel{dIO.device, dIO.X, dIO.x} : GeneratorModel::widest();
+        link.model && lastIdentified ? lastIdentified->model : GeneratorModel::widest();
     // A silent generator takes the reply's whole time-out, and the way to a start point a dry
     // run: never on the window's thread.
     joinIdentification();
@@ -78,8 +82,8 @@ void MyFrame::startRun(const StartPoint& start) {
             CallAfter([this, start, reason] { onStartNotReached(start, reason); });
             return;
         }
-        const bool answered = dIO.readID();
-        CallAfter([this, answered] { onIdentified(answered); });
+        const std::optional<IdentifiedGenerator> answer = identifyOn(dIO);
+        CallAfter([this, answer] { onIdentified(answer); });
     });
 }
 
@@ -96,7 +100,34 @@ void MyFrame::joinIdentification() {
     if (identification.joinable()) identification.join();
 }
 
-void MyFrame::onIdentified(bool answered) {
+void MyFrame::identifyThen(int attempts, IdentifiedThen then) {
+    if (askingLink) {
+        afterAsking.push_back([this, attempts, then] { identifyThen(attempts, then); });
+        return;
+    }
+    joinIdentification();
+    askingLink = true;
+    identification = std::thread([this, attempts, then = std::move(then)] {
+        std::optional<IdentifiedGenerator> answer;
+        for (int attempt = 0; attempt < attempts && !answer; ++attempt) answer = identifyOn(dIO);
+        CallAfter([this, answer, then] {
+            joinIdentification();
+            askingLink = false;
+            if (runCancelled) return;
+            then(answer);
+            runAfterAsking();
+        });
+    });
+}
+
+void MyFrame::runAfterAsking() {
+    // In order; whatever asks the link again queues the rest behind it once more.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(afterAsking);
+    for (std::function<void()>& next : waiting) next();
+}
+
+void MyFrame::onIdentified(const std::optional<IdentifiedGenerator>& answer) {
     joinIdentification();
     // The run counts as active until it is launched, also while the box below is open.
     struct Identified {
@@ -108,11 +139,11 @@ void MyFrame::onIdentified(bool answered) {
         m_pTextCtrl->SetEditable(true);
         return;
     }
-    identifiedGenerator(answered);
-    if (!answered && !dialogs->askOkCancel(
-                         this, wxString::FromUTF8(communicationErrorBoxText(dIO.failureText())),
-                         communicationErrorCaption, wxOK | wxCANCEL | wxICON_INFORMATION,
-                         DialogRequests::playWithoutGeneratorLabels())) {
+    identifiedGenerator(answer);
+    if (!answer && !dialogs->askOkCancel(
+                       this, wxString::FromUTF8(communicationErrorBoxText(dIO.failureText())),
+                       communicationErrorCaption, wxOK | wxCANCEL | wxICON_INFORMATION,
+                       DialogRequests::playWithoutGeneratorLabels())) {
         m_pTextCtrl->SetEditable(true);
         return;
     }
@@ -123,7 +154,7 @@ void MyFrame::onIdentified(bool answered) {
     engine->setStartPoint(runStart);
     earlyEnd.reset();
     resumeAtMs.reset();
-    runDevName = dIO.devName;
+    runDevName = wxString::FromUTF8(answer ? answer->name : GeneratorModel::kNoDevice);
     consoleTab->SetSelection(0);
     runPosition.reset();
     if (!runControls.launch(std::move(port), std::move(engine))) {

@@ -28,6 +28,7 @@
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
 #include "generator/GeneratorModel.h"
+#include "generator/IdentifyGenerator.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
 #include "timeline/DryRun.h"
@@ -322,7 +323,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     link.setTraceStream(request.verbose ? err : nullptr);
     // A signal ends the wait for a reply at once, rather than after the reply's time-out.
     link.setInterruptFd(signals.fd());
-    const bool identified = link.readID();
+    const std::optional<IdentifiedGenerator> identified = identifyOn(link);
     // The engine's thread identifies again: its signals reach it as a stop, between commands.
     link.setInterruptFd(-1);
     // A signal during the identification wins over its outcome: nothing has played yet.
@@ -337,7 +338,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         return exit_status::generatorUnusable;
     }
     // Read before the engine's thread takes the link over.
-    const GeneratorModel model{link.device, link.X, link.x};
+    const GeneratorModel model = identified->model;
     const std::string startError = startProblem(program, model, request.start, request.startGiven);
     if (!startError.empty()) {
         std::fprintf(err, "zelt-run: %s\n", startError.c_str());
