@@ -19,7 +19,7 @@ struct Rig {
         if (!generator.start()) return;
         link.setTraceStream(nullptr);
         link.setPort(generator.path().c_str());
-        link.openPort(19200);
+        link.openPort();
     }
     sim::Generator generator;
     DevIO link;
@@ -30,7 +30,7 @@ u8 command[] = {'N', 0x00, 0x29, 0xF1};
 // Only the write is timed; before it the line is given time to go free.
 void BM_WriteOnAFreeLine(benchmark::State& state) {
     Rig rig({sim::Model{1, 1, 0}, true, {}});
-    if (!rig.link.open) return state.SkipWithError("no simulated generator");
+    if (!rig.link.isOpen()) return state.SkipWithError("no simulated generator");
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         const Clock::time_point start = Clock::now();
@@ -46,7 +46,7 @@ void BM_BackToBackCommands(benchmark::State& state) {
     sim::Options options{sim::Model{1, 1, 0}, true, {}};
     options.paced = state.range(0) != 0;
     Rig rig(options);
-    if (!rig.link.open) return state.SkipWithError("no simulated generator");
+    if (!rig.link.isOpen()) return state.SkipWithError("no simulated generator");
     for (auto _ : state) {
         if (rig.link.writeDevice(command, sizeof command) != 0)
             return state.SkipWithError("write failed");
@@ -69,7 +69,7 @@ void BM_StalledLineGivenUp(benchmark::State& state) {
         rig->generator.stopReadingNow();
         bool stopped = rig->generator.waitForEvent(sim::LineEvent::stoppedReading, 5000);
         state.ResumeTiming();
-        if (!stopped || !rig->link.open) return state.SkipWithError("no stalled generator");
+        if (!stopped || !rig->link.isOpen()) return state.SkipWithError("no stalled generator");
         int failures = 0;
         for (int i = 0; i < 20; ++i)
             if (rig->link.writeDevice(command, sizeof command) != 0) ++failures;

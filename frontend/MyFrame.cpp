@@ -90,6 +90,7 @@ MyFrame::~MyFrame() {
     controlServer.stop();
     m_pTextCtrl->Unbind(wxEVT_STC_MODIFIED, &MyFrame::OnProgramModified, this);
     session.join();
+    joinIdentification();
     runControls.stop();
     runControls.waitForEnd(-1);
     if (target) target->detach();
@@ -228,6 +229,7 @@ bool MyFrame::endRun(int timeoutMs) {
     // A run still being identified does not start any more.
     runCancelled = true;
     session.join();
+    joinIdentification();
     runControls.stop();
     return runControls.waitForEnd(timeoutMs);
 }

@@ -6,9 +6,12 @@
 #include <wx/weakref.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Dialogs.h"
 #include "HelpController.h"
@@ -25,6 +28,7 @@
 #include "engine/RunControls.h"
 #include "engine/StartPoint.h"
 #include "files/FileIO.h"
+#include "generator/IdentifyGenerator.h"
 #include "serial/DevIO.h"
 #include "session/RunSession.h"
 #include "settings/Settings.h"
@@ -125,7 +129,7 @@ class MyFrame : public wxFrame {
     void onProgramChecked(const ProgramCheckResult& result);
     void showTimelineOfEditor();
     void takeRunLength(const std::string& program, const DryRunResult& result);
-    void identifiedGenerator(bool answered);
+    void identifiedGenerator(const std::optional<IdentifiedGenerator>& answer);
     void rememberGenerator();
     void followRunOnTimeline();
     void showRunEnd();
@@ -198,6 +202,17 @@ class MyFrame : public wxFrame {
     // The generator answered, or not, to the identification of a run, made off the window's
     // thread; the run starts now (after the box that says it did not answer).
     void onIdentified(const SessionOutcome& outcome);
+    using IdentifiedThen = std::function<void(const std::optional<IdentifiedGenerator>&)>;
+    // Identifies the generator on the window's identification worker (up to `attempts`
+    // exchanges) and hands the answer to `then` on the window's thread. While it asks, what
+    // needs the link (About, Properties, Run) waits its turn in afterAsking. Nothing is handed
+    // over once the window closes.
+    void identifyThen(int attempts, IdentifiedThen then);
+    void joinIdentification();
+    // Runs what waited for the link while it was asked.
+    void runAfterAsking();
+    void showAbout(const wxString& model);
+    void onPropertiesIdentified(const std::optional<IdentifiedGenerator>& answer);
     // A run is active, or being started (its identification is under way); the link is the
     // run's then.
     bool runActive() const { return runControls.isRunning() || identifying.load(); }
@@ -247,10 +262,16 @@ class MyFrame : public wxFrame {
     EarlyEnd earlyEnd;       // whether the last run ended before the program's end, and where
     // Program time where the last run ended early; gone when the program changes.
     std::optional<std::int64_t> resumeAtMs;
-    RunSession session{dIO};  // the start of each run; its worker identifies the generator
+    RunSession session{dIO};     // the start of each run; its worker identifies the generator
+    std::thread identification;  // About's and Properties' identification of the generator
     std::atomic<bool> identifying{false};
     bool runCancelled = false;  // the window is closing: no run starts any more
     wxString runDevName;        // the model identified at the start of the current run
+    // About's or Properties' identification is under way on its worker.
+    bool askingLink = false;
+    std::vector<std::function<void()>> afterAsking;
+    // The generator that answered the last identification, if it did.
+    std::optional<IdentifiedGenerator> lastIdentified;
     std::unique_ptr<WindowTarget> target;
     std::unique_ptr<TypingCheck> typingCheck;
     std::unique_ptr<Dialogs> ownDialogs;

@@ -14,14 +14,27 @@ void MyFrame::OnHelp(wxCommandEvent&) {
 }
 
 void MyFrame::OnAbout(wxCommandEvent&) {
-    wxString model;
     if (runActive()) {
         // Identifying now would close and reopen the port under the running program.
-        model = runDevName;
-    } else {
-        if (!dIO.readID()) dIO.readID();
-        model = dIO.devName;
+        showAbout(runDevName);
+        return;
     }
+    if (askingLink) {
+        // The link is being asked: About asks again once it is free, unless a run took it.
+        afterAsking.push_back([this] {
+            wxCommandEvent again;
+            OnAbout(again);
+        });
+        return;
+    }
+    // A silent generator takes two replies' time-outs: off the window's thread, the box
+    // opens with the answer.
+    identifyThen(2, [this](const std::optional<IdentifiedGenerator>& answer) {
+        showAbout(wxString::FromUTF8(answer ? answer->name : GeneratorModel::kNoDevice));
+    });
+}
+
+void MyFrame::showAbout(const wxString& model) {
     dialogs->showMessage(this, DialogRequests::aboutText(zeltVersion, model),
                          DialogRequests::aboutCaption, wxOK | wxICON_INFORMATION);
 }

@@ -5,7 +5,14 @@
 void MyFrame::OnProperties(wxCommandEvent&) {
     // The port belongs to the run while one is active.
     if (runActive()) return;
-    Settings settings(settingsPath());
+    if (askingLink) {
+        // The link is being asked: the question comes once it is free.
+        afterAsking.push_back([this] {
+            wxCommandEvent again;
+            OnProperties(again);
+        });
+        return;
+    }
     wxString chosen;
     if (!dialogs->choosePort(this,
                              DialogRequests::propertiesPort(
@@ -14,15 +21,23 @@ void MyFrame::OnProperties(wxCommandEvent&) {
         return;
     port = chosen;
     dIO.setPort(port.utf8_str());
-    identifiedGenerator(dIO.readID());
-    if (dIO.error != 0) {
-        wxString reason = wxString::FromUTF8(DevIO::errorText(dIO.error).c_str());
-        dialogs->showMessage(
-            this,
-            wxString::Format("Error opening %s    \n\n%s   ", wxString::FromUTF8(dIO.port), reason),
-            "Communication error", wxOK | wxICON_INFORMATION);
+    // A silent generator takes the reply's time-out: off the window's thread.
+    identifyThen(1, [this](const std::optional<IdentifiedGenerator>& answer) {
+        onPropertiesIdentified(answer);
+    });
+}
+
+void MyFrame::onPropertiesIdentified(const std::optional<IdentifiedGenerator>& answer) {
+    identifiedGenerator(answer);
+    if (dIO.errorCode() != 0) {
+        wxString reason = wxString::FromUTF8(DevIO::errorText(dIO.errorCode()).c_str());
+        dialogs->showMessage(this,
+                             wxString::Format("Error opening %s    \n\n%s   ",
+                                              wxString::FromUTF8(dIO.portName()), reason),
+                             "Communication error", wxOK | wxICON_INFORMATION);
         return;
     }
+    Settings settings(settingsPath());
     settings.writePort(port);
     saveSettings(settings);
 }

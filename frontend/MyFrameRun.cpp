@@ -52,6 +52,10 @@ void MyFrame::OnProgramModified(wxStyledTextEvent& event) {
 
 void MyFrame::startRun(const StartPoint& start) {
     if (runActive()) return;
+    if (askingLink) {
+        afterAsking.push_back([this, start] { startRun(start); });
+        return;
+    }
     settlePreviousRun();
     m_pTextCtrl->SetEditable(false);
     m_pTextCtrl->SetFocus();
@@ -64,7 +68,7 @@ void MyFrame::startRun(const StartPoint& start) {
     SessionStart request{runProgram, start};
     // The generator answered last time: its limits decide which steps play.
     request.knownModel =
-        link.model ? GeneratorModel{dIO.device, dIO.X, dIO.x} : GeneratorModel::widest();
+        link.model && lastIdentified ? lastIdentified->model : GeneratorModel::widest();
     // A silent generator takes the reply's whole time-out, and the way to a start point a dry
     // run: never on the window's thread.
     identifying = true;
@@ -92,6 +96,37 @@ void MyFrame::onStartNotReached(const StartPoint& start, const std::string& reas
                          runFromHereCaption, wxOK | wxICON_INFORMATION);
 }
 
+void MyFrame::identifyThen(int attempts, IdentifiedThen then) {
+    if (askingLink) {
+        afterAsking.push_back([this, attempts, then] { identifyThen(attempts, then); });
+        return;
+    }
+    joinIdentification();
+    askingLink = true;
+    identification = std::thread([this, attempts, then = std::move(then)] {
+        std::optional<IdentifiedGenerator> answer;
+        for (int attempt = 0; attempt < attempts && !answer; ++attempt) answer = identifyOn(dIO);
+        CallAfter([this, answer, then] {
+            joinIdentification();
+            askingLink = false;
+            if (runCancelled) return;
+            then(answer);
+            runAfterAsking();
+        });
+    });
+}
+
+void MyFrame::joinIdentification() {
+    if (identification.joinable()) identification.join();
+}
+
+void MyFrame::runAfterAsking() {
+    // In order; whatever asks the link again queues the rest behind it once more.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(afterAsking);
+    for (std::function<void()>& next : waiting) next();
+}
+
 void MyFrame::onIdentified(const SessionOutcome& outcome) {
     session.join();
     // The run counts as active until it is launched, also while the box below is open.
@@ -104,7 +139,9 @@ void MyFrame::onIdentified(const SessionOutcome& outcome) {
         m_pTextCtrl->SetEditable(true);
         return;
     }
-    identifiedGenerator(outcome.answered);
+    identifiedGenerator(outcome.answered ? std::optional<IdentifiedGenerator>(IdentifiedGenerator{
+                                               outcome.model, outcome.model.model, outcome.name})
+                                         : std::nullopt);
     if (!outcome.answered &&
         !dialogs->askOkCancel(this, wxString::FromUTF8(communicationErrorBoxText(outcome.reason)),
                               communicationErrorCaption, wxOK | wxCANCEL | wxICON_INFORMATION,
@@ -115,7 +152,7 @@ void MyFrame::onIdentified(const SessionOutcome& outcome) {
     timelinePage->showProgram(runProgram);
     earlyEnd.reset();
     resumeAtMs.reset();
-    runDevName = dIO.devName;
+    runDevName = wxString::FromUTF8(outcome.name);
     consoleTab->SetSelection(0);
     runPosition.reset();
     if (!session.launch(runControls, runEvents)) {

@@ -41,12 +41,12 @@ void MyFrame::showTimelineOfEditor() {
 
 // After an identification: the generator that answered, or the widest limits, which the engine
 // also assumes when none did.
-void MyFrame::identifiedGenerator(bool answered) {
-    timelinePage->setModel(answered ? GeneratorModel{dIO.device, dIO.X, dIO.x}
-                                    : GeneratorModel::widest());
-    if (answered) rememberGenerator();
+void MyFrame::identifiedGenerator(const std::optional<IdentifiedGenerator>& answer) {
+    lastIdentified = answer;
+    timelinePage->setModel(answer ? answer->model : GeneratorModel::widest());
+    if (answer) rememberGenerator();
     link.asked = true;
-    link.model = answered ? std::optional<std::string>(dIO.devName) : std::nullopt;
+    link.model = answer ? std::optional<std::string>(answer->name) : std::nullopt;
     showLinkStatus();
 }
 
@@ -54,7 +54,8 @@ void MyFrame::identifiedGenerator(bool answered) {
 // file that cannot be written is said when the user's own choices are saved, not at each run.
 void MyFrame::rememberGenerator() {
     Settings settings(settingsPath());
-    settings.writeGenerator(dIO.device, dIO.X, dIO.x);
+    const GeneratorModel& model = lastIdentified->model;
+    settings.writeGenerator(model.model, model.crystal, model.clock);
     wxString problem;
     settings.save(problem);
 }

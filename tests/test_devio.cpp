@@ -15,11 +15,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "SimGenerator.h"
 #include "SimProtocol.h"
+#include "generator/IdentifyGenerator.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
 #include "serial/LineSpeed.h"
@@ -99,16 +101,12 @@ class OwnPty {
 
 // ---- State, names and error texts -------------------------------------------------------------
 
-TEST(DevIOState, FreshLinkIsClosedWithNoDevice) {
+TEST(DevIOState, FreshLinkIsClosedWithNoPort) {
     DevIO link;
-    EXPECT_FALSE(link.open);
-    EXPECT_EQ(link.device, 4);
-    EXPECT_STREQ(link.devName, "no device");
-    EXPECT_EQ(link.X, 1);
-    EXPECT_EQ(link.x, 1);
-    EXPECT_EQ(link.version, 0);
-    EXPECT_EQ(link.error, 0u);
-    EXPECT_STREQ(link.port, "");
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(link.errorCode(), 0u);
+    EXPECT_EQ(link.descriptor(), -1);
+    EXPECT_STREQ(link.portName(), "");
 }
 
 // Three writes of 5, 2 and 4 bytes; the driver dropped the last `dropped` bytes.
@@ -188,9 +186,9 @@ TEST(DevIOState, LongPortNameIsCutTo254Characters) {
     DevIO link;
     std::string name(400, 'p');
     link.setPort(name.c_str());
-    EXPECT_EQ(std::strlen(link.port), 254u);
+    EXPECT_EQ(std::strlen(link.portName()), 254u);
     link.setPort("COM3");
-    EXPECT_STREQ(link.port, "COM3");
+    EXPECT_STREQ(link.portName(), "COM3");
 }
 
 // ---- Opening ----------------------------------------------------------------------------------
@@ -198,24 +196,24 @@ TEST(DevIOState, LongPortNameIsCutTo254Characters) {
 TEST(DevIOOpen, EmptyNameOpensNothingAndKeepsTheError) {
     DevIO link;
     link.setPort("/nonexistent/zelt-port");
-    link.openPort(19200);
-    ASSERT_EQ(link.error, static_cast<unsigned>(ENOENT));
+    link.openPort();
+    ASSERT_EQ(link.errorCode(), static_cast<unsigned>(ENOENT));
     link.setPort("");
-    link.openPort(19200);
-    EXPECT_FALSE(link.open);
-    EXPECT_EQ(link.error, static_cast<unsigned>(ENOENT));
+    link.openPort();
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(link.errorCode(), static_cast<unsigned>(ENOENT));
 }
 
 TEST_F(DevIOWithSim, SuccessfulOpenClearsAnEarlierError) {
     link.setPort("zelt-no-such-port");
-    link.openPort(19200);
-    EXPECT_FALSE(link.open);
-    EXPECT_EQ(link.error, static_cast<unsigned>(ENOENT));
+    link.openPort();
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(link.errorCode(), static_cast<unsigned>(ENOENT));
     link.setPort(generator->path().c_str());
-    link.openPort(19200);
-    EXPECT_TRUE(link.open);
-    EXPECT_EQ(link.error, 0u);
-    EXPECT_GE(link.hCom, 0);
+    link.openPort();
+    EXPECT_TRUE(link.isOpen());
+    EXPECT_EQ(link.errorCode(), 0u);
+    EXPECT_GE(link.descriptor(), 0);
 }
 
 TEST(DevIOOpen, PortsThatAreNoSerialLineFailWithACode) {
@@ -231,41 +229,41 @@ TEST(DevIOOpen, PortsThatAreNoSerialLineFailWithACode) {
     for (const auto& c : cases) {
         DevIO link;
         link.setPort(c.first.c_str());
-        link.openPort(19200);
-        EXPECT_FALSE(link.open) << c.first;
-        EXPECT_EQ(link.error, static_cast<unsigned>(c.second)) << c.first;
-        EXPECT_FALSE(link.readID()) << c.first;
+        link.openPort();
+        EXPECT_FALSE(link.isOpen()) << c.first;
+        EXPECT_EQ(link.errorCode(), static_cast<unsigned>(c.second)) << c.first;
+        EXPECT_FALSE(identifyOn(link).has_value()) << c.first;
     }
     std::remove(file.c_str());
     ::rmdir(dir);
 }
 
 TEST_F(DevIOWithSim, SecondOpenerInThisProcessIsRefusedUntilTheFirstCloses) {
-    link.openPort(19200);
-    ASSERT_TRUE(link.open);
+    link.openPort();
+    ASSERT_TRUE(link.isOpen());
     DevIO other;
     other.setPort(generator->path().c_str());
-    other.openPort(19200);
-    EXPECT_FALSE(other.open);
-    EXPECT_EQ(other.error, static_cast<unsigned>(EBUSY));
-    EXPECT_FALSE(other.readID());
+    other.openPort();
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_EQ(other.errorCode(), static_cast<unsigned>(EBUSY));
+    EXPECT_FALSE(identifyOn(other).has_value());
 
     link.close();
-    other.openPort(19200);
-    EXPECT_TRUE(other.open);
-    EXPECT_EQ(other.error, 0u);
+    other.openPort();
+    EXPECT_TRUE(other.isOpen());
+    EXPECT_EQ(other.errorCode(), 0u);
 }
 
 TEST_F(DevIOWithSim, SecondOpenerInAnotherProcessIsRefused) {
-    link.openPort(19200);
-    ASSERT_TRUE(link.open);
+    link.openPort();
+    ASSERT_TRUE(link.isOpen());
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         DevIO other;
         other.setPort(generator->path().c_str());
-        other.openPort(19200);
-        _exit(other.open ? 200 : static_cast<int>(other.error & 0xFF));
+        other.openPort();
+        _exit(other.isOpen() ? 200 : static_cast<int>(other.errorCode() & 0xFF));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -278,14 +276,14 @@ TEST_F(DevIOWithSim, OpenSetsExclusiveModeAndCloseClearsIt) {
     int observer = ::open(generator->path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(observer, 0);
     int exclusive = -1;
-    link.openPort(19200);
-    ASSERT_TRUE(link.open);
+    link.openPort();
+    ASSERT_TRUE(link.isOpen());
     ASSERT_EQ(::ioctl(observer, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 1);
     DevIO refused;  // gets past the mode as root, then fails on the lock
     refused.setPort(generator->path().c_str());
-    refused.openPort(19200);
-    ASSERT_FALSE(refused.open);
+    refused.openPort();
+    ASSERT_FALSE(refused.isOpen());
     ASSERT_EQ(::ioctl(observer, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 1) << "a refused opener cleared the holder's exclusive mode";
     link.close();
@@ -297,9 +295,9 @@ TEST_F(DevIOWithSim, OpenSetsExclusiveModeAndCloseClearsIt) {
 // ---- Writing and reading ---------------------------------------------------------------------
 
 TEST_F(DevIOWithSim, ResetSendsExactlyTheResetFrame) {
-    link.openPort(19200);
-    ASSERT_TRUE(link.open);
-    EXPECT_TRUE(link.reset());
+    link.openPort();
+    ASSERT_TRUE(link.isOpen());
+    sendResetFrame(link);
     EXPECT_EQ(receivedExactly(11), kResetFrame);
 }
 
@@ -309,8 +307,8 @@ class DevIOOnFreshPty : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(pty.slavePath.empty());
         link.setPort(pty.slavePath.c_str());
-        link.openPort(19200);  // raw before any byte arrives: the tty converts on arrival
-        ASSERT_TRUE(link.open) << DevIO::errorText(link.error);
+        link.openPort();  // raw before any byte arrives: the tty converts on arrival
+        ASSERT_TRUE(link.isOpen()) << DevIO::errorText(link.errorCode());
     }
     OwnPty pty;
     DevIO link;
@@ -318,7 +316,7 @@ class DevIOOnFreshPty : public ::testing::Test {
 
 TEST_F(DevIOOnFreshPty, LineIsRawWithoutFlowControl) {
     termios line{};
-    ASSERT_EQ(tcgetattr(link.hCom, &line), 0);
+    ASSERT_EQ(tcgetattr(link.descriptor(), &line), 0);
     EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
     EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
@@ -355,8 +353,8 @@ TEST_F(DevIOOnFreshPty, ReadReturnsWhatAPeerSentWhenItStops) {
 }
 
 TEST_F(DevIOWithSim, ReadOnASilentLineReturnsZeroAfterItsDelay) {
-    link.openPort(19200);
-    ASSERT_TRUE(link.open);
+    link.openPort();
+    ASSERT_TRUE(link.isOpen());
     u8 reply[255];
     Clock::time_point start = Clock::now();
     EXPECT_EQ(link.readDevice(reply, 11, 100), 0);
@@ -369,17 +367,17 @@ TEST_F(DevIOWithSim, ClosedLinkIsHarmless) {
     u8 command[] = {'w', 0x01};
     u8 reply[16];
     EXPECT_EQ(link.writeDevice(command, sizeof command), 0);
-    EXPECT_TRUE(link.reset());
+    sendResetFrame(link);
     EXPECT_EQ(link.readDevice(reply, sizeof reply, 50), 0);
     link.close();
     link.close();
-    EXPECT_FALSE(link.open);
+    EXPECT_FALSE(link.isOpen());
     EXPECT_FALSE(generator->waitForBytes(1, 200));
 
     // Opened and closed twice: the second close must not touch a reused descriptor.
-    link.openPort(19200);
-    ASSERT_TRUE(link.open);
-    int kept = ::dup(link.hCom);
+    link.openPort();
+    ASSERT_TRUE(link.isOpen());
+    int kept = ::dup(link.descriptor());
     link.close();
     link.close();
     EXPECT_EQ(::fcntl(kept, F_GETFD), 0) << "descriptor closed twice";
@@ -407,14 +405,15 @@ TEST_P(DevIOIdentification, ReplyDecidesModelAndLinkState) {
     ASSERT_NE(trace, nullptr);
     link.setTraceStream(trace);
 
-    EXPECT_EQ(link.readID(), c.ok);
-    EXPECT_EQ(link.open, c.ok);
-    EXPECT_EQ(link.device, c.device);
-    EXPECT_STREQ(link.devName, c.devName);
-    EXPECT_EQ(link.X, c.X);
-    EXPECT_EQ(link.x, c.x);
-    if (c.ok) {
-        EXPECT_EQ(link.version, c.version);
+    const std::optional<IdentifiedGenerator> answer = identifyOn(link);
+    EXPECT_EQ(answer.has_value(), c.ok);
+    EXPECT_EQ(link.isOpen(), c.ok);
+    if (answer) {
+        EXPECT_EQ(answer->model.model, c.device);
+        EXPECT_EQ(answer->name, c.devName);
+        EXPECT_EQ(answer->model.crystal, c.X);
+        EXPECT_EQ(answer->model.clock, c.x);
+        EXPECT_EQ(answer->version, c.version);
     }
 
     Bytes request = kResetFrame;
@@ -499,7 +498,8 @@ TEST_F(DevIOWithSim, RepeatedIdentificationLosesNoByte) {
     Bytes request = kResetFrame;
     request.push_back('x');
     for (int round = 0; round < 10; ++round) {
-        ASSERT_TRUE(link.readID()) << "round " << round << ": " << DevIO::errorText(link.error);
+        ASSERT_TRUE(identifyOn(link).has_value())
+            << "round " << round << ": " << DevIO::errorText(link.errorCode());
         u8 command[] = {'C', static_cast<u8>(round)};
         link.writeDevice(command, sizeof command);
         expected.insert(expected.end(), request.begin(), request.end());
@@ -516,12 +516,13 @@ TEST_F(DevIOWithSim, BytesLeftFromAnEarlierOpenAreNotReadAfterReopening) {
     startGenerator({{}, false, asBytes("KMT 004 2 0 and more")});
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(generator->waitForBytes(12 * static_cast<std::size_t>(round), 5000));
-        EXPECT_TRUE(link.readID()) << "round " << round;
-        EXPECT_EQ(link.device, 4) << "round " << round;
+        const std::optional<IdentifiedGenerator> answer = identifyOn(link);
+        ASSERT_TRUE(answer) << "round " << round;
+        EXPECT_EQ(answer->model.model, 4) << "round " << round;
         // The rest of the reply is waiting, unread, when the port closes.
         int waiting = 0;
         for (int i = 0; i < 500 && waiting < 9; ++i) {
-            ASSERT_EQ(::ioctl(link.hCom, FIONREAD, &waiting), 0);
+            ASSERT_EQ(::ioctl(link.descriptor(), FIONREAD, &waiting), 0);
             if (waiting < 9) ::usleep(10000);
         }
         EXPECT_EQ(waiting, 9) << "round " << round;
@@ -533,20 +534,18 @@ TEST(DevIOIdentificationFailure, MissingPortFailsWithItsCode) {
     DevIO link;
     link.setTraceStream(nullptr);
     link.setPort("/dev/zelt-no-such-port");
-    EXPECT_FALSE(link.readID());
-    EXPECT_FALSE(link.open);
-    EXPECT_EQ(link.error, static_cast<unsigned>(ENOENT));
-    EXPECT_EQ(link.X, 2);
-    EXPECT_EQ(link.x, 2);
-    EXPECT_STREQ(link.devName, "no device");
+    EXPECT_FALSE(identifyOn(link).has_value());
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(link.errorCode(), static_cast<unsigned>(ENOENT));
+    EXPECT_EQ(link.failure(), DevIO::Failure::openFailed);
 }
 
 TEST_F(DevIOWithSim, OpenOnAnOpenLinkReplacesIt) {
-    link.openPort(19200);
-    ASSERT_TRUE(link.open);
-    link.openPort(19200);  // must not trip over its own lock
-    EXPECT_TRUE(link.open);
-    EXPECT_EQ(link.error, 0u);
+    link.openPort();
+    ASSERT_TRUE(link.isOpen());
+    link.openPort();  // must not trip over its own lock
+    EXPECT_TRUE(link.isOpen());
+    EXPECT_EQ(link.errorCode(), 0u);
 }
 
 // ---- Why a port could not be used ------------------------------------------------------------
@@ -614,7 +613,7 @@ TEST_F(DevIOWithSim, EachFailureNamesThePortAndItsReason) {
         {"busy port",
          [&] {
              holder.setPort(generator->path().c_str());
-             holder.openPort(19200);
+             holder.openPort();
              return generator->path();
          },
          DevIO::Failure::openFailed, says(systemText(EBUSY))},
@@ -632,8 +631,8 @@ TEST_F(DevIOWithSim, EachFailureNamesThePortAndItsReason) {
         SCOPED_TRACE(c.name);
         const std::string port = c.arrange();
         link.setPort(port.c_str());
-        EXPECT_FALSE(link.readID());
-        EXPECT_FALSE(link.open);
+        EXPECT_FALSE(identifyOn(link).has_value());
+        EXPECT_FALSE(link.isOpen());
         EXPECT_EQ(link.failure(), c.failure);
         EXPECT_EQ(link.failureText(), c.text(port));
         EXPECT_FALSE(link.lostInUse()) << "the link never got into use";
@@ -655,8 +654,9 @@ TEST(DevIOFailure, NoAccessIsNamedAlsoWhenTheTestsRunAsRoot) {
         DevIO link;
         link.setTraceStream(nullptr);
         link.setPort(files.lockedFile.c_str());
-        bool ok = !link.readID() && link.failure() == DevIO::Failure::openFailed &&
-                  link.error == static_cast<unsigned>(EACCES) && link.failureText() == expected;
+        bool ok = !identifyOn(link).has_value() && link.failure() == DevIO::Failure::openFailed &&
+                  link.errorCode() == static_cast<unsigned>(EACCES) &&
+                  link.failureText() == expected;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -668,10 +668,10 @@ TEST(DevIOFailure, NoAccessIsNamedAlsoWhenTheTestsRunAsRoot) {
 
 TEST_F(DevIOWithSim, SuccessClearsAnEarlierFailure) {
     link.setPort("/dev/zelt-no-such-port");
-    ASSERT_FALSE(link.readID());
+    ASSERT_FALSE(identifyOn(link).has_value());
     ASSERT_EQ(link.failure(), DevIO::Failure::openFailed);
     link.setPort(generator->path().c_str());
-    ASSERT_TRUE(link.readID());
+    ASSERT_TRUE(identifyOn(link).has_value());
     EXPECT_EQ(link.failure(), DevIO::Failure::none);
     EXPECT_EQ(link.failureText(), "");
     EXPECT_FALSE(link.lostInUse());
@@ -697,14 +697,14 @@ int writeCommands(DevIO& link, int count) {
 }  // namespace
 
 TEST_F(DevIOWithSim, WriteAfterTheGeneratorHungUpFailsOnceThenTheLinkIsClosed) {
-    ASSERT_TRUE(link.readID());
+    ASSERT_TRUE(identifyOn(link).has_value());
     generator->hangUpNow();
     ASSERT_TRUE(generator->waitForEvent(sim::LineEvent::hungUp, 5000));
 
     u8 command[sizeof kCommand];
     std::memcpy(command, kCommand, sizeof command);
     EXPECT_EQ(link.writeDevice(command, sizeof command), EIO);
-    EXPECT_FALSE(link.open);
+    EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(link.failure(), DevIO::Failure::writeFailed);
     EXPECT_TRUE(link.lostInUse());
     EXPECT_EQ(link.failureText(), generator->path() + ": write failed: " + systemText(EIO));
@@ -712,14 +712,14 @@ TEST_F(DevIOWithSim, WriteAfterTheGeneratorHungUpFailsOnceThenTheLinkIsClosed) {
     // The resting commands that follow meet a closed link: harmless and at once.
     Clock::time_point start = Clock::now();
     EXPECT_EQ(writeCommands(link, 50), 0);
-    EXPECT_TRUE(link.reset());
+    sendResetFrame(link);
     link.close();
     EXPECT_LT(millisSince(start), 1000);
     EXPECT_EQ(link.failure(), DevIO::Failure::writeFailed) << "close keeps the reason";
 }
 
 TEST_F(DevIOWithSim, WriteToAGeneratorThatStoppedReadingGivesUpWithinABound) {
-    ASSERT_TRUE(link.readID());
+    ASSERT_TRUE(identifyOn(link).has_value());
     generator->stopReadingNow();
     ASSERT_TRUE(generator->waitForEvent(sim::LineEvent::stoppedReading, 5000));
 
@@ -729,14 +729,14 @@ TEST_F(DevIOWithSim, WriteToAGeneratorThatStoppedReadingGivesUpWithinABound) {
     long long took = millisSince(start);
     EXPECT_LT(took, 3000) << "the stall bound applies once, not to every command";
     EXPECT_GE(took, DevIO::kStallMs / 2) << "gave up without waiting for the line";
-    EXPECT_FALSE(link.open);
+    EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(link.failure(), DevIO::Failure::writeStalled);
     EXPECT_TRUE(link.lostInUse());
     const std::string text = link.failureText();
     EXPECT_EQ(text.rfind(generator->path() + ": write stalled", 0), 0u) << text;
 
     // The port itself is still there: a new identification opens it and stalls in the same way.
-    EXPECT_FALSE(link.readID());
+    EXPECT_FALSE(identifyOn(link).has_value());
     EXPECT_EQ(link.failure(), DevIO::Failure::writeStalled);
 }
 
@@ -754,7 +754,7 @@ TEST_F(DevIOWithSim, RunsIdentificationGivesUpAStalledLineAtItsFirstStalledWrite
     } counting;
     counting.setTraceStream(nullptr);
     counting.setPort(generator->path().c_str());
-    ASSERT_TRUE(counting.readID());
+    ASSERT_TRUE(identifyOn(counting).has_value());
     generator->stopReadingNow();
     ASSERT_TRUE(generator->waitForEvent(sim::LineEvent::stoppedReading, 5000));
 
@@ -789,7 +789,7 @@ TEST_F(DevIOWithSim, TimedFailuresOfTheGeneratorHappenByThemselves) {
         startGenerator(c.options);
         ASSERT_TRUE(generator->waitForEvent(c.event, 5000));
         EXPECT_GE(millisSince(start), 150) << "came before its time";
-        EXPECT_FALSE(link.readID());
+        EXPECT_FALSE(identifyOn(link).has_value());
         EXPECT_EQ(link.failure(), c.failure) << link.failureText();
     }
 }
@@ -818,8 +818,8 @@ TEST(DevIOLineSettings, CloseRestoresTheSettingsFoundAtOpen) {
 
     DevIO link;
     link.setPort(pty.slavePath.c_str());
-    link.openPort(19200);
-    ASSERT_TRUE(link.open) << link.failureText();
+    link.openPort();
+    ASSERT_TRUE(link.isOpen()) << link.failureText();
     termios during{};
     ASSERT_EQ(tcgetattr(own, &during), 0);
     EXPECT_EQ(during.c_lflag & ICANON, 0u) << "the link did not make the line raw";
@@ -856,9 +856,10 @@ TEST_P(DevIOReplyTiming, RepliesWithinTheReadWindowCountLaterOnesAreNoAnswer) {
     options.replyDelayMs = c.delayMs;
     options.replyGapMs = c.gapMs;
     startGenerator(options);
-    EXPECT_EQ(link.readID(), c.accepted) << link.failureText();
-    if (c.accepted) {
-        EXPECT_EQ(link.device, 2);
+    const std::optional<IdentifiedGenerator> answer = identifyOn(link);
+    EXPECT_EQ(answer.has_value(), c.accepted) << link.failureText();
+    if (answer) {
+        EXPECT_EQ(answer->model.model, 2);
         EXPECT_EQ(link.failure(), DevIO::Failure::none);
     } else {
         EXPECT_EQ(link.failure(), DevIO::Failure::noAnswer);
@@ -907,12 +908,12 @@ TEST_F(DevIOWithSim, ReadablePipeInterruptsTheIdentification) {
             ASSERT_EQ(write(ends[1], "\x02", 1), 1);
         }
         link.setInterruptFd(ends[0]);
-        EXPECT_EQ(link.readID(), c.failure == DevIO::Failure::none);
+        EXPECT_EQ(identifyOn(link).has_value(), c.failure == DevIO::Failure::none);
         EXPECT_EQ(link.failure(), c.failure) << link.failureText();
         if (c.signalled) {
             EXPECT_EQ(link.failureText(),
                       generator->path() + ": the identification was interrupted");
-            EXPECT_FALSE(link.open);
+            EXPECT_FALSE(link.isOpen());
             char left = 0;
             EXPECT_EQ(read(ends[0], &left, 1), 1) << "the byte is its owner's";
         }
@@ -931,8 +932,8 @@ TEST_F(DevIOWithSim, PacingHoldsTheWriterToTheLineAndLosesNothing) {
     sim::Options options{sim::Model{1, 1, 0}, false, {}};
     options.paced = true;
     startGenerator(options);
-    link.openPort(19200);
-    ASSERT_TRUE(link.open);
+    link.openPort();
+    ASSERT_TRUE(link.isOpen());
 
     constexpr int kCommands = 150;
     constexpr std::size_t kSize = sizeof kCommand;

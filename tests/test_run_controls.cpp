@@ -309,7 +309,7 @@ class CountingLink : public DevIO {
   public:
     int writeDevice(u8* buf, int bufLen) override {
         const int result = DevIO::writeDevice(buf, bufLen);
-        if (result == 0 && open && bufLen > 0) written += static_cast<std::size_t>(bufLen);
+        if (result == 0 && isOpen() && bufLen > 0) written += static_cast<std::size_t>(bufLen);
         return result;
     }
     std::atomic<std::size_t> written{0};

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "SimOptions.h"
 #include "SimProtocol.h"
 #include "generator/GeneratorModel.h"
+#include "generator/IdentifyGenerator.h"
 #include "serial/DevIO.h"
 
 extern char** environ;
@@ -929,9 +931,10 @@ TEST(ZeltSimProgram, IdentifiesWithDevIOAndLogsCommandsThroughItsLink) {
     DevIO link;
     link.setTraceStream(nullptr);
     link.setPort(linkPath.c_str());
-    ASSERT_TRUE(link.readID()) << DevIO::errorText(link.error);
-    EXPECT_EQ(link.device, 1);
-    EXPECT_STREQ(link.devName, "R2-A");
+    const std::optional<IdentifiedGenerator> answer = identifyOn(link);
+    ASSERT_TRUE(answer) << link.failureText();
+    EXPECT_EQ(answer->model.model, 1);
+    EXPECT_EQ(answer->name, "R2-A");
     u8 frequency[] = {'N', 0x00, 0x29, 0xF1};
     link.writeDevice(frequency, sizeof frequency);
     link.close();
@@ -1086,9 +1089,9 @@ TEST(ZeltSimProgram, EndsWhenItsClientClosesAndLogsWithWallClockTimes) {
         DevIO link;
         link.setTraceStream(nullptr);
         link.setPort(linkPath.c_str());
-        ASSERT_TRUE(link.readID()) << link.failureText();
+        ASSERT_TRUE(identifyOn(link)) << link.failureText();
         link.close();
-        ASSERT_TRUE(link.readID()) << "ended at a close and reopen: " << link.failureText();
+        ASSERT_TRUE(identifyOn(link)) << "ended at a close and reopen: " << link.failureText();
         u8 frequency[] = {'N', 0x00, 0x29, 0xF1};
         link.writeDevice(frequency, sizeof frequency);
         link.close();

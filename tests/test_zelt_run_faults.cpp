@@ -184,8 +184,8 @@ TEST_F(ZeltRunFaults, BusyPortEndsWithStatusThree) {
     DevIO holder;
     holder.setTraceStream(nullptr);
     holder.setPort(generator.path().c_str());
-    holder.openPort(19200);
-    ASSERT_TRUE(holder.open);
+    holder.openPort();
+    ASSERT_TRUE(holder.isOpen());
     RunningChild child(runnerBinary, args("1000\n"), Streams{});
     const Outcome result = child.finish(generousMs);
     EXPECT_EQ(result.status, 3) << result.err;

@@ -1,5 +1,6 @@
 #pragma once
 #include "generator/GeneratorPort.h"
+#include "generator/IdentifyGenerator.h"
 #include "generator/LineTime.h"
 #include "serial/DevIO.h"
 
@@ -14,20 +15,21 @@ class LinkPort : public GeneratorPort {
     // identification made before a run is started.
     bool identifyOnce(GeneratorModel* model);
     bool send(const GeneratorCommand& command) override;
-    std::int64_t queuesAheadNs() const override { return link.open ? line::kWriteAheadNs : 0; }
+    std::int64_t queuesAheadNs() const override { return link.isOpen() ? line::kWriteAheadNs : 0; }
     std::optional<std::int64_t> lineBusyForNs() const override {
-        if (!link.open) return std::nullopt;
+        if (!link.isOpen()) return std::nullopt;
         return link.lineBusyForNs();
     }
     void discardQueued() override { link.discardQueued(); }
     bool lineAlive() override { return link.lineAlive(); }
     void close() override { link.close(); }
     std::string failureText() const override { return link.failureText(); }
-    std::string portName() const override { return link.port; }
-    std::string modelName() const override { return link.devName; }
+    std::string portName() const override { return link.portName(); }
+    std::string modelName() const override { return currentName; }
 
   private:
     DevIO& link;
     GeneratorModel current = GeneratorModel::widest();
+    std::string currentName = GeneratorModel::kNoDevice;  // as the last identification left it
     bool lineLost = false;  // a write failed or stalled during an identification of this port
 };

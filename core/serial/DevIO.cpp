@@ -15,28 +15,11 @@
 namespace {
 
 constexpr unsigned kLineBaud = static_cast<unsigned>(line::kBaud);
-constexpr unsigned kReplyDelayMs = 100;
-constexpr int kReplySize = 11;
 
 const serial::Clock::duration kByteTime = std::chrono::nanoseconds(line::kByteNs);
 const serial::Clock::duration kWriteAhead = std::chrono::nanoseconds(line::kWriteAheadNs);
 // Enough to cover what the driver may hold: the write-ahead, and a command more.
 constexpr std::size_t kRecentBytes = line::kWriteAheadBytes + 16;
-
-// A reply as text for a message: printable bytes as they are, others in hex.
-std::string replyText(const u8* reply, int size) {
-    std::string text;
-    char hex[8];
-    for (int i = 0; i < size; ++i) {
-        if (reply[i] >= 0x20 && reply[i] < 0x7F && reply[i] != '\\') {
-            text += static_cast<char>(reply[i]);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", reply[i]);
-            text += hex;
-        }
-    }
-    return text;
-}
 
 bool isComName(const char* name) {
     return std::strncmp(name, "COM", 3) == 0 && name[3] >= '1' && name[3] <= '9' && name[4] == '\0';
@@ -44,28 +27,10 @@ bool isComName(const char* name) {
 
 }  // namespace
 
-DevIO::DevIO() : recent(kRecentBytes) {
-    myInit();
-}
+DevIO::DevIO() : recent(kRecentBytes) {}
 
 DevIO::~DevIO() {
     close();
-}
-
-void DevIO::myInit() {
-    open = false;
-    hCom = -1;
-    error = 0;
-    X = 1;
-    x = 1;
-    version = 0;
-    device = 4;
-    devName = "no device";
-    port[0] = '\0';
-    lastFailure = Failure::none;
-    failureCode = 0;
-    failureInfo.clear();
-    failurePath.clear();
 }
 
 void DevIO::setPort(const char* inPort) {
@@ -74,7 +39,7 @@ void DevIO::setPort(const char* inPort) {
     port[sizeof port - 1] = '\0';
 }
 
-void DevIO::openPort(int /*inBaudRate*/) {
+void DevIO::openPort() {
     close();  // a second descriptor would leak and, holding the lock, block this very open
     if (port[0] == '\0') return;
     std::unique_ptr<termios> found(new termios{});
@@ -91,12 +56,6 @@ void DevIO::openPort(int /*inBaudRate*/) {
     error = 0;
     lastFailure = Failure::none;
     open = true;
-}
-
-bool DevIO::reset() {
-    u8 frame[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 't'};
-    writeDevice(frame, sizeof frame);
-    return true;
 }
 
 int DevIO::writeDevice(u8* buf, int bufLen) {
@@ -155,58 +114,6 @@ void DevIO::close() {
     open = false;
 }
 
-bool DevIO::readID() {
-    X = 2;
-    x = 2;
-    device = 4;
-    devName = "no device";
-    close();
-    openPort(kLineBaud);
-    if (!open) return false;
-    reset();
-    if (!open) return false;  // the reset frame's write failed and says why
-    u8 request = 'x';
-    if (writeDevice(&request, 1) != 0) {
-        close();
-        return false;
-    }
-    traceLine("sent x ok");
-    u8 reply[255] = {};
-    int got = readDevice(reply, kReplySize, kReplyDelayMs);
-    if (got < kReplySize && readInterrupted) {
-        fail(Failure::interrupted, 0);
-        close();
-        return false;
-    }
-    if (got < kReplySize) {
-        fail(Failure::noAnswer, got, replyText(reply, got));
-        close();
-        return false;
-    }
-    traceLine("read 11 ok");
-    if (std::memcmp(reply, "KMT 00", 6) != 0) {
-        fail(Failure::wrongReply, 0, replyText(reply, got));
-        close();
-        return false;
-    }
-    traceLine("KMT ok");
-    setModelFromReply(reply);
-    return true;
-}
-
-void DevIO::setModelFromReply(const u8* reply) {
-    version = reply[6] - 0x30;
-    X = reply[8] - 0x30;
-    x = reply[10] - 0x30;
-    if (X == 0) devName = "R2-A";
-    if (X == 1) devName = "R2-B/C";
-    static const char* const names[] = {"R2-A", "R2-B", "R2-C", "R2-D"};
-    if (reply[6] >= '1' && reply[6] <= '4') {
-        device = reply[6] - '0';
-        devName = names[device - 1];
-    }
-}
-
 void DevIO::fail(Failure kind, int code, const std::string& detail) {
     lastFailure = kind;
     failureCode = code;
@@ -222,9 +129,7 @@ std::string DevIO::failureText() const {
         case Failure::openFailed:
             return head + errorText(static_cast<unsigned>(failureCode));
         case Failure::noAnswer:
-            if (failureCode <= 0) return head + "no answer";
-            return head + "no answer (only " + std::to_string(failureCode) + " of " +
-                   std::to_string(kReplySize) + " bytes: \"" + failureInfo + "\")";
+            return head + "no answer" + failureInfo;
         case Failure::wrongReply:
             return head + "wrong reply \"" + failureInfo + "\"";
         case Failure::writeFailed:

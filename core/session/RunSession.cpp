@@ -48,6 +48,7 @@ SessionOutcome RunSession::steps() {
     if (request.knownModel && notReached(*request.knownModel)) return outcome;
     LinkPort port(link);
     outcome.answered = port.identifyOnce(&outcome.model);
+    outcome.name = port.modelName();
     if (stopping) {
         outcome.kind = SessionOutcome::Kind::stopped;
     } else if (!outcome.answered) {

@@ -40,6 +40,7 @@ struct SessionOutcome {
     Kind kind = Kind::ready;
     bool answered = false;  // the generator answered the identification
     GeneratorModel model = GeneratorModel::widest();
+    std::string name = GeneratorModel::kNoDevice;  // the name the identification gave the model
     std::string reason;
 };
 

@@ -231,6 +231,7 @@ TEST_F(CommandTest, PropertiesReportsAPortThatCannotBeOpenedAndKeepsTheStoredOne
     openFrame();
     dialogs.answerPort("/nonexistent/ttyZ");
     command(ID_Properties);
+    ASSERT_TRUE(pumpUntil([this] { return !dialogs.messages.empty(); }));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "Communication error");
     EXPECT_EQ(dialogs.messages[0].style, wxOK | wxICON_INFORMATION);
@@ -246,8 +247,8 @@ TEST_F(CommandTest, PropertiesStoresAPortThatOpens) {
     openFrame();
     dialogs.answerPort(device);
     command(ID_Properties);
+    ASSERT_TRUE(pumpUntil([&] { return setting("port") == device; }));
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(setting("port"), device);
 }
 
 // A device outside the usual names, such as a link to the simulated generator, typed in full.
@@ -259,9 +260,9 @@ TEST_F(CommandTest, PropertiesStoresATypedDevicePathThatOpensAndOffersItNextTime
     openFrame();
     dialogs.answerPort(typed);
     command(ID_Properties);
+    ASSERT_TRUE(pumpUntil([&] { return setting("port") == typed; }));
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(setting("port"), typed);
-    EXPECT_STREQ(peer().link().port, typed.utf8_str());
+    EXPECT_STREQ(peer().link().portName(), typed.utf8_str());
     command(ID_Properties);
     ASSERT_EQ(dialogs.portRequests.size(), 2u);
     const Dialogs::PortRequest& again = dialogs.portRequests[1];
@@ -289,6 +290,7 @@ TEST_F(CommandTest, AboutIdentifiesTheGenerator) {
     startGenerator();
     openFrame();
     command(ID_About);
+    ASSERT_TRUE(pumpUntil([this] { return !dialogs.messages.empty(); }));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(firstLine(dialogs.messages[0].text), wxString::Format("Zelt %s  R2-A", zeltVersion));
     EXPECT_EQ(dialogs.messages[0].caption, "About Zelt");
@@ -317,9 +319,40 @@ TEST_F(CommandTest, AboutWithoutAGeneratorTriesTwiceAndShowsNoDevice) {
     startGenerator(true);
     openFrame();
     command(ID_About);
+    ASSERT_TRUE(pumpUntil([this] { return !dialogs.messages.empty(); }));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(firstLine(dialogs.messages[0].text),
               wxString::Format("Zelt %s  no device", zeltVersion));
+    EXPECT_EQ(identificationRequests(), 2u);
+}
+
+// A silent generator takes two replies' time-outs; the window goes on meanwhile: work posted
+// after About runs before its box, which opens with the answer.
+TEST_F(CommandTest, AboutWithASilentGeneratorLeavesTheWindowResponsive) {
+    startGenerator(true);
+    openFrame();
+    command(ID_About);
+    bool ranMeanwhile = false;
+    std::size_t boxesWhenItRan = 0;
+    frame->CallAfter([&] {
+        ranMeanwhile = true;
+        boxesWhenItRan = dialogs.messages.size();
+    });
+    ASSERT_TRUE(pumpUntil([&] { return ranMeanwhile && !dialogs.messages.empty(); }));
+    EXPECT_EQ(boxesWhenItRan, 0u) << "the window waited for the reply";
+    EXPECT_EQ(firstLine(dialogs.messages[0].text),
+              wxString::Format("Zelt %s  no device", zeltVersion));
+}
+
+// What needs the link while About asks it waits its turn: a second About shows its own box.
+TEST_F(CommandTest, AboutTwiceInARowShowsTwoBoxesOneAfterTheOther) {
+    startGenerator();
+    openFrame();
+    command(ID_About);
+    command(ID_About);
+    ASSERT_TRUE(pumpUntil([this] { return dialogs.messages.size() == 2u; }));
+    for (const auto& box : dialogs.messages)
+        EXPECT_EQ(firstLine(box.text), wxString::Format("Zelt %s  R2-A", zeltVersion));
     EXPECT_EQ(identificationRequests(), 2u);
 }
 

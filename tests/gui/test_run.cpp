@@ -435,8 +435,8 @@ TEST_F(RunTest, TheStatusBarNamesThePortAndTheModelThatAnswered) {
     command(ID_Run);
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_EQ(peer().statusBarText(2),
-              peer().port() + ": " + wxString::FromUTF8(peer().link().devName));
-    EXPECT_FALSE(wxString::FromUTF8(peer().link().devName).empty());
+              peer().port() + ": " + wxString::FromUTF8(peer().lastIdentified()->name));
+    EXPECT_FALSE(wxString::FromUTF8(peer().lastIdentified()->name).empty());
 }
 
 // The played line is kept in view in a window of the default size; the cursor stays where the

@@ -38,7 +38,7 @@ TEST_F(StartupTest, WithoutSettingsTheNineComPortsAreOfferedFirstAndTheChoiceSto
     ASSERT_GE(question.ports.size(), 9u);
     for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(question.ports[i].name, comPorts[i]);
     EXPECT_EQ(peer().port(), "COM3");
-    EXPECT_STREQ(peer().link().port, "COM3");
+    EXPECT_STREQ(peer().link().portName(), "COM3");
     EXPECT_EQ(setting("port"), "COM3");
     EXPECT_FALSE(hasSetting("path"));
     EXPECT_FALSE(hasSetting("filename"));
@@ -73,7 +73,7 @@ TEST_F(StartupTest, TypedDevicePathAtTheStartIsStoredAndGivenToTheLink) {
     openFrame();
     ASSERT_EQ(dialogs.portRequests.size(), 1u);
     EXPECT_EQ(peer().port(), typed);
-    EXPECT_STREQ(peer().link().port, typed.utf8_str());
+    EXPECT_STREQ(peer().link().portName(), typed.utf8_str());
     EXPECT_EQ(setting("port"), typed);
 }
 
@@ -81,7 +81,7 @@ TEST_F(StartupTest, PortQuestionClosedWithoutOkStoresNothing) {
     openFrame();
     EXPECT_EQ(dialogs.portRequests.size(), 1u);
     EXPECT_FALSE(hasSetting("port"));
-    EXPECT_STREQ(peer().link().port, "");
+    EXPECT_STREQ(peer().link().portName(), "");
 }
 
 TEST_F(StartupTest, StoredPortOfThreeOrMoreCharactersIsTakenWithoutQuestion) {
@@ -91,7 +91,7 @@ TEST_F(StartupTest, StoredPortOfThreeOrMoreCharactersIsTakenWithoutQuestion) {
         dialogs.portRequests.clear();
         openFrame();
         EXPECT_TRUE(dialogs.portRequests.empty());
-        EXPECT_STREQ(peer().link().port, stored);
+        EXPECT_STREQ(peer().link().portName(), stored);
         closeFrame();
     }
 }

@@ -293,6 +293,7 @@ TEST_F(WindowTest, CommandsReachTheirHandlers) {
     EXPECT_EQ(dialogs.portRequests[0].caption, "Select Serial Port");
 
     command(ID_About);
+    ASSERT_TRUE(pumpUntil([this] { return !dialogs.messages.empty(); }));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].caption, "About Zelt");
 

@@ -96,9 +96,9 @@ sim::Bytes EngineHarness::drain() {
     if (!startedOk) return {};
     // Bytes reach the generator's thread some time after the write returns; a marker written
     // behind them tells when they all have.
-    const bool wasOpen = devio.open;
-    if (!wasOpen) devio.openPort(19200);
-    if (!devio.open) {
+    const bool wasOpen = devio.isOpen();
+    if (!wasOpen) devio.openPort();
+    if (!devio.isOpen()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return simulator->received();
     }

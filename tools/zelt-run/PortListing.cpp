@@ -1,26 +1,19 @@
 #include "PortListing.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
+#include <wx/filename.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "generator/GeneratorModel.h"
+#include "generator/IdentifyGenerator.h"
 #include "serial/DevIO.h"
-#include "serial/SerialPortList.h"
+#include "serial/PortCandidates.h"
 
 namespace {
 
-const std::string byIdFolder = "/dev/serial/by-id/";
-const std::string pseudoTerminals = "/dev/pts/";
-
-std::string resolved(const std::string& path) {
-    char target[PATH_MAX];
-    return realpath(path.c_str(), target) != nullptr ? std::string(target) : std::string();
-}
+const wxString devRoot = "/dev";
 
 // A device node of a port the kernel merely reserves (ttyS4 on a machine with two UARTs) has no
 // hardware behind it: the serial core gives it the type 0.
@@ -34,49 +27,46 @@ bool realSerialDevice(const std::string& device) {
     return !(type >> code) || code != 0;
 }
 
-std::vector<PortFound> serialPorts() {
-    std::vector<PortFound> found;
-    for (const SerialPortEntry& entry : scanSerialPorts()) {
-        if (!entry.present) continue;
-        const std::string device = entry.device.utf8_string();
-        if (device.rfind(byIdFolder, 0) == 0) {
-            found.push_back({PortFound::Kind::byId, device, resolved(device), ""});
-        } else if (realSerialDevice(device)) {
-            const std::string name = entry.name.utf8_string();
-            // A COM name stands for its device; the listing gives what --port takes.
-            found.push_back({PortFound::Kind::serial, device, name != device ? name : "", ""});
-        }
+// The candidates name links by their absolute path; the listing names them as its folders were
+// written ("./gen" for a link in "."), which is also what --port takes.
+std::string asWritten(const wxString& name, const std::vector<std::string>& linkFolders) {
+    for (const std::string& folder : linkFolders) {
+        wxString absolute = wxFileName::DirName(wxString::FromUTF8(folder)).GetAbsolutePath();
+        if (!absolute.EndsWith("/")) absolute += "/";
+        wxString rest;
+        if (name.StartsWith(absolute, &rest) && !rest.Contains("/"))
+            return folder + "/" + rest.utf8_string();
     }
-    return found;
+    return name.utf8_string();
 }
 
-std::vector<PortFound> linksToPseudoTerminals(const std::string& folder) {
-    std::vector<PortFound> found;
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr) return found;
-    while (const dirent* entry = readdir(listing)) {
-        const std::string path = folder + "/" + entry->d_name;
-        struct stat status;
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) continue;
-        const std::string target = resolved(path);
-        if (target.rfind(pseudoTerminals, 0) == 0)
-            found.push_back({PortFound::Kind::pseudoTerminal, path, target, ""});
-    }
-    closedir(listing);
-    std::sort(found.begin(), found.end(),
-              [](const PortFound& a, const PortFound& b) { return a.name < b.name; });
-    return found;
+// What kind of port an entry of the candidates is, and how the listing shows it; nothing for
+// one the listing leaves out (absent, or a reserved serial device).
+std::optional<PortFound> listed(const SerialPortEntry& entry,
+                                const std::vector<std::string>& linkFolders) {
+    if (!entry.present) return std::nullopt;
+    const std::string device = entry.device.utf8_string();
+    if (entry.name.StartsWith(devRoot + "/serial/by-id/"))
+        return PortFound{PortFound::Kind::byId, entry.name.utf8_string(), device, ""};
+    if (entry.device.StartsWith(devRoot + "/pts/"))
+        return PortFound{PortFound::Kind::pseudoTerminal, asWritten(entry.name, linkFolders),
+                         device, ""};
+    if (!realSerialDevice(device)) return std::nullopt;
+    // A COM name stands for its device; the listing gives what --port takes.
+    const std::string name = entry.name.utf8_string();
+    return PortFound{PortFound::Kind::serial, device, name != device ? name : "", ""};
 }
 
 std::string identificationOf(const std::string& port) {
     DevIO link;
     link.setTraceStream(nullptr);
     link.setPort(port.c_str());
-    if (!link.readID()) {
+    const std::optional<IdentifiedGenerator> answer = identifyOn(link);
+    if (!answer) {
         const std::string failure = link.failureText();
         return failure.substr(failure.find(": ") + 2);
     }
-    const GeneratorModel model{link.device, link.X, link.x};
+    const GeneratorModel& model = answer->model;
     return std::string("answers as ") + model.name() + " (crystal " +
            std::to_string(model.crystal) + ", clock " + std::to_string(model.clock) + ")";
 }
@@ -96,11 +86,13 @@ const char* heading(PortFound::Kind kind) {
 }  // namespace
 
 std::vector<PortFound> findPorts(const std::vector<std::string>& linkFolders) {
-    std::vector<PortFound> found = serialPorts();
-    for (const std::string& folder : linkFolders) {
-        const std::vector<PortFound> links = linksToPseudoTerminals(folder);
-        found.insert(found.end(), links.begin(), links.end());
-    }
+    PortPlaces places;
+    places.devRoot = devRoot;
+    for (const std::string& folder : linkFolders)
+        places.linkFolders.Add(wxString::FromUTF8(folder));
+    std::vector<PortFound> found;
+    for (const SerialPortEntry& entry : portCandidates(places))
+        if (std::optional<PortFound> port = listed(entry, linkFolders)) found.push_back(*port);
     return found;
 }
 

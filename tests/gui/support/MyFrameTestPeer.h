@@ -54,6 +54,9 @@ struct MyFrameTestPeer {
     const wxString& port() const { return frame.port; }
     bool batchMode() const { return frame.batchMode; }
     DevIO& link() const { return frame.dIO; }
+    const std::optional<IdentifiedGenerator>& lastIdentified() const {
+        return frame.lastIdentified;
+    }
     bool running() const { return frame.runActive(); }
     wxHtmlHelpController& help() const { return frame.help; }
     wxFileHistory& recentFiles() const { return frame.recentFiles; }

@@ -76,28 +76,27 @@ TraceLink::TraceLink(TraceRecorder& recorder, const GeneratorModel& model)
 }
 
 TraceLink::~TraceLink() {
-    open = false;  // no port to close
+    markOpen(false);  // no port to close
 }
 
-void TraceLink::openPort(int) {
-    open = true;
-    error = 0;
+void TraceLink::openPort() {
+    markOpen(true);
     pendingReply.clear();
 }
 
 void TraceLink::close() {
-    open = false;
+    markOpen(false);
 }
 
 int TraceLink::writeDevice(u8* buf, int bufLen) {
-    if (!open || buf == nullptr || bufLen <= 0) return 0;
+    if (!isOpen() || buf == nullptr || bufLen <= 0) return 0;
     recorder.add("write " + hexBytes(buf, static_cast<std::size_t>(bufLen)));
     if (buf[bufLen - 1] == 'x') pendingReply = identification;
     return 0;
 }
 
 int TraceLink::readDevice(u8* rsp, int len, unsigned) {
-    if (!open || rsp == nullptr || len <= 0) return 0;
+    if (!isOpen() || rsp == nullptr || len <= 0) return 0;
     const std::size_t count = std::min(pendingReply.size(), static_cast<std::size_t>(len));
     std::memcpy(rsp, pendingReply.data(), count);
     pendingReply.erase(0, count);

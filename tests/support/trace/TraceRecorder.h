@@ -53,7 +53,7 @@ class TraceLink : public DevIO {
   public:
     TraceLink(TraceRecorder& recorder, const GeneratorModel& model);
     ~TraceLink() override;
-    void openPort(int baud) override;
+    void openPort() override;
     void close() override;
     int writeDevice(u8* buf, int bufLen) override;
     int readDevice(u8* rsp, int len, unsigned delay) override;
