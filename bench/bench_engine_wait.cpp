@@ -6,7 +6,7 @@
 #include <string>
 
 #include "clock/Clock.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/Engine.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
@@ -33,7 +33,7 @@ double runProgram(const std::string& program) {
     DevIO link;
     link.setTraceStream(nullptr);
     DiscardingTarget target;
-    UI display;
+    LabelDisplay display;
     display.setTarget(&target);
     LinkPort port(link);
     Engine engine(port, program, display);

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "SimGenerator.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
@@ -85,7 +85,7 @@ void timeControl(benchmark::State& state, Act act) {
     CountingLink link;
     link.setTraceStream(nullptr);
     link.setPort(generator.path().c_str());
-    UI ui;  // without a target it shows nothing
+    LabelDisplay ui;  // without a target it shows nothing
     double worstMs = 0;
     for (auto _ : state) {
         RunControls controls;

@@ -208,7 +208,7 @@ void MyFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     // The engine has sent the resting sequence; the link is the window's again.
-    dIO.close();
+    link.close();
     placement->save(*this, *splitter);
     target->detach();
     closeFindDialog();

@@ -22,7 +22,7 @@
 #include "WindowCommandLine.h"
 #include "control/ControlServer.h"
 #include "control/RunCommands.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/EarlyEnd.h"
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
@@ -243,8 +243,8 @@ class MyFrame : public wxFrame {
     wxSplitterWindow* splitter = nullptr;  // between the editor and the pages
     std::unique_ptr<WindowPlacement> placement;
     TimelinePage* timelinePage = nullptr;
-    DevIO dIO;
-    UI ui;
+    DevIO link;
+    LabelDisplay ui;
     FileIO fIO;
 
     RunControls runControls;
@@ -255,14 +255,14 @@ class MyFrame : public wxFrame {
     ControlServer controlServer;
     std::unique_ptr<RunEvents> faultMarks;  // the window target's marks of a faulty line
     std::unique_ptr<RunReport> runReport;   // the offset sent and how the run ended
-    LinkState link;
+    LinkState linkState;
     EventFanOut runEvents;   // what a run tells: the display adapter, the position, the marks
     std::string runProgram;  // the program whose identification is under way, or the last run's
     StartPoint runStart;     // where that run begins
     EarlyEnd earlyEnd;       // whether the last run ended before the program's end, and where
     // Program time where the last run ended early; gone when the program changes.
     std::optional<std::int64_t> resumeAtMs;
-    RunSession session{dIO};     // the start of each run; its worker identifies the generator
+    RunSession session{link};    // the start of each run; its worker identifies the generator
     std::thread identification;  // About's and Properties' identification of the generator
     std::atomic<bool> identifying{false};
     bool runCancelled = false;  // the window is closing: no run starts any more

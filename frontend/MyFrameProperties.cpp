@@ -20,7 +20,7 @@ void MyFrame::OnProperties(wxCommandEvent&) {
                              chosen))
         return;
     port = chosen;
-    dIO.setPort(port.utf8_str());
+    link.setPort(port.utf8_str());
     // A silent generator takes the reply's time-out: off the window's thread.
     identifyThen(1, [this](const std::optional<IdentifiedGenerator>& answer) {
         onPropertiesIdentified(answer);
@@ -29,11 +29,11 @@ void MyFrame::OnProperties(wxCommandEvent&) {
 
 void MyFrame::onPropertiesIdentified(const std::optional<IdentifiedGenerator>& answer) {
     identifiedGenerator(answer);
-    if (dIO.errorCode() != 0) {
-        wxString reason = wxString::FromUTF8(DevIO::errorText(dIO.errorCode()).c_str());
+    if (link.errorCode() != 0) {
+        wxString reason = wxString::FromUTF8(DevIO::errorText(link.errorCode()).c_str());
         dialogs->showMessage(this,
                              wxString::Format("Error opening %s    \n\n%s   ",
-                                              wxString::FromUTF8(dIO.portName()), reason),
+                                              wxString::FromUTF8(link.portName()), reason),
                              "Communication error", wxOK | wxICON_INFORMATION);
         return;
     }

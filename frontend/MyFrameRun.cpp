@@ -68,7 +68,7 @@ void MyFrame::startRun(const StartPoint& start) {
     SessionStart request{runProgram, start};
     // The generator answered last time: its limits decide which steps play.
     request.knownModel =
-        link.model && lastIdentified ? lastIdentified->model : GeneratorModel::widest();
+        linkState.model && lastIdentified ? lastIdentified->model : GeneratorModel::widest();
     // A silent generator takes the reply's whole time-out, and the way to a start point a dry
     // run: never on the window's thread.
     identifying = true;
@@ -105,7 +105,7 @@ void MyFrame::identifyThen(int attempts, IdentifiedThen then) {
     askingLink = true;
     identification = std::thread([this, attempts, then = std::move(then)] {
         std::optional<IdentifiedGenerator> answer;
-        for (int attempt = 0; attempt < attempts && !answer; ++attempt) answer = identifyOn(dIO);
+        for (int attempt = 0; attempt < attempts && !answer; ++attempt) answer = identifyOn(link);
         CallAfter([this, answer, then] {
             joinIdentification();
             askingLink = false;
@@ -160,7 +160,7 @@ void MyFrame::onIdentified(const SessionOutcome& outcome) {
         return;
     }
     SetStatusText(wxString(), 0);
-    link.playing = true;
+    linkState.playing = true;
     showLinkStatus();
     followRunOnTimeline();
 }
@@ -180,7 +180,7 @@ void MyFrame::onRunEnded() {
 }
 
 void MyFrame::showRunEnd() {
-    link.playing = false;
+    linkState.playing = false;
     showLinkStatus();
     const std::optional<std::string> ending = runReport->endText();
     if (!ending) return;
@@ -189,8 +189,8 @@ void MyFrame::showRunEnd() {
 }
 
 void MyFrame::showLinkStatus() {
-    link.port = port.utf8_str();
-    if (GetStatusBar() != nullptr) SetStatusText(wxString::FromUTF8(linkStatusText(link)), 2);
+    linkState.port = port.utf8_str();
+    if (GetStatusBar() != nullptr) SetStatusText(wxString::FromUTF8(linkStatusText(linkState)), 2);
 }
 
 void MyFrame::OnStop(wxCommandEvent&) {

@@ -27,7 +27,7 @@ wxString MyFrame::stFindAppPath(const wxString& argv0, const wxString& cwd,
 
 void MyFrame::readStartupSettings(const StartupOptions& options) {
     const WindowCommandLine commandLine = WindowCommandLine::parse(options.args);
-    dIO.setTraceStream(commandLine.verbose ? stdout : nullptr);
+    link.setTraceStream(commandLine.verbose ? stdout : nullptr);
     if (!commandLine.controlPath.empty()) serveControl(commandLine.controlPath);
     Settings settings(settingsPath());
     // Shown once the window is up; the start goes on with the defaults.
@@ -92,7 +92,7 @@ void MyFrame::serveControl(const wxString& path) {
 
 void MyFrame::settlePort(Settings& settings) {
     if (isUsablePort(port)) {
-        dIO.setPort(port.utf8_str());
+        link.setPort(port.utf8_str());
         return;
     }
     wxString chosen;
@@ -102,5 +102,5 @@ void MyFrame::settlePort(Settings& settings) {
     port = chosen;
     settings.writePort(port);
     saveSettings(settings);
-    dIO.setPort(port.utf8_str());
+    link.setPort(port.utf8_str());
 }

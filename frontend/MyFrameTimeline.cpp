@@ -45,8 +45,8 @@ void MyFrame::identifiedGenerator(const std::optional<IdentifiedGenerator>& answ
     lastIdentified = answer;
     timelinePage->setModel(answer ? answer->model : GeneratorModel::widest());
     if (answer) rememberGenerator();
-    link.asked = true;
-    link.model = answer ? std::optional<std::string>(answer->name) : std::nullopt;
+    linkState.asked = true;
+    linkState.model = answer ? std::optional<std::string>(answer->name) : std::nullopt;
     showLinkStatus();
 }
 

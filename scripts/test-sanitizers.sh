@@ -13,7 +13,7 @@ cmake --build "$asan_dir" -j "$(nproc)"
 tsan_dir=${ZELT_TSAN_BUILD_DIR:-build-tsan}
 # The thread suites, and the terminal runner under signals, job control and stalled output (its
 # tests start the instrumented zelt-run of this build).
-suites=(test_run_controls test_engine_run test_engine_wait test_ui test_run_stress test_output_pump
+suites=(test_run_controls test_engine_run test_engine_wait test_label_display test_run_stress test_output_pump
         test_zelt_run_faults test_zelt_run test_zelt_run_endings test_zelt_run_live test_run_log
         test_window_headless)
 cmake -S . -B "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DZELT_SANITIZER=thread -DZELT_BUILD_GUI=OFF >/dev/null

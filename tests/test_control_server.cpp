@@ -161,7 +161,7 @@ TEST(ControlSocketPath, StaleSocketIsReplacedAnythingElseRefused) {
 TEST(RunCommandsWithoutRun, StatusIsIdleAndTheControlsSayNoRun) {
     RunControls controls;
     RunPosition position;
-    UI display;
+    LabelDisplay display;
     TimeLabel time(display, position);
     time.setTotal(1000);
     const RunCommandTarget target{controls, position, time};

@@ -108,7 +108,7 @@ TEST(CheckPass, ProgramChannelLimitsFollowTheLines) {
 
 TEST(CheckPass, ProgramBlanksThePreviousChannelsFrequency) {
     RecordingTarget target;
-    UI display;
+    LabelDisplay display;
     display.setTarget(&target);
     ASSERT_TRUE(
         checkProgram(parseProgram("program b\nprogram a"), GeneratorModel(), &display).passed);

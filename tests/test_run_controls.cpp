@@ -15,7 +15,7 @@
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
 #include "clock/Clock.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
@@ -140,7 +140,7 @@ class RunControlsTest : public ::testing::Test {
     sim::Generator generator{sim::Options{}};
     DevIO link;
     GatedTarget target;
-    UI ui;
+    LabelDisplay ui;
     RunControls controls;
 };
 
@@ -187,7 +187,7 @@ TEST_F(RunControlsTest, SecondLaunchDuringARunIsRefused) {
     ASSERT_NE(launchHeldAtGate(longProgram), nullptr);
     DevIO noPort;
     noPort.setTraceStream(nullptr);
-    UI otherDisplay;
+    LabelDisplay otherDisplay;
     auto port = std::make_unique<LinkPort>(noPort);
     auto engine = std::make_unique<Engine>(*port, "", otherDisplay);
     EXPECT_FALSE(controls.launch(std::move(port), std::move(engine)));
@@ -341,7 +341,7 @@ TEST(StopOnASlowLine, DropsTheStepsTheLinkStillHolds) {
     CountingLink link;
     link.setTraceStream(nullptr);
     link.setPort(generator.path().c_str());
-    UI ui;
+    LabelDisplay ui;
 
     constexpr std::size_t kWellIntoTheSweep = 600;
     bool dropped = false;

@@ -14,7 +14,7 @@
 #include "SimGenerator.h"
 #include "StatementTestKit.h"
 #include "ToolkitInit.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/RunControls.h"
 #include "serial/DevIO.h"
 
@@ -54,7 +54,7 @@ TEST(RunControlsStress, RandomControlsAlwaysEndWithTheRestingSequence) {
     link.setTraceStream(nullptr);
     link.setPort(generator.path().c_str());
     CountingTarget target;
-    UI ui;
+    LabelDisplay ui;
     ui.setTarget(&target);
     RunControls controls;
 

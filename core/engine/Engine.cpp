@@ -15,7 +15,7 @@ CheckResult Engine::checkPassOnly(const Program& program, const std::string& /*t
 }
 
 void Engine::run() {
-    // Twice, as a run always has: the generator may answer only to the second.
+    // Asked twice: after its reset the generator may answer only to the second request.
     port.identify(nullptr);
     events.displayCleared();
     GeneratorModel model;

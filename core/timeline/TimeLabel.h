@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/RunEvents.h"
 #include "timeline/RunPosition.h"
 
@@ -15,7 +15,7 @@
 // owner's timer (any thread) shows it in between, and only a changed text reaches the label.
 class TimeLabel : public RunEvents {
   public:
-    TimeLabel(UI& ui, const RunPosition& position) : ui(ui), position(position) {}
+    TimeLabel(LabelDisplay& ui, const RunPosition& position) : ui(ui), position(position) {}
 
     // The exact length of the run pass (the dry run's total); none for a program without an end.
     void setTotal(std::optional<std::int64_t> totalMs);
@@ -37,7 +37,7 @@ class TimeLabel : public RunEvents {
     std::int64_t showLocked(std::int64_t positionMs);
     void stopShowing();
 
-    UI& ui;
+    LabelDisplay& ui;
     const RunPosition& position;
     mutable std::mutex lock;
     std::optional<std::int64_t> total;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/DisplayTarget.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "serial/DevIO.h"
 
 class DiscardingTarget : public DisplayTarget {
@@ -25,7 +25,7 @@ struct FuzzRig {
     }
     DevIO link;
     DiscardingTarget target;
-    UI display;
+    LabelDisplay display;
 };
 
 inline bool toolkitReady() {

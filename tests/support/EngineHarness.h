@@ -9,7 +9,7 @@
 #include "FakeClock.h"
 #include "RecordingTarget.h"
 #include "SimGenerator.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
@@ -59,7 +59,7 @@ class EngineHarness {
 
     FakeClock& clock() { return *fakeClock; }
     RecordingTarget& target() { return recorder; }
-    UI& ui() { return display; }
+    LabelDisplay& ui() { return display; }
     DevIO& link() { return devio; }
     sim::Generator& generator() { return *simulator; }
     RunFlag& runFlag() { return flag; }
@@ -72,7 +72,7 @@ class EngineHarness {
     bool startedOk = false;
     DevIO devio;
     RecordingTarget recorder;
-    UI display;
+    LabelDisplay display;
     RunFlag flag;
     std::unique_ptr<FakeClock> fakeClock;
     RunEvents* extraEvents = nullptr;

@@ -4,7 +4,7 @@
 
 #include "FakeClock.h"
 #include "RecordingTarget.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/Engine.h"
 #include "generator/LinkPort.h"
 #include "serial/DevIO.h"
@@ -26,7 +26,7 @@ class OfflineEngine {
     DevIO devio;
     LinkPort port{devio};
     RecordingTarget recorder;
-    UI display;
+    LabelDisplay display;
     FakeClock fakeClock;
     std::unique_ptr<Engine> run;
 };

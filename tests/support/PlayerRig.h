@@ -6,7 +6,7 @@
 #include "EventLog.h"
 #include "FakeClock.h"
 #include "RecordingTarget.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
 #include "generator/RecordingPort.h"
@@ -31,7 +31,7 @@ class PlayerRig {
     FakeClock clock;
     RecordingPort port;
     RecordingTarget target;
-    UI display;
+    LabelDisplay display;
     EventLog log;
     EventFanOut events;
     // Virtual time each command takes on its way, as on a real line.

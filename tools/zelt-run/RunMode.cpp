@@ -24,7 +24,7 @@
 #include "TimeLabelTicker.h"
 #include "control/ControlServer.h"
 #include "control/RunCommands.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/EarlyEnd.h"
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
@@ -373,7 +373,7 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     bool live = false;
     const std::unique_ptr<RunnerTarget> target =
         makeTarget(program, request, position, totalMs, outPump, errPump, fileno(out), &live);
-    UI display;
+    LabelDisplay display;
     display.setTarget(target.get());
     TimeLabel timeLabel(display, position);
     timeLabel.setTotal(totalMs);

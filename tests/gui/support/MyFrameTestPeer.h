@@ -53,7 +53,7 @@ struct MyFrameTestPeer {
     const wxString& appPath() const { return frame.appPath; }
     const wxString& port() const { return frame.port; }
     bool batchMode() const { return frame.batchMode; }
-    DevIO& link() const { return frame.dIO; }
+    DevIO& link() const { return frame.link; }
     const std::optional<IdentifiedGenerator>& lastIdentified() const {
         return frame.lastIdentified;
     }

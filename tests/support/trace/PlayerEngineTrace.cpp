@@ -6,7 +6,7 @@
 #include "../LinkOnVirtualTime.h"
 #include "CheckMode.h"
 #include "ExitStatus.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 #include "engine/Engine.h"
 #include "engine/EventFanOut.h"
 #include "timeline/DryRun.h"
@@ -58,7 +58,7 @@ CheckOutput PlayerEngineTrace::check(const std::string& program, const Generator
 }
 
 void PlayerEngineTrace::play(const std::string& program, TraceRecorder& recorder) const {
-    UI display;
+    LabelDisplay display;
     display.setTarget(&recorder.target());
     // The Time label as the steps and pauses show it; a timer's refreshes in between have no
     // moment on a virtual clock whose waits pass at once.

@@ -1,4 +1,4 @@
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 
 #include <cmath>
 #include <cstdio>
@@ -57,28 +57,28 @@ constexpr int fastStepMs = 300;
 
 }  // namespace
 
-UI::UI() : syntaxErrMaxLength(255) {
-    freqField[0] = statusField[0] = ChAWaveField[0] = dutyField[0] = timeField[0] = '\0';
+LabelDisplay::LabelDisplay() : syntaxErrMaxLength(255) {
+    freqField[0] = statusField[0] = waveField[0] = dutyField[0] = timeField[0] = '\0';
     syntaxErr[0] = '\0';
 }
 
-void UI::setTarget(DisplayTarget* inTarget) {
+void LabelDisplay::setTarget(DisplayTarget* inTarget) {
     std::lock_guard<std::mutex> guard(lock);
     target = inTarget;
     fillCaption(freqField, "Chan A frequency:", labelLength);
     fillCaption(statusField, "Status          :", labelLength);
     fillCaption(dutyField, "Chan A duty     :", labelLength);
-    fillCaption(ChAWaveField, "Chan A wave     :", sizeof(ChAWaveField) - 1);
+    fillCaption(waveField, "Chan A wave     :", sizeof(waveField) - 1);
     fillCaption(timeField, "Time       total:", labelLength);
     std::memcpy(timeField + remainingStart - 11, "remaining:", 10);
 }
 
-void UI::showFreq(int channel, const char* f1) {
+void LabelDisplay::showFreq(int channel, const char* f1) {
     std::lock_guard<std::mutex> guard(lock);
     showFreqLocked(channel, f1);
 }
 
-void UI::showFastFreq(int channel) {
+void LabelDisplay::showFastFreq(int channel) {
     std::lock_guard<std::mutex> guard(lock);
     if (target == nullptr || !isChannel(channel)) return;
     bool& displayed = channel == 0 ? aFreqDisplayed : bFreqDisplayed;
@@ -91,34 +91,34 @@ void UI::showFastFreq(int channel) {
     displayed = false;
 }
 
-void UI::showDuty(int channel, const char* duty) {
+void LabelDisplay::showDuty(int channel, const char* duty) {
     std::lock_guard<std::mutex> guard(lock);
     showDutyLocked(channel, duty);
 }
 
-void UI::showAWave(const char* w) {
+void LabelDisplay::showAWave(const char* w) {
     std::lock_guard<std::mutex> guard(lock);
     showAWaveLocked(w);
 }
 
-void UI::showTime(const char* total, const char* remain) {
+void LabelDisplay::showTime(const char* total, const char* remain) {
     std::lock_guard<std::mutex> guard(lock);
     showTimeLocked(total, remain);
 }
 
-void UI::showStatus(const char* f1) {
+void LabelDisplay::showStatus(const char* f1) {
     std::lock_guard<std::mutex> guard(lock);
     if (target == nullptr) return;
     putValue(statusField + valueStart, f1, longestValue);
     target->setLabel(DisplayTarget::Label::status, statusField);
 }
 
-void UI::syntaxError(const char* err) {
+void LabelDisplay::syntaxError(const char* err) {
     std::lock_guard<std::mutex> guard(lock);
     syntaxErrorLocked(err);
 }
 
-void UI::clear() {
+void LabelDisplay::clear() {
     std::lock_guard<std::mutex> guard(lock);
     showFreqLocked(0, " ");
     showFreqLocked(1, " ");
@@ -127,28 +127,28 @@ void UI::clear() {
     showDutyLocked(1, " ");
     showTimeLocked(" ", " ");
     syntaxErrorLocked(nullptr);
-    highlited = false;
+    lineMarked = false;
     aFreqDisplayed = true;
     bFreqDisplayed = true;
 }
 
-void UI::highLite(int start, int end) {
+void LabelDisplay::markPlayed(int start, int end) {
     std::lock_guard<std::mutex> guard(lock);
     if (target == nullptr) return;
     // An empty range removes a highlight once; repeated empty ranges cost nothing.
-    if (start == end && !highlited) return;
+    if (start == end && !lineMarked) return;
     target->setSelection(start, end);
-    highlited = start != end;
+    lineMarked = start != end;
 }
 
-void UI::doneRun() {
+void LabelDisplay::doneRun() {
     std::lock_guard<std::mutex> guard(lock);
     if (target == nullptr) return;
     target->setSelection(0, 0);
     target->setEditable(true);
 }
 
-void UI::showFreqLocked(int channel, const char* f1) {
+void LabelDisplay::showFreqLocked(int channel, const char* f1) {
     if (target == nullptr || !isChannel(channel)) return;
     putValue(freqField + valueStart, f1, longestValue);
     freqField[channelLetterAt] = channelLetter(channel);
@@ -161,7 +161,7 @@ void UI::showFreqLocked(int channel, const char* f1) {
     }
 }
 
-void UI::showDutyLocked(int channel, const char* duty) {
+void LabelDisplay::showDutyLocked(int channel, const char* duty) {
     if (target == nullptr || !isChannel(channel)) return;
     putValue(dutyField + valueStart, duty, longestValue);
     dutyField[channelLetterAt] = channelLetter(channel);
@@ -169,20 +169,20 @@ void UI::showDutyLocked(int channel, const char* duty) {
                      dutyField);
 }
 
-void UI::showAWaveLocked(const char* w) {
+void LabelDisplay::showAWaveLocked(const char* w) {
     if (target == nullptr) return;
-    putValue(ChAWaveField + valueStart, w, longestWave);
-    target->setLabel(DisplayTarget::Label::chAWave, ChAWaveField);
+    putValue(waveField + valueStart, w, longestWave);
+    target->setLabel(DisplayTarget::Label::chAWave, waveField);
 }
 
-void UI::showTimeLocked(const char* total, const char* remain) {
+void LabelDisplay::showTimeLocked(const char* total, const char* remain) {
     if (target == nullptr) return;
     putColumn(timeField + valueStart, total, timeColumn);
     putValue(timeField + remainingStart, remain, timeColumn);
     target->setLabel(DisplayTarget::Label::timeDisplay, timeField);
 }
 
-void UI::syntaxErrorLocked(const char* err) {
+void LabelDisplay::syntaxErrorLocked(const char* err) {
     if (target == nullptr) return;
     if (err == nullptr) {
         std::strcpy(syntaxErr, " ");
@@ -194,23 +194,23 @@ void UI::syntaxErrorLocked(const char* err) {
     target->selectPage(DisplayTarget::errorPage);
 }
 
-void UI::generatorAtRest() {
+void LabelDisplay::generatorAtRest() {
     showFreq(0, "");
     showFreq(1, "");
     showStatus("stopped");
 }
 
-void UI::generatorFault(bool lost) {
+void LabelDisplay::generatorFault(bool lost) {
     showStatus(lost ? "stopped: generator lost" : "stopped: no generator");
 }
 
-void UI::frequencySet(int channel, double hz) {
+void LabelDisplay::frequencySet(int channel, double hz) {
     char text[80];
     std::snprintf(text, sizeof text, "%.2f HZ", std::trunc(hz * 100.0) / 100.0);
     showFreq(channel, text);
 }
 
-void UI::dutyShown(int channel, std::optional<double> percent) {
+void LabelDisplay::dutyShown(int channel, std::optional<double> percent) {
     if (!percent) {
         showDuty(channel, " ");
         return;
@@ -220,18 +220,18 @@ void UI::dutyShown(int channel, std::optional<double> percent) {
     showDuty(channel, text);
 }
 
-void UI::waveShown(int wave) {
+void LabelDisplay::waveShown(int wave) {
     showAWave(wave == 1 ? "square" : wave == 0 ? "sine" : " ");
 }
 
-void UI::stepBegan(const StepBegan& step) {
+void LabelDisplay::stepBegan(const StepBegan& step) {
     if (step.dwellMs < fastStepMs) {
-        highLite(step.markFrom, step.markFrom);
+        markPlayed(step.markFrom, step.markFrom);
         showFastFreq(step.channel);
         return;
     }
     char text[80];
     std::snprintf(text, sizeof text, "%.2f HZ", step.hz);
     showFreq(step.channel, text);
-    highLite(step.markFrom, step.markTo);
+    markPlayed(step.markFrom, step.markTo);
 }

@@ -7,9 +7,9 @@
 // The engine's only way into the window. Composes each label text in a fixed buffer
 // (an 18-character caption, then the value cut to a fixed length) and hands the finished
 // text to its target. One lock over all operations; callable from any thread.
-class UI : public RunEvents {
+class LabelDisplay : public RunEvents {
   public:
-    UI();
+    LabelDisplay();
     // Stands in for the window's setRunDlg: the target wraps the labels, notebook and editor.
     // Fills the composition buffers with their captions. Call once before any display call.
     void setTarget(DisplayTarget* target);
@@ -22,7 +22,7 @@ class UI : public RunEvents {
     void showStatus(const char* f1);
     void syntaxError(const char* err);  // null blanks the error label
     void clear();
-    void highLite(int start, int end);
+    void markPlayed(int start, int end);
     void doneRun();
 
     // The run's events, composed into the same texts.
@@ -37,7 +37,7 @@ class UI : public RunEvents {
     void dutyShown(int channel, std::optional<double> percent) override;
     void waveShown(int wave) override;
     void stepBegan(const StepBegan& step) override;
-    void pauseBegan(const PauseBegan& pause) override { highLite(pause.markFrom, pause.markTo); }
+    void pauseBegan(const PauseBegan& pause) override { markPlayed(pause.markFrom, pause.markTo); }
     void pauseEnded() override { showStatus("running"); }
     void paused(std::int64_t) override { showStatus("Paused"); }
     void resumed(std::int64_t) override { showStatus("Running"); }
@@ -57,12 +57,12 @@ class UI : public RunEvents {
     DisplayTarget* target = nullptr;
     char freqField[60];
     char statusField[60];
-    char ChAWaveField[40];
+    char waveField[40];
     char dutyField[60];
     char timeField[60];
     char syntaxErr[255];
     int syntaxErrMaxLength;
     bool aFreqDisplayed = true;
     bool bFreqDisplayed = true;
-    bool highlited = false;
+    bool lineMarked = false;
 };

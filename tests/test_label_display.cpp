@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RecordingTarget.h"
-#include "display/UI.h"
+#include "display/LabelDisplay.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class DisplayAdapter : public ::testing::Test {
     std::size_t callCount() const { return target.calls().size(); }
 
     RecordingTarget target;
-    UI ui;
+    LabelDisplay ui;
 };
 
 TEST_F(DisplayAdapter, FrequencyGoesToItsChannelsLabelWithTheChannelLetter) {
@@ -176,26 +176,26 @@ TEST_F(DisplayAdapter, ClearBlanksTheValuesInOrderAndLeavesStatusAndPageAlone) {
 }
 
 TEST_F(DisplayAdapter, HighlightTouchesTheEditorOnlyWhenSomethingChanges) {
-    ui.highLite(10, 10);  // nothing highlighted yet: free
-    ui.highLite(10, 20);
-    ui.highLite(10, 10);  // removes the highlight once
-    ui.highLite(10, 10);
-    ui.highLite(30, 30);
+    ui.markPlayed(10, 10);  // nothing highlighted yet: free
+    ui.markPlayed(10, 20);
+    ui.markPlayed(10, 10);  // removes the highlight once
+    ui.markPlayed(10, 10);
+    ui.markPlayed(30, 30);
 
     using Range = std::pair<long, long>;
     EXPECT_EQ(target.selections(), (std::vector<Range>{{10, 20}, {10, 10}}));
 }
 
 TEST_F(DisplayAdapter, ClearForgetsTheHighlight) {
-    ui.highLite(5, 9);
+    ui.markPlayed(5, 9);
     ui.clear();
     target.clear();
-    ui.highLite(3, 3);
+    ui.markPlayed(3, 3);
     EXPECT_TRUE(target.selections().empty());
 }
 
 TEST_F(DisplayAdapter, DoneRunGivesTheEditorBackButKeepsTheHighlightFlag) {
-    ui.highLite(1, 5);
+    ui.markPlayed(1, 5);
     target.clear();
 
     ui.doneRun();
@@ -203,8 +203,8 @@ TEST_F(DisplayAdapter, DoneRunGivesTheEditorBackButKeepsTheHighlightFlag) {
     EXPECT_EQ(target.selections(), (std::vector<Range>{{0, 0}}));
     EXPECT_EQ(target.lastEditable(), 1);
 
-    // highlited survived doneRun, so an empty range still reaches the editor once.
-    ui.highLite(2, 2);
+    // lineMarked survived doneRun, so an empty range still reaches the editor once.
+    ui.markPlayed(2, 2);
     EXPECT_EQ(target.selections(), (std::vector<Range>{{0, 0}, {2, 2}}));
 }
 
@@ -216,10 +216,10 @@ TEST_F(DisplayAdapter, NullValueShowsAsEmpty) {
 }
 
 TEST(DisplayAdapterWithoutTarget, CallsBeforeSetTargetAreHarmless) {
-    UI ui;
+    LabelDisplay ui;
     ui.showFreq(0, "1 HZ");
     ui.clear();
-    ui.highLite(1, 2);
+    ui.markPlayed(1, 2);
     ui.doneRun();
 
     RecordingTarget target;
