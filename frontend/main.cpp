@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "CommandIds.h"
-#include "EndableMessageBox.h"
-#include "ModalDialogs.h"
-#include "MyFrame.h"
-#include "WindowCommandLine.h"
-#include "WindowSignals.h"
+#include "window/CommandIds.h"
+#include "dialogs/EndableMessageBox.h"
+#include "dialogs/ModalDialogs.h"
+#include "window/MyFrame.h"
+#include "window/WindowCommandLine.h"
+#include "window/WindowSignals.h"
 #include "ZeltVersion.h"
 
 class MyApp : public wxApp {

@@ -19,9 +19,9 @@
 #include "AsOrdinaryUser.h"
 #include "BoundedWait.h"
 #include "ChildProcess.h"
-#include "RecoveryFile.h"
+#include "document/RecoveryFile.h"
 #include "ToolkitInit.h"
-#include "WindowSignals.h"
+#include "window/WindowSignals.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "FrameFixture.h"
 #include "LogCapture.h"
 #include "ZeltVersion.h"

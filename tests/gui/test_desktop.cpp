@@ -17,7 +17,7 @@
 
 #include "BoundedWait.h"
 #include "ChildProcess.h"
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "Desktop.h"
 #include "FrameFixture.h"
 

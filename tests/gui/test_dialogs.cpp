@@ -10,9 +10,9 @@
 #include <chrono>
 #include <functional>
 
-#include "Dialogs.h"
-#include "ExampleDialog.h"
-#include "WxDialogs.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/ExampleDialog.h"
+#include "dialogs/WxDialogs.h"
 #include "generator/GeneratorMessages.h"
 #include "serial/SerialPortList.h"
 

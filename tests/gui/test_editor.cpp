@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "BoundedWait.h"
-#include "CommandIds.h"
-#include "EditorColours.h"
+#include "window/CommandIds.h"
+#include "editor/EditorColours.h"
 #include "FrameFixture.h"
 #include "timeline/DryRun.h"
 #include "timeline/TimelineText.h"

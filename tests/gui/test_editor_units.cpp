@@ -11,17 +11,17 @@
 #include <string>
 #include <thread>
 
-#include "ColourContrast.h"
-#include "EditorColours.h"
-#include "FaultReport.h"
+#include "look/ColourContrast.h"
+#include "editor/EditorColours.h"
+#include "run/FaultReport.h"
 #include "FrameFixture.h"
-#include "LineNoteMarks.h"
-#include "NoteSymbol.h"
-#include "PendingDisplay.h"
-#include "PlayedLineView.h"
-#include "ProgramCheck.h"
-#include "ProgramEditor.h"
-#include "ProgramSearch.h"
+#include "editor/LineNoteMarks.h"
+#include "editor/NoteSymbol.h"
+#include "run/PendingDisplay.h"
+#include "run/PlayedLineView.h"
+#include "editor/ProgramCheck.h"
+#include "editor/ProgramEditor.h"
+#include "editor/ProgramSearch.h"
 #include "timeline/DryRun.h"
 #include "timeline/TimelineText.h"
 

@@ -8,10 +8,10 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "FrameFixture.h"
 #include "LogCapture.h"
-#include "ProgramFile.h"
+#include "document/ProgramFile.h"
 
 using Answer = Dialogs::UnsavedAnswer;
 

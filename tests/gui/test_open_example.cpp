@@ -5,8 +5,8 @@
 #include <wx/filefn.h>
 #include <wx/menu.h>
 
-#include "CommandIds.h"
-#include "ExampleList.h"
+#include "window/CommandIds.h"
+#include "document/ExampleList.h"
 #include "FrameFixture.h"
 
 namespace {

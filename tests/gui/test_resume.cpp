@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "FrameFixture.h"
 #include "SimProtocol.h"
-#include "TimelineCanvas.h"
+#include "timelineview/TimelineCanvas.h"
 
 using Label = DisplayTarget::Label;
 

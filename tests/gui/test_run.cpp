@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "FrameFixture.h"
 
 using Label = DisplayTarget::Label;

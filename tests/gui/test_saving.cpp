@@ -6,11 +6,11 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "FileSizeLimit.h"
 #include "FrameFixture.h"
 #include "SmallDisk.h"
-#include "TimelinePage.h"
+#include "timelineview/TimelinePage.h"
 
 using Answer = Dialogs::UnsavedAnswer;
 

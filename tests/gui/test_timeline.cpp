@@ -7,9 +7,9 @@
 #include <wx/stattext.h>
 #include <wx/xml/xml.h>
 
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "FrameFixture.h"
-#include "TimelineCanvas.h"
+#include "timelineview/TimelineCanvas.h"
 
 using Label = DisplayTarget::Label;
 

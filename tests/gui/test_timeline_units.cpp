@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "BoundedWait.h"
-#include "ColourContrast.h"
-#include "DryRunWorker.h"
-#include "TimelineColours.h"
-#include "TimelineExport.h"
-#include "TimelineReading.h"
+#include "look/ColourContrast.h"
+#include "timelineview/DryRunWorker.h"
+#include "timelineview/TimelineColours.h"
+#include "timelineview/TimelineExport.h"
+#include "timelineview/TimelineReading.h"
 #include "timeline/DryRun.h"
 #include "timeline/TimelineText.h"
 

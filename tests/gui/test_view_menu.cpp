@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "FrameFixture.h"
 
 namespace {

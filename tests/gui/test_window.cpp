@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "CommandIds.h"
+#include "window/CommandIds.h"
 #include "FrameFixture.h"
 
 using Label = DisplayTarget::Label;

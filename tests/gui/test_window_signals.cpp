@@ -17,13 +17,13 @@
 
 #include "BoundedWait.h"
 #include "ChildProcess.h"
-#include "CommandIds.h"
-#include "EndableMessageBox.h"
+#include "window/CommandIds.h"
+#include "dialogs/EndableMessageBox.h"
 #include "FrameFixture.h"
-#include "ModalDialogs.h"
-#include "ProgramEditor.h"
-#include "RecoveryFile.h"
-#include "WindowSignals.h"
+#include "dialogs/ModalDialogs.h"
+#include "editor/ProgramEditor.h"
+#include "document/RecoveryFile.h"
+#include "window/WindowSignals.h"
 #include "settings/Settings.h"
 
 namespace {

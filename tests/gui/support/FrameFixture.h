@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "MyFrame.h"
+#include "window/MyFrame.h"
 #include "MyFrameTestPeer.h"
 #include "ScopedEnv.h"
 #include "ScriptedDialogs.h"

@@ -4,10 +4,10 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include "MyFrame.h"
-#include "ProgramEditor.h"
-#include "TimelinePage.h"
-#include "TypingCheck.h"
+#include "window/MyFrame.h"
+#include "editor/ProgramEditor.h"
+#include "timelineview/TimelinePage.h"
+#include "editor/TypingCheck.h"
 #include "display/DisplayTarget.h"
 
 // The tests' view of the window's fields.

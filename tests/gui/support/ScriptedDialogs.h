@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 // Dialogs that answer from a script and record what they were asked. An empty script cancels.
 class ScriptedDialogs : public Dialogs {

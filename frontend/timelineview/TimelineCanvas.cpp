@@ -1,0 +1,253 @@
+#include "timelineview/TimelineCanvas.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcgraph.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "timelineview/TimelineDrawing.h"
+
+TimelineCanvas::TimelineCanvas(wxWindow* parent)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
+               "timelineCanvas"),
+      screenColours(TimelineColours::forScreen(SystemPalette::current())) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &TimelineCanvas::OnThemeChanged, this);
+    Bind(wxEVT_PAINT, &TimelineCanvas::OnPaint, this);
+    Bind(wxEVT_SIZE, &TimelineCanvas::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &TimelineCanvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &TimelineCanvas::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &TimelineCanvas::OnMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &TimelineCanvas::OnLeave, this);
+    Bind(wxEVT_MOUSEWHEEL, &TimelineCanvas::OnWheel, this);
+    Bind(wxEVT_LEFT_DCLICK, &TimelineCanvas::OnDoubleClick, this);
+    Bind(wxEVT_CONTEXT_MENU, &TimelineCanvas::OnContextMenu, this);
+    // Another window took the mouse during a drag (a dialog, the desktop): the drag ends there.
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        pressedAt.reset();
+        dragging = false;
+    });
+}
+
+double TimelineCanvas::textPixels() const {
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const int pixels = font.GetPixelSize().GetHeight();
+    return pixels > 0 ? pixels : GetCharHeight();
+}
+
+void TimelineCanvas::showResult(std::shared_ptr<const DryRunResult> inResult) {
+    result = std::move(inResult);
+    // A zoomed stretch stays as long as the new run still reaches it.
+    if (window.toMs != 0 && result) window = panned(window, 0, spanMs());
+    hoverMs.reset();
+    hoverReadout.clear();
+    layOut();
+    Refresh();
+}
+
+void TimelineCanvas::markStale(bool inStale) {
+    if (isStale == inStale) return;
+    isStale = inStale;
+    Refresh();
+}
+
+void TimelineCanvas::setCursor(std::optional<std::int64_t> ms) {
+    if (cursorMs == ms) return;
+    cursorMs = ms;
+    Refresh();
+}
+
+std::optional<double> TimelineCanvas::xOf(std::int64_t ms) const {
+    if (!currentPlot) return std::nullopt;
+    const std::int64_t within = std::clamp<std::int64_t>(ms, currentPlot->fromMs,
+                                                         currentPlot->fromMs + currentPlot->spanMs);
+    return currentPlot->xOf(within);
+}
+
+std::optional<double> TimelineCanvas::cursorX() const {
+    if (!cursorMs) return std::nullopt;
+    return xOf(*cursorMs);
+}
+
+std::int64_t TimelineCanvas::spanMs() const {
+    return result ? keptSpanMs(*result) : 1;
+}
+
+TimeWindow TimelineCanvas::currentWindow() const {
+    if (window.toMs != 0) return window;
+    return {0, spanMs()};
+}
+
+void TimelineCanvas::layOut() {
+    const wxSize size = GetClientSize();
+    if (!result || size.x <= 0 || size.y <= 0) {
+        currentPlot.reset();
+        picture = wxBitmap();
+        return;
+    }
+    const TimelineView view{window.fromMs, window.toMs, textPixels()};
+    currentPlot = plotTimeline(*result, size.x, size.y, view);
+    picture = renderTimeline(*currentPlot, size, 1.0, screenColours);
+}
+
+void TimelineCanvas::zoomAt(double x, int notches) {
+    if (!currentPlot || notches == 0) return;
+    const TimeWindow shown = currentWindow();
+    const std::int64_t at = timeAt(*currentPlot, x).value_or((shown.fromMs + shown.toMs) / 2);
+    const double factor = std::pow(zoomStep, notches);
+    const TimeWindow next = zoomed(shown, factor, at, spanMs());
+    window = next.fromMs == 0 && next.toMs == spanMs() ? TimeWindow() : next;
+    layOut();
+    pointAt(x);
+    Refresh();
+}
+
+void TimelineCanvas::panBy(int dx) {
+    if (!currentPlot || window.toMs == 0) return;
+    const double width = currentPlot->right - currentPlot->left;
+    if (width <= 0) return;
+    const auto byMs = static_cast<std::int64_t>(
+        std::llround(-dx * static_cast<double>(currentPlot->spanMs) / width));
+    window = panned(pressedAt ? pressedWindow : window, byMs, spanMs());
+    layOut();
+    Refresh();
+}
+
+void TimelineCanvas::showWholeRun() {
+    window = TimeWindow();
+    layOut();
+    Refresh();
+}
+
+void TimelineCanvas::pointAt(std::optional<double> x) {
+    hoverMs.reset();
+    hoverReadout.clear();
+    if (x && currentPlot && result) {
+        hoverMs = timeAt(*currentPlot, *x);
+        if (hoverMs) hoverReadout = wxString::FromUTF8(hoverText(*result, *hoverMs));
+    }
+    Refresh();
+}
+
+void TimelineCanvas::OnThemeChanged(wxSysColourChangedEvent& event) {
+    screenColours = TimelineColours::forScreen(SystemPalette::current());
+    layOut();
+    Refresh();
+    event.Skip();
+}
+
+void TimelineCanvas::OnSize(wxSizeEvent& event) {
+    layOut();
+    Refresh();
+    event.Skip();
+}
+
+void TimelineCanvas::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC buffered(this);
+    wxGCDC dc(buffered);
+    dc.SetBackground(wxBrush(screenColours.background));
+    dc.Clear();
+    if (!currentPlot) return;
+    dc.DrawBitmap(picture, 0, 0);
+    if (isStale) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(screenColours.staleVeil));
+        dc.DrawRectangle(GetClientRect());
+    }
+    if (const std::optional<double> x = cursorX()) {
+        dc.SetPen(wxPen(screenColours.cursor, 2));
+        const int at = wxRound(*x);
+        dc.DrawLine(at, wxRound(currentPlot->top), at, wxRound(currentPlot->bottom));
+    }
+    drawReadout(dc);
+}
+
+// A thin line at the pointer's moment, and what plays there in the plot's top left corner.
+void TimelineCanvas::drawReadout(wxDC& dc) {
+    if (!hoverMs || hoverReadout.empty()) return;
+    const int at = wxRound(currentPlot->xOf(*hoverMs));
+    dc.SetPen(wxPen(screenColours.text, 1, wxPENSTYLE_DOT));
+    dc.DrawLine(at, wxRound(currentPlot->top), at, wxRound(currentPlot->bottom));
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const wxSize extent = dc.GetTextExtent(hoverReadout);
+    const int padding = 2;
+    const wxPoint corner(wxRound(currentPlot->left) + padding, wxRound(currentPlot->top) + padding);
+    dc.SetPen(wxPen(screenColours.frame));
+    dc.SetBrush(wxBrush(screenColours.background));
+    dc.DrawRectangle(corner.x, corner.y, extent.x + 2 * padding, extent.y + 2 * padding);
+    dc.SetTextForeground(screenColours.text);
+    dc.DrawText(hoverReadout, corner.x + padding, corner.y + padding);
+}
+
+void TimelineCanvas::OnLeftDown(wxMouseEvent& event) {
+    event.Skip();
+    pressedAt = event.GetPosition();
+    pressedWindow = window;
+    dragging = false;
+    if (!HasCapture()) CaptureMouse();
+}
+
+void TimelineCanvas::OnLeftUp(wxMouseEvent& event) {
+    event.Skip();
+    if (HasCapture()) ReleaseMouse();
+    const bool click = pressedAt && !dragging;
+    pressedAt.reset();
+    dragging = false;
+    if (!click || !currentPlot || !clickListener) return;
+    const std::optional<std::int64_t> ms = timeAt(*currentPlot, event.GetX());
+    if (ms) clickListener(*ms);
+}
+
+void TimelineCanvas::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (pressedAt && event.LeftIsDown()) {
+        const int dx = event.GetX() - pressedAt->x;
+        if (std::abs(dx) > clickSlack) dragging = true;
+        if (dragging) panBy(dx);
+        return;
+    }
+    pointAt(static_cast<double>(event.GetX()));
+}
+
+void TimelineCanvas::OnLeave(wxMouseEvent& event) {
+    event.Skip();
+    if (!pressedAt) pointAt(std::nullopt);
+}
+
+void TimelineCanvas::OnWheel(wxMouseEvent& event) {
+    const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+    const int notches = event.GetWheelRotation() / delta;
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || notches == 0) {
+        event.Skip();
+        return;
+    }
+    zoomAt(event.GetX(), notches);
+}
+
+void TimelineCanvas::OnDoubleClick(wxMouseEvent& event) {
+    event.Skip();
+    showWholeRun();
+}
+
+// A right click asks at the pointer's moment; the keyboard (the menu key, Shift+F10) at the
+// moment the pointer shows, else the run's cursor, else the start of what is shown.
+void TimelineCanvas::OnContextMenu(wxContextMenuEvent& event) {
+    if (!currentPlot || !menuListener) {
+        event.Skip();
+        return;
+    }
+    std::optional<std::int64_t> ms;
+    wxPoint where = event.GetPosition();
+    if (where == wxDefaultPosition) {
+        ms = hoverMs ? hoverMs : cursorMs;
+        if (!ms) ms = currentWindow().fromMs;
+        where = wxPoint(wxRound(xOf(*ms).value_or(currentPlot->left)), wxRound(currentPlot->top));
+    } else {
+        where = ScreenToClient(where);
+        ms = timeAt(*currentPlot, where.x);
+    }
+    if (ms) menuListener(*ms, where);
+}
