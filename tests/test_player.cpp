@@ -8,7 +8,9 @@
 #include "EventLog.h"
 #include "FakeClock.h"
 #include "engine/Engine.h"
+#include "engine/StartPoint.h"
 #include "generator/RecordingPort.h"
+#include "timeline/LoopWithoutTime.h"
 
 namespace {
 
@@ -155,4 +157,27 @@ TEST(Player, TellsEachOffsetTheGeneratorReceived) {
     engine.run();
     // The start's and the resting sequence's raw 0 around the program's own.
     EXPECT_EQ(offsets.seen, (Lines{"0", "63 as 50%", "100", "0"}));
+}
+
+// A run started further on tells the offset the restored generator holds, as it was asked.
+TEST(Player, TellsTheOffsetARunStartedFurtherOnRestored) {
+    const std::string program = "offset 50\n1000\n__offset 100\n2000\n";
+    const struct {
+        std::uint32_t line;
+        Lines seen;
+    } cases[] = {
+        {2, {"63 as 50%", "100", "0"}},
+        {4, {"100", "0"}},
+    };
+    for (const auto& c : cases) {
+        FakeClock clock;
+        RecordingPort port{GeneratorModel(), clock};
+        OffsetsSent offsets;
+        Engine engine(port, program, offsets, clock);
+        engine.setStartCheck(checkBeforeRun);
+        engine.setStartPoint(StartPoint::fromLine(c.line));
+        engine.run();
+        EXPECT_TRUE(engine.reachedStart()) << "line " << c.line;
+        EXPECT_EQ(offsets.seen, c.seen) << "from line " << c.line;
+    }
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "clock/Clock.h"
 #include "engine/RunEvents.h"
@@ -62,12 +63,16 @@ class LabelMemory : public RunEvents {
     }
     // A channel held high keeps the frequency its label last showed.
     void channelHeld(int channel) override { held.insert(channel); }
+    void offsetSent(std::uint8_t byte, std::optional<double> percent) override {
+        offset = {byte, percent};
+    }
     void tellTo(RunEvents& events) const {
         for (const auto& [channel, percent] : duty) events.dutyShown(channel, percent);
         if (wave) events.waveShown(*wave);
         for (const auto& [channel, hz] : frequency) events.frequencySet(channel, hz);
         for (const auto& entry : blanked) events.channelBlanked(entry.first);
         for (int channel : held) events.channelHeld(channel);
+        if (offset) events.offsetSent(offset->first, offset->second);
     }
 
   private:
@@ -76,4 +81,5 @@ class LabelMemory : public RunEvents {
     std::map<int, double> frequency;
     std::map<int, bool> blanked;
     std::set<int> held;
+    std::optional<std::pair<std::uint8_t, std::optional<double>>> offset;
 };

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "window/CommandIds.h"
 #include "FrameFixture.h"
 #include "SimProtocol.h"
+#include "run/RunTexts.h"
 #include "timelineview/TimelineCanvas.h"
+#include "window/CommandIds.h"
 
 using Label = DisplayTarget::Label;
 
@@ -154,6 +155,19 @@ TEST_F(ResumeTest, RunFromHereStartsAtTheStepOfTheCursorsLine) {
     ASSERT_TRUE(waitForRunEnd());
     // A run from a line that is stopped can be resumed like any other.
     EXPECT_TRUE(pumpUntil([this] { return startCommands() == "EEE"; }));
+}
+
+// The Offset label shows what the restored generator received, not the start sequence's 0.
+TEST_F(ResumeTest, RunFromHereShowsTheOffsetTheGeneratorHolds) {
+    peer().editor()->SetValue("offset 50\n" + wxString(threeSteps));
+    peer().editor()->DiscardEdits();
+    peer().editor()->GotoLine(4);  // 0-based: "3000"
+    command(ID_RunFromHere);
+    ASSERT_TRUE(waitForFrequency("3000.00 HZ")) << peer().errorLabel()->GetLabelText();
+    EXPECT_TRUE(waitForLabel(Label::offset, wxString::FromUTF8(offsetLabelText(63, 50.0))))
+        << peer().labelText(Label::offset);
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
 }
 
 // The same reason zelt-run gives, and the generator hears nothing at all.
