@@ -112,6 +112,41 @@ TEST_F(RunSessionTest, ALoopWithoutTimeIsRefusedBeforeAnythingPlays) {
     EXPECT_TRUE(events.of("step").empty());
 }
 
+// The plan is made once, on the model the start is checked on: the one known before, else the
+// one that answered.
+TEST_F(RunSessionTest, ThePlanIsMadeOnTheModelTheStartIsCheckedOn) {
+    startGenerator(false);
+    for (const bool known : {true, false}) {
+        SCOPED_TRACE(known ? "model known" : "model identified");
+        SessionStart start{shortProgram, StartPoint::at(20), true};
+        if (known) start.knownModel = GeneratorModel::widest();
+        const SessionOutcome outcome = session->prepare(start);
+        ASSERT_EQ(outcome.kind, Kind::ready);
+        ASSERT_TRUE(outcome.plan.has_value());
+        EXPECT_EQ(outcome.plan->model, known ? GeneratorModel::widest() : outcome.model);
+        EXPECT_NE(outcome.model, GeneratorModel::widest()) << "the simulated generator is narrower";
+        EXPECT_EQ(outcome.plan->totalMs, std::optional<std::int64_t>(50));
+        EXPECT_TRUE(outcome.plan->startNotReached.empty());
+    }
+}
+
+// Planned on the widest model, the sweep plays; on the generator that answers, all of it lies
+// beyond channel A's limit and the loop passes no time: the run checks on its own model.
+TEST_F(RunSessionTest, AGeneratorUnlikeThePlannedModelIsCheckedOnItsOwn) {
+    startGenerator(false);
+    const std::string program = "dwell 1\nlabel a\nsweep 2000000 3000000 1000\ngoto a\n";
+    SessionStart start{program, StartPoint(), false};
+    start.knownModel = GeneratorModel::widest();
+    const SessionOutcome outcome = session->prepare(start);
+    ASSERT_EQ(outcome.kind, Kind::ready);
+    ASSERT_TRUE(outcome.plan.has_value());
+    EXPECT_EQ(outcome.plan->loopWithoutTimeLine, 0u);
+    playToEnd();
+    EXPECT_EQ(events.of("fault"),
+              std::vector<std::string>{std::string("fault line 4 ") + loopWithoutTimeFault});
+    EXPECT_TRUE(events.of("step").empty());
+}
+
 // The asynchronous start tells its outcome on the worker; a stop while the generator is being
 // asked turns any outcome into a stop.
 TEST_F(RunSessionTest, AnAsynchronousStartTellsItsOutcomeOrItsStop) {

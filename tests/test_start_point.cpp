@@ -19,6 +19,7 @@
 #include "language/Parse.h"
 #include "timeline/DryRun.h"
 #include "timeline/LoopWithoutTime.h"
+#include "timeline/RunPlan.h"
 #include "timeline/StartReach.h"
 
 namespace {
@@ -364,7 +365,7 @@ TEST(StartPoint, FarIntoALoopTheRunGoesOnAsFromTheTop) {
         const std::int64_t thousandUs = whole.rows[later].lineUs - whole.rows[near].lineUs;
         const Played far = play(c.program, model, StartPoint::at(farMs), 6);
         ASSERT_TRUE(far.reachedStart) << c.why;
-        EXPECT_EQ(startNotReachedReason(c.program, model, StartPoint::at(farMs)), "") << c.why;
+        EXPECT_EQ(planRun(c.program, model, StartPoint::at(farMs)).startNotReached, "") << c.why;
         ASSERT_EQ(far.rows.size(), 6u) << c.why;
         for (std::size_t i = 0; i < far.rows.size(); ++i) {
             const Row& a = far.rows[i];
@@ -456,9 +457,10 @@ TEST(StartPoint, TheReasonAPointIsNeverReached) {
         {StartPoint(), ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(startNotReachedReason(program, modelOf(1, 1, 0), c.start), c.reason)
+        EXPECT_EQ(planRun(program, modelOf(1, 1, 0), c.start).startNotReached, c.reason)
             << startPointText(c.start);
-    EXPECT_EQ(startNotReachedReason("1000\nbogus\n", modelOf(1, 1, 0), StartPoint::fromLine(9)), "")
+    EXPECT_EQ(planRun("1000\nbogus\n", modelOf(1, 1, 0), StartPoint::fromLine(9)).startNotReached,
+              "")
         << "a faulty program: the run reports its fault";
 }
 

@@ -21,7 +21,7 @@ trap cleanup EXIT
 display=""
 for n in $(seq 121 160); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   display=":$n"
@@ -36,9 +36,7 @@ for _ in $(seq 50); do [ -e "$work/generator" ] && break; sleep 0.1; done
 # The settings file lies beside the executable: a private copy keeps the user's settings apart.
 cp "$build/frontend/zelt" "$work/zelt"
 printf 'port=%s\n' "$work/generator" >"$work/zelt.cfg"
-# The window as a user leaves it after a first drag: tall enough for every generator label.
-printf 'x=0\ny=0\nw=640\nh=%s\nMaximized=0\nIconized=0\n' "${ZELT_SCREENSHOT_HEIGHT:-560}" \
-  >"$work/window.ini"
+# No remembered geometry: the window opens at the size of its first start.
 
 program="$root/examples/demo.frq"
 if [ ! -f "$program" ]; then

@@ -33,10 +33,7 @@ void Player::seekRow(int lengthMs, bool step) {
         return;
     }
     if (seekRows % kRowsBetweenLineLooks == 0) watchLineWhileSeeking();
-    const bool here = start.kind == StartPoint::Kind::line
-                          ? statementLine + 1 == start.line
-                          : st.programMs + lengthMs > start.programMs;
-    if (here) beginAtStart(step);
+    if (start.beginsWith(statementLine + 1, st.programMs, lengthMs)) beginAtStart(step);
 }
 
 void Player::watchLineWhileSeeking() {

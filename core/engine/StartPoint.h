@@ -15,6 +15,20 @@ struct StartPoint {
     static StartPoint at(std::int64_t ms) { return {Kind::programTime, ms, 0}; }
     static StartPoint fromLine(std::uint32_t line) { return {Kind::line, 0, line}; }
     bool fromTop() const { return kind == Kind::top; }
+    // A step or pause played by 1-based `statementLine`, beginning at program time `beginMs`
+    // and lasting `lengthMs`, is where a run started here begins, unless one before it was.
+    bool beginsWith(std::uint32_t statementLine, std::int64_t beginMs,
+                    std::int64_t lengthMs) const {
+        switch (kind) {
+            case Kind::line:
+                return statementLine == line;
+            case Kind::programTime:
+                return beginMs + lengthMs > programMs;
+            case Kind::top:
+                break;
+        }
+        return true;
+    }
 };
 
 // Reads a start time as programs write a time, in seconds: "45", "2.5", "90s", "1m30s",

@@ -43,4 +43,10 @@ struct GeneratorModel {
     // steady (channel A's 0xFF on models 1 to 3).
     double dutyPercentA(std::uint8_t value) const;
     static double dutyPercentB(std::uint8_t value);
+
+    // The same generator: the same codes.
+    bool operator==(const GeneratorModel& other) const {
+        return model == other.model && crystal == other.crystal && clock == other.clock;
+    }
+    bool operator!=(const GeneratorModel& other) const { return !(*this == other); }
 };

@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "generator/LinkPort.h"
 #include "timeline/LoopWithoutTime.h"
-#include "timeline/StartReach.h"
 
 SessionOutcome RunSession::prepare(const SessionStart& start) {
     join();
@@ -39,8 +38,10 @@ void RunSession::join() {
 
 SessionOutcome RunSession::steps() {
     SessionOutcome outcome;
+    plan.reset();
     const auto notReached = [&](const GeneratorModel& model) {
-        outcome.reason = startNotReachedReason(request.program, model, request.start);
+        plan = outcome.plan = planRun(request.program, model, request.start);
+        outcome.reason = plan->startNotReached;
         if (!outcome.reason.empty()) outcome.kind = SessionOutcome::Kind::startNotReached;
         return !outcome.reason.empty();
     };
@@ -63,7 +64,8 @@ SessionOutcome RunSession::steps() {
 bool RunSession::launch(RunControls& controls, RunEvents& events) {
     auto port = std::make_unique<LinkPort>(link);
     auto engine = std::make_unique<Engine>(*port, request.program, events);
-    engine->setStartCheck(checkBeforeRun);
+    // Without a plan, or on another model than the planned one, the check searches for itself.
+    engine->setStartCheck(plan ? plan->startCheck() : Engine::StartCheck(checkBeforeRun));
     engine->setRequireGenerator(request.requireGenerator);
     engine->setStartPoint(request.start);
     return controls.launch(std::move(port), std::move(engine));

@@ -12,6 +12,7 @@
 #include "engine/StartPoint.h"
 #include "generator/GeneratorModel.h"
 #include "serial/DevIO.h"
+#include "timeline/RunPlan.h"
 
 // What a run is started with.
 struct SessionStart {
@@ -42,12 +43,17 @@ struct SessionOutcome {
     GeneratorModel model = GeneratorModel::widest();
     std::string name = GeneratorModel::kNoDevice;  // the name the identification gave the model
     std::string reason;
+    // The program's plan on the model the start was checked on: the known one, else the one that
+    // answered. None when the start was not checked: no model known and none answered, or a
+    // stop before the answer.
+    std::optional<RunPlan> plan;
 };
 
-// The start of one run, the same for the window and the terminal runner: the start point
-// checked, the generator identified on its link (the engine identifies once more when it
-// begins), then the engine built with the whole check before the run and launched through the
-// run controls. The link is borrowed; the session owns the worker of an asynchronous start.
+// The start of one run, the same for the window and the terminal runner: the run planned and its
+// start point checked, the generator identified on its link (the engine identifies once more
+// when it begins), then the engine built with the whole check before the run, which takes the
+// plan's verdict, and launched through the run controls. The link is borrowed; the session owns
+// the worker of an asynchronous start.
 class RunSession {
   public:
     using Done = std::function<void(const SessionOutcome&)>;
@@ -79,6 +85,7 @@ class RunSession {
 
     DevIO& link;
     SessionStart request;
+    std::optional<RunPlan> plan;  // the last outcome's, for launch()
     std::thread worker;
     std::atomic<bool> working{false};
     std::atomic<bool> stopping{false};

@@ -1,5 +1,7 @@
 #include "timeline/DryRun.h"
 
+#include <atomic>
+
 #include "clock/VirtualClock.h"
 #include "engine/Engine.h"
 #include "generator/GeneratorProtocol.h"
@@ -13,6 +15,8 @@ namespace {
 constexpr std::uint64_t kJumpsPerRest = 1000;
 // Program lines named in notes about the line, at most.
 constexpr std::size_t kMostNotes = 20;
+
+std::atomic<std::uint64_t> dryRuns{0};
 
 // Builds the result from the run's events and what its generator records.
 class Recorder : public RunEvents {
@@ -28,6 +32,10 @@ class Recorder : public RunEvents {
     }
 
     void playing(PlayControls& runControls) { controls = &runControls; }
+    void watching(const StartPoint& point) {
+        watched = point;
+        result.watchedReached = point.fromTop();
+    }
     // Played from a start point: the first row begins where it is, not with the pass.
     void resuming(bool on) { resumed = on; }
 
@@ -57,6 +65,7 @@ class Recorder : public RunEvents {
         open.channel = step.channel;
         open.requestedHz = step.hz;
         open.programMs = step.programMs;
+        noteWatched(step.statementLine, step.programMs, step.dwellMs);
         waitedMs += step.dwellMs;
         // Its commands are out: what the generator plays from now on.
         noteSettings();
@@ -75,8 +84,10 @@ class Recorder : public RunEvents {
     void pauseBegan(const PauseBegan& pause) override {
         if (!inPass) return;
         waitedMs += pause.lengthMs;
-        if (beginRow(TimelineRow::Kind::pause, pause.line, pause.channel, pause.lineUs))
+        if (beginRow(TimelineRow::Kind::pause, pause.line, pause.channel, pause.lineUs)) {
             open.programMs = pause.programMs;
+            noteWatched(pause.line, pause.programMs, pause.lengthMs);
+        }
     }
 
     void jumped(const JumpState& state) override {
@@ -154,6 +165,13 @@ class Recorder : public RunEvents {
         return true;
     }
 
+    // Only rows the limits let play count: a run's way to the watched point plays no more of
+    // them, as it passes whole rounds of a loop over.
+    void noteWatched(std::uint32_t line, std::int64_t programMs, std::int64_t lengthMs) {
+        if (!result.watchedReached && watched.beginsWith(line, programMs, lengthMs))
+            result.watchedReached = true;
+    }
+
     // The settings in force when the row's wait begins, before later statements change them.
     void noteSettings() {
         if (!rowOpen || settingsNoted) return;
@@ -203,6 +221,7 @@ class Recorder : public RunEvents {
     DryRunResult& result;
     const DryRunLimits& limits;
     PlayControls* controls = nullptr;
+    StartPoint watched;
 
     bool ranPass = false;
     bool inPass = false;
@@ -245,7 +264,9 @@ std::int64_t DryRunResult::droppedMs() const {
 }
 
 DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
-                    const DryRunLimits& limits, const StartPoint& start) {
+                    const DryRunLimits& limits, const StartPoint& start,
+                    const StartPoint& watched) {
+    ++dryRuns;
     DryRunResult result;
     result.model = model;
     result.limits = limits;
@@ -260,6 +281,7 @@ DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
     engine.setStartPoint(start);
     recorder.playing(engine.controls());
     recorder.resuming(!start.fromTop());
+    recorder.watching(watched);
     engine.run();
     recorder.finish();
     result.startReached = engine.reachedStart();
@@ -272,6 +294,10 @@ DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
     result.estimateMs = engine.estimateMs();
     result.hasEstimate = engine.hasEstimate();
     return result;
+}
+
+std::uint64_t dryRunsMade() {
+    return dryRuns.load();
 }
 
 double rowFrequencyHz(const TimelineRow& row, const GeneratorModel& model) {

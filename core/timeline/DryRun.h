@@ -83,6 +83,11 @@ struct DryRunResult {
     // Played from a start point: whether the run got to it. Its rows then begin there, and
     // totalMs is still where the whole run ends.
     bool startReached = true;
+    // Whether the run played a step or pause where a run started at the watched point begins
+    // (always, for the top). False tells nothing when the run did not finish: a run started
+    // there passes whole rounds of a loop over on its way, and may get beyond where this one
+    // stopped.
+    bool watchedReached = true;
     // The lines whose dwell the line cannot keep, in the order they were first met.
     std::vector<LineNote> lineNotes;
     std::uint64_t rowCount = 0;     // rows played, kept or not
@@ -95,11 +100,16 @@ struct DryRunResult {
     std::int64_t droppedMs() const;
 };
 
-// Plays `program` on a generator of the given model. Never waits; memory stays within the
-// limits.
+// Plays `program` on a generator of the given model from `start`, noting whether it gets where
+// a run started at `watched` begins. Never waits; memory stays within the limits.
 DryRunResult dryRun(const std::string& program, const GeneratorModel& model,
                     const DryRunLimits& limits = DryRunLimits(),
-                    const StartPoint& start = StartPoint());
+                    const StartPoint& start = StartPoint(),
+                    const StartPoint& watched = StartPoint());
+
+// How many dry runs this process has made so far: what starting a run costs is counted, never
+// timed.
+std::uint64_t dryRunsMade();
 
 // What a row shows: the program channel's frequency and duty as the generator received them,
 // the other channel's frequency. A channel held steady (at 0 Hz) shows 0 Hz.

@@ -1,5 +1,7 @@
 #include "timeline/LoopWithoutTime.h"
 
+#include <utility>
+
 #include "language/ErrorReport.h"
 #include "timeline/DryRun.h"
 
@@ -17,11 +19,11 @@ std::uint32_t findLoopWithoutTime(const std::string& program, const GeneratorMod
     return dryRun(program, model, limits).loopWithoutTimeLine;
 }
 
-CheckResult checkBeforeRun(const Program& program, const std::string& text,
-                           const GeneratorModel& model, RunEvents* events) {
-    CheckResult result = checkProgram(program, model, events);
-    if (!result.passed || !hasGoto(program)) return result;
-    const std::uint32_t line = findLoopWithoutTime(text, model);
+namespace {
+
+// The check's fault at `line`, the goto closing a loop without time; nothing for 0.
+CheckResult refuseLoop(CheckResult result, std::uint32_t line, const Program& program,
+                       RunEvents* events) {
     if (line == 0) return result;
     result.passed = false;
     result.fault.line = line;
@@ -30,4 +32,20 @@ CheckResult checkBeforeRun(const Program& program, const std::string& text,
     result.fault.report = errorReport(result.fault.text, line - 1, program);
     if (events != nullptr) events->fault(result.fault);
     return result;
+}
+
+}  // namespace
+
+CheckResult checkBeforeRun(const Program& program, const std::string& text,
+                           const GeneratorModel& model, RunEvents* events) {
+    CheckResult result = checkProgram(program, model, events);
+    if (!result.passed || !hasGoto(program)) return result;
+    return refuseLoop(std::move(result), findLoopWithoutTime(text, model), program, events);
+}
+
+CheckResult checkBeforeRunFound(const Program& program, const GeneratorModel& model,
+                                std::uint32_t loopLine, RunEvents* events) {
+    CheckResult result = checkProgram(program, model, events);
+    if (!result.passed) return result;
+    return refuseLoop(std::move(result), loopLine, program, events);
 }

@@ -28,3 +28,9 @@ std::uint32_t findLoopWithoutTime(const std::string& program, const GeneratorMod
 // is the check's fault, told to `events` like any other.
 CheckResult checkBeforeRun(const Program& program, const std::string& text,
                            const GeneratorModel& model, RunEvents* events = nullptr);
+
+// The same check with the search's verdict found already: `loopLine` as a dry run of the
+// program's text from the top on `model` gives it (DryRunResult::loopWithoutTimeLine, which
+// keeps the search's bounds), 0 for none.
+CheckResult checkBeforeRunFound(const Program& program, const GeneratorModel& model,
+                                std::uint32_t loopLine, RunEvents* events = nullptr);

@@ -16,23 +16,22 @@ bool linePlaysAStep(const Program& program, std::uint32_t line) {
 
 }  // namespace
 
-std::string startNotReachedReason(const std::string& text, const GeneratorModel& model,
+std::string startNotReachedReason(const std::string& text, const DryRunResult& whole,
                                   const StartPoint& start) {
-    if (start.fromTop()) return {};
-    DryRunLimits limits;
-    limits.keptRows = 0;
-    limits.keptCommands = 0;
-    if (dryRun(text, model, limits, start).startReached) return {};
-    // Only a start not reached needs the whole run, to tell why.
-    const DryRunResult whole = dryRun(text, model, limits);
+    if (start.fromTop() || whole.watchedReached) return {};
     if (whole.ending == DryRunResult::Ending::fault) return {};  // the run reports it
-    if (start.kind == StartPoint::Kind::line) {
+    const bool line = start.kind == StartPoint::Kind::line;
+    if (line) {
         const Program program = parseProgram(text);
         if (start.line > program.lineCount())
             return "the program has " + std::to_string(program.lineCount()) + " lines";
         if (!linePlaysAStep(program, start.line - 1)) return "the line plays no step";
-        return "the run never plays a step of this line";
     }
+    // Not met where the whole run went: a run's own way there, which passes whole rounds of a
+    // loop over, may still get beyond where the whole run stopped. Only a start that may not be
+    // reached costs this second dry run.
+    if (dryRun(text, whole.model, whole.limits, start).startReached) return {};
+    if (line) return "the run never plays a step of this line";
     if (whole.ending == DryRunResult::Ending::finished) return "beyond the end of the program";
     return "the run does not get there within the dry run's limits";
 }

@@ -28,10 +28,8 @@
 #include "engine/EarlyEnd.h"
 #include "engine/EventFanOut.h"
 #include "engine/RunControls.h"
-#include "generator/GeneratorModel.h"
 #include "serial/DevIO.h"
 #include "session/RunSession.h"
-#include "timeline/DryRun.h"
 #include "timeline/RunPosition.h"
 #include "timeline/TimeLabel.h"
 
@@ -291,16 +289,6 @@ std::unique_ptr<RunLog> makeLog(const RunRequest& request, bool live, OutputPump
     return std::make_unique<RunLog>(out);
 }
 
-// The exact time of the run pass, when it has one.
-std::optional<std::int64_t> exactTotal(const std::string& program, const GeneratorModel& model) {
-    DryRunLimits limits;
-    limits.keptRows = 0;
-    limits.keptCommands = 0;
-    const DryRunResult result = dryRun(program, model, limits);
-    if (result.ending != DryRunResult::Ending::finished) return std::nullopt;
-    return result.totalMs;
-}
-
 }  // namespace
 
 int runOnGenerator(const std::string& program, const RunRequest& request, std::FILE* out,
@@ -345,7 +333,6 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
         tellEndBeforeRun(request, eventsFile, out, err, {"no generator", outcome.reason});
         return exit_status::generatorUnusable;
     }
-    const GeneratorModel& model = outcome.model;
     if (outcome.kind == SessionOutcome::Kind::startNotReached) {
         const std::string startError =
             startProblemText(request.start, request.startGiven, outcome.reason);
@@ -367,9 +354,10 @@ int runOnGenerator(const std::string& program, const RunRequest& request, std::F
     controls.setEndNotice([&ended] { ended.notify(); });
     OutputPump outPump(fileno(out));
     OutputPump errPump(fileno(err));
-    // Every view of the run's time reads this position and this exact time.
+    // Every view of the run's time reads this position and this exact time, the plan's on the
+    // model that answered.
     RunPosition position;
-    const std::optional<std::int64_t> totalMs = exactTotal(program, model);
+    const std::optional<std::int64_t> totalMs = outcome.plan ? outcome.plan->totalMs : std::nullopt;
     bool live = false;
     const std::unique_ptr<RunnerTarget> target =
         makeTarget(program, request, position, totalMs, outPump, errPump, fileno(out), &live);
