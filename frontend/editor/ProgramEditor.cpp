@@ -6,12 +6,13 @@
 
 #include <algorithm>
 
-#include "editor/EditorColours.h"
 #include "document/FileProblem.h"
+#include "editor/DryRunMarks.h"
+#include "editor/EditorColours.h"
 #include "editor/LineNoteMarks.h"
 #include "editor/NoteSymbol.h"
-#include "run/PlayedLineView.h"
 #include "language/ProgramLexer.h"
+#include "run/PlayedLineView.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr int playedBackground = 0;
 constexpr int playedArrow = 1;
 constexpr int faultSign = 2;
 constexpr int noteSign = 3;
+constexpr int runStopSign = 4;
 constexpr int faultIndicator = 0;
 // Styles 0 to 5 are ProgramStyle's; the texts below a line have styles of their own.
 constexpr int faultTextStyle = 8;
@@ -91,7 +93,8 @@ void ProgramEditor::setUpAppearance() {
     SetMarginWidth(lineNumberMargin, TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
     SetMarginType(markerMargin, wxSTC_MARGIN_SYMBOL);
     SetMarginWidth(markerMargin, markerMarginWidth);
-    SetMarginMask(markerMargin, (1 << playedArrow) | (1 << faultSign) | (1 << noteSign));
+    SetMarginMask(markerMargin,
+                  (1 << playedArrow) | (1 << faultSign) | (1 << noteSign) | (1 << runStopSign));
     SetWrapMode(wxSTC_WRAP_NONE);
     // The program text is what the engine reads; the control's own menu would not change that,
     // but a tab typed should stay a tab.
@@ -102,6 +105,8 @@ void ProgramEditor::setUpMarkers(const EditorColours& colours) {
     MarkerDefine(playedBackground, wxSTC_MARK_BACKGROUND, wxNullColour, colours.playedBackground);
     MarkerDefine(playedArrow, wxSTC_MARK_SHORTARROW, colours.playedArrow, colours.playedArrowFill);
     MarkerDefine(faultSign, wxSTC_MARK_CIRCLE, colours.faultMark, colours.faultMark);
+    // A square, as on the Stop button: the run ends there, though the text has no fault.
+    MarkerDefine(runStopSign, wxSTC_MARK_SMALLRECT, colours.faultMark, colours.faultMark);
     RGBAImageSetWidth(noteSignSize);
     RGBAImageSetHeight(noteSignSize);
     const std::vector<unsigned char> sign =
@@ -191,7 +196,10 @@ void ProgramEditor::OnUpdateUI(wxStyledTextEvent& event) {
 }
 
 void ProgramEditor::markFault(int line, const wxString& fault) {
-    if (line >= 0) clearNotes();
+    if (line >= 0) {
+        clearNotes();
+        clearRunStop();
+    }
     if (faultLineNumber >= 0) {
         AnnotationClearAll();
         MarkerDeleteAll(faultSign);
@@ -234,6 +242,33 @@ void ProgramEditor::clearNotes() {
     notesShown = false;
 }
 
+// The stop's line may have moved with the text since it was marked: its sign says where.
+void ProgramEditor::markRunStop(int line, const wxString& text) {
+    if (const int shown = runStopLine(); shown >= 0) {
+        AnnotationSetText(shown, wxString());
+        MarkerDeleteAll(runStopSign);
+    }
+    if (line < 0 || faultLineNumber >= 0) return;
+    AnnotationSetText(line, text);
+    AnnotationSetStyle(line, faultTextStyle);
+    MarkerAdd(line, runStopSign);
+}
+
+int ProgramEditor::runStopLine() {
+    return MarkerNext(0, 1 << runStopSign);
+}
+
+void ProgramEditor::markDryRun(const DryRunMarks& marks) {
+    const auto lineOf = [this](std::size_t offset) {
+        return LineFromPosition(static_cast<int>(offset));
+    };
+    if (marks.stop)
+        markRunStop(lineOf(marks.stop->offset), wxString::FromUTF8(marks.stop->text));
+    else
+        clearRunStop();
+    markNotes(marks.notes);
+}
+
 std::vector<int> ProgramEditor::noteLines() {
     std::vector<int> lines;
     for (int line = MarkerNext(0, 1 << noteSign); line >= 0;
@@ -262,7 +297,8 @@ wxString ProgramEditor::signTextAt(const wxPoint& point) {
     const int line = LineFromPosition(PositionFromPoint(point));
     const int top = PointFromPosition(PositionFromLine(line)).y;
     if (point.y < top || point.y >= top + TextHeight(line)) return wxString();
-    if ((MarkerGet(line) & ((1 << faultSign) | (1 << noteSign))) == 0) return wxString();
+    if ((MarkerGet(line) & ((1 << faultSign) | (1 << noteSign) | (1 << runStopSign))) == 0)
+        return wxString();
     return AnnotationGetText(line);
 }
 
