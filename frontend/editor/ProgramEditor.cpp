@@ -53,6 +53,7 @@ ProgramEditor::ProgramEditor(wxWindow* parent)
     Bind(wxEVT_STC_MODIFIED, &ProgramEditor::OnModified, this);
     Bind(wxEVT_STC_DWELLSTART, &ProgramEditor::OnDwellStart, this);
     Bind(wxEVT_STC_DWELLEND, &ProgramEditor::OnDwellEnd, this);
+    Bind(wxEVT_KEY_DOWN, &ProgramEditor::OnKeyDown, this);
     SetMouseDwellTime(signTipMs);
 }
 
@@ -320,6 +321,33 @@ void ProgramEditor::showLine(int line) {
     GotoLine(line);
     EnsureVisible(line);
     EnsureCaretVisible();
+    showBoxOf(line);
+}
+
+// The control keeps a line's own row in view; the box below it takes rows of its own.
+void ProgramEditor::showBoxOf(int line) {
+    const int boxRows = AnnotationGetLines(line);
+    if (boxRows <= 0) return;
+    const int lineRow = VisibleFromDocLine(line);
+    const int lastRow = lineRow + boxRows;
+    const int rows = LinesOnScreen();
+    if (lastRow < GetFirstVisibleLine() + rows) return;
+    SetFirstVisibleLine(std::min(lineRow, lastRow - rows + 1));
+}
+
+// Ctrl+End goes to the end as ever, and shows the box below the last line too.
+void ProgramEditor::OnKeyDown(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers() & ~wxMOD_SHIFT;
+    if ((key != WXK_END && key != WXK_NUMPAD_END) || modifiers != wxMOD_CONTROL) {
+        event.Skip();
+        return;
+    }
+    if (event.ShiftDown())
+        DocumentEndExtend();
+    else
+        DocumentEnd();
+    showBoxOf(GetCurrentLine());
 }
 
 void ProgramEditor::OnStyleNeeded(wxStyledTextEvent& event) {

@@ -57,8 +57,11 @@ class ProgramEditor : public wxStyledTextCtrl {
     // The text of the fault or note whose sign is at `point` (in the editor's pixels); empty
     // elsewhere. The pointer resting on a sign shows it, for a text too wide for the window.
     wxString signTextAt(const wxPoint& point);
-    // Puts the cursor at the start of `line` and scrolls it into view.
+    // Puts the cursor at the start of `line` and scrolls it into view with the box below it.
     void showLine(int line);
+    // Scrolls as little as shows the whole box below `line` (0-based), keeping the line itself
+    // in view.
+    void showBoxOf(int line);
 
   protected:
     // Failures reach the toolkit's error log in the words a text control uses.
@@ -76,6 +79,7 @@ class ProgramEditor : public wxStyledTextCtrl {
     void OnModified(wxStyledTextEvent& event);
     void OnDwellStart(wxStyledTextEvent& event);
     void OnDwellEnd(wxStyledTextEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
     void followPlayedLine();
     std::optional<long> msSinceUserScroll() const;
 

@@ -756,3 +756,68 @@ TEST_F(EditorRunStopTest, ThePointerOnTheStopsSignShowsItsText) {
     const int sign = editor->GetMarginWidth(0) + editor->GetMarginWidth(1) / 2;
     EXPECT_EQ(editor->signTextAt({sign, y}), "the run stops here: label does not exist");
 }
+
+// A line's box takes rows of its own below the line: going to the line shows them too.
+namespace {
+
+class BoxInViewTest : public HiddenEditorTest {
+  protected:
+    BoxInViewTest() : HiddenEditorTest(80, 0, 0) {}
+    const wxString box = "the run stops here: label does not exist\nsecond row\nthird row";
+    // The line's own row and every row of its box lie in the view.
+    bool wholeBoxShows(int line) {
+        const int first = editor->GetFirstVisibleLine();
+        const int lineRow = editor->VisibleFromDocLine(line);
+        const int lastRow = lineRow + editor->AnnotationGetLines(line);
+        return lineRow >= first && lastRow < first + editor->LinesOnScreen();
+    }
+    void pressCtrlEnd(int modifiers = wxMOD_CONTROL) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_END;
+        key.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+        key.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+        key.SetEventObject(editor);
+        editor->ProcessWindowEvent(key);
+    }
+};
+
+}  // namespace
+
+TEST_F(BoxInViewTest, GoingToALineShowsItsWholeBox) {
+    ASSERT_GT(editor->LinesOnScreen(), 5);
+    ASSERT_LT(editor->LinesOnScreen(), 40);
+    for (int line : {40, 79, 3}) {
+        SCOPED_TRACE(line);
+        editor->markDryRun(
+            DryRunMarks{{},
+                        LineNoteMark{static_cast<std::size_t>(editor->PositionFromLine(line)),
+                                     std::string(box.utf8_str())}});
+        ASSERT_EQ(editor->AnnotationGetLines(line), 3);
+        editor->showLine(line);
+        EXPECT_EQ(editor->GetCurrentLine(), line);
+        EXPECT_TRUE(wholeBoxShows(line))
+            << "first row " << editor->GetFirstVisibleLine() << ", line's row "
+            << editor->VisibleFromDocLine(line) << ", rows " << editor->LinesOnScreen();
+    }
+}
+
+TEST_F(BoxInViewTest, CtrlEndShowsTheWholeBoxOfTheLastLine) {
+    wxString text;
+    for (int line = 0; line < 60; ++line) text << "1000\n";
+    text << "goto nowhere";  // no line break after it: the box is the last thing in the text
+    for (int modifiers : {int{wxMOD_CONTROL}, wxMOD_CONTROL | wxMOD_SHIFT}) {
+        SCOPED_TRACE(modifiers);
+        editor->SetValue(text);
+        editor->GotoPos(0);
+        editor->markFault(60, box);
+        ASSERT_FALSE(wholeBoxShows(60));
+        pressCtrlEnd(modifiers);
+        EXPECT_EQ(editor->GetCurrentPos(), editor->GetLength());
+        EXPECT_EQ(editor->GetSelectionEmpty(), modifiers == wxMOD_CONTROL);
+        EXPECT_TRUE(wholeBoxShows(60));
+    }
+    // Without Ctrl, End stays on its line.
+    editor->GotoPos(0);
+    pressCtrlEnd(wxMOD_NONE);
+    EXPECT_EQ(editor->GetCurrentLine(), 0);
+}
