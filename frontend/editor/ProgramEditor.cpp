@@ -6,12 +6,13 @@
 
 #include <algorithm>
 
-#include "editor/EditorColours.h"
 #include "document/FileProblem.h"
+#include "editor/DryRunMarks.h"
+#include "editor/EditorColours.h"
 #include "editor/LineNoteMarks.h"
 #include "editor/NoteSymbol.h"
-#include "run/PlayedLineView.h"
 #include "language/ProgramLexer.h"
+#include "run/PlayedLineView.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr int playedBackground = 0;
 constexpr int playedArrow = 1;
 constexpr int faultSign = 2;
 constexpr int noteSign = 3;
+constexpr int runStopSign = 4;
 constexpr int faultIndicator = 0;
 // Styles 0 to 5 are ProgramStyle's; the texts below a line have styles of their own.
 constexpr int faultTextStyle = 8;
@@ -51,6 +53,7 @@ ProgramEditor::ProgramEditor(wxWindow* parent)
     Bind(wxEVT_STC_MODIFIED, &ProgramEditor::OnModified, this);
     Bind(wxEVT_STC_DWELLSTART, &ProgramEditor::OnDwellStart, this);
     Bind(wxEVT_STC_DWELLEND, &ProgramEditor::OnDwellEnd, this);
+    Bind(wxEVT_KEY_DOWN, &ProgramEditor::OnKeyDown, this);
     SetMouseDwellTime(signTipMs);
 }
 
@@ -91,7 +94,8 @@ void ProgramEditor::setUpAppearance() {
     SetMarginWidth(lineNumberMargin, TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
     SetMarginType(markerMargin, wxSTC_MARGIN_SYMBOL);
     SetMarginWidth(markerMargin, markerMarginWidth);
-    SetMarginMask(markerMargin, (1 << playedArrow) | (1 << faultSign) | (1 << noteSign));
+    SetMarginMask(markerMargin,
+                  (1 << playedArrow) | (1 << faultSign) | (1 << noteSign) | (1 << runStopSign));
     SetWrapMode(wxSTC_WRAP_NONE);
     // The program text is what the engine reads; the control's own menu would not change that,
     // but a tab typed should stay a tab.
@@ -102,6 +106,8 @@ void ProgramEditor::setUpMarkers(const EditorColours& colours) {
     MarkerDefine(playedBackground, wxSTC_MARK_BACKGROUND, wxNullColour, colours.playedBackground);
     MarkerDefine(playedArrow, wxSTC_MARK_SHORTARROW, colours.playedArrow, colours.playedArrowFill);
     MarkerDefine(faultSign, wxSTC_MARK_CIRCLE, colours.faultMark, colours.faultMark);
+    // A square, as on the Stop button: the run ends there, though the text has no fault.
+    MarkerDefine(runStopSign, wxSTC_MARK_SMALLRECT, colours.faultMark, colours.faultMark);
     RGBAImageSetWidth(noteSignSize);
     RGBAImageSetHeight(noteSignSize);
     const std::vector<unsigned char> sign =
@@ -191,7 +197,10 @@ void ProgramEditor::OnUpdateUI(wxStyledTextEvent& event) {
 }
 
 void ProgramEditor::markFault(int line, const wxString& fault) {
-    if (line >= 0) clearNotes();
+    if (line >= 0) {
+        clearNotes();
+        clearRunStop();
+    }
     if (faultLineNumber >= 0) {
         AnnotationClearAll();
         MarkerDeleteAll(faultSign);
@@ -234,6 +243,33 @@ void ProgramEditor::clearNotes() {
     notesShown = false;
 }
 
+// The stop's line may have moved with the text since it was marked: its sign says where.
+void ProgramEditor::markRunStop(int line, const wxString& text) {
+    if (const int shown = runStopLine(); shown >= 0) {
+        AnnotationSetText(shown, wxString());
+        MarkerDeleteAll(runStopSign);
+    }
+    if (line < 0 || faultLineNumber >= 0) return;
+    AnnotationSetText(line, text);
+    AnnotationSetStyle(line, faultTextStyle);
+    MarkerAdd(line, runStopSign);
+}
+
+int ProgramEditor::runStopLine() {
+    return MarkerNext(0, 1 << runStopSign);
+}
+
+void ProgramEditor::markDryRun(const DryRunMarks& marks) {
+    const auto lineOf = [this](std::size_t offset) {
+        return LineFromPosition(static_cast<int>(offset));
+    };
+    if (marks.stop)
+        markRunStop(lineOf(marks.stop->offset), wxString::FromUTF8(marks.stop->text));
+    else
+        clearRunStop();
+    markNotes(marks.notes);
+}
+
 std::vector<int> ProgramEditor::noteLines() {
     std::vector<int> lines;
     for (int line = MarkerNext(0, 1 << noteSign); line >= 0;
@@ -262,7 +298,8 @@ wxString ProgramEditor::signTextAt(const wxPoint& point) {
     const int line = LineFromPosition(PositionFromPoint(point));
     const int top = PointFromPosition(PositionFromLine(line)).y;
     if (point.y < top || point.y >= top + TextHeight(line)) return wxString();
-    if ((MarkerGet(line) & ((1 << faultSign) | (1 << noteSign))) == 0) return wxString();
+    if ((MarkerGet(line) & ((1 << faultSign) | (1 << noteSign) | (1 << runStopSign))) == 0)
+        return wxString();
     return AnnotationGetText(line);
 }
 
@@ -284,6 +321,33 @@ void ProgramEditor::showLine(int line) {
     GotoLine(line);
     EnsureVisible(line);
     EnsureCaretVisible();
+    showBoxOf(line);
+}
+
+// The control keeps a line's own row in view; the box below it takes rows of its own.
+void ProgramEditor::showBoxOf(int line) {
+    const int boxRows = AnnotationGetLines(line);
+    if (boxRows <= 0) return;
+    const int lineRow = VisibleFromDocLine(line);
+    const int lastRow = lineRow + boxRows;
+    const int rows = LinesOnScreen();
+    if (lastRow < GetFirstVisibleLine() + rows) return;
+    SetFirstVisibleLine(std::min(lineRow, lastRow - rows + 1));
+}
+
+// Ctrl+End goes to the end as ever, and shows the box below the last line too.
+void ProgramEditor::OnKeyDown(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers() & ~wxMOD_SHIFT;
+    if ((key != WXK_END && key != WXK_NUMPAD_END) || modifiers != wxMOD_CONTROL) {
+        event.Skip();
+        return;
+    }
+    if (event.ShiftDown())
+        DocumentEndExtend();
+    else
+        DocumentEnd();
+    showBoxOf(GetCurrentLine());
 }
 
 void ProgramEditor::OnStyleNeeded(wxStyledTextEvent& event) {

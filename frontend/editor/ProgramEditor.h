@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+struct DryRunMarks;
 struct EditorColours;
 struct LineNoteMark;
 
@@ -11,7 +12,9 @@ struct LineNoteMark;
 // and the program's colours (ProgramLexer). During a run it marks the line being played; a
 // fault found by a check is marked on its line with the fault's text below it. Positions are
 // bytes of the UTF-8 text, as the engine counts them. Notes about the line are marked the way a
-// fault is, with a sign of their own, and go with the first change of the text.
+// fault is, with a sign of their own, and go with the first change of the text. A fault only a
+// run meets is marked where the run will stop, with a sign of its own, until the next dry run
+// or check says otherwise.
 class ProgramEditor : public wxStyledTextCtrl {
   public:
     explicit ProgramEditor(wxWindow* parent);
@@ -41,13 +44,24 @@ class ProgramEditor : public wxStyledTextCtrl {
     // of the notes shown; none while a fault is marked. The cursor stays where it is.
     void markNotes(const std::vector<LineNoteMark>& notes);
     void clearNotes();
+    // Marks `line` (0-based) as the one where a run of the text will stop, with `text` below it,
+    // in place of the stop shown; -1 for none. A fault marked takes its place; the cursor stays.
+    void markRunStop(int line, const wxString& text);
+    void clearRunStop() { markRunStop(-1, wxString()); }
+    // The line (0-based) that carries the stop's sign, -1 for none.
+    int runStopLine();
+    // The notes and the stop of a dry run of the text now in the editor.
+    void markDryRun(const DryRunMarks& marks);
     // The lines (0-based) that carry a note's sign, top to bottom.
     std::vector<int> noteLines();
     // The text of the fault or note whose sign is at `point` (in the editor's pixels); empty
     // elsewhere. The pointer resting on a sign shows it, for a text too wide for the window.
     wxString signTextAt(const wxPoint& point);
-    // Puts the cursor at the start of `line` and scrolls it into view.
+    // Puts the cursor at the start of `line` and scrolls it into view with the box below it.
     void showLine(int line);
+    // Scrolls as little as shows the whole box below `line` (0-based), keeping the line itself
+    // in view.
+    void showBoxOf(int line);
 
   protected:
     // Failures reach the toolkit's error log in the words a text control uses.
@@ -65,6 +79,7 @@ class ProgramEditor : public wxStyledTextCtrl {
     void OnModified(wxStyledTextEvent& event);
     void OnDwellStart(wxStyledTextEvent& event);
     void OnDwellEnd(wxStyledTextEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
     void followPlayedLine();
     std::optional<long> msSinceUserScroll() const;
 

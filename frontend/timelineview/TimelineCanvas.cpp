@@ -40,6 +40,7 @@ double TimelineCanvas::textPixels() const {
 
 void TimelineCanvas::showResult(std::shared_ptr<const DryRunResult> inResult) {
     result = std::move(inResult);
+    stop = result ? runStopOf(*result) : std::nullopt;
     // A zoomed stretch stays as long as the new run still reaches it.
     if (window.toMs != 0 && result) window = panned(window, 0, spanMs());
     hoverMs.reset();
@@ -70,6 +71,15 @@ std::optional<double> TimelineCanvas::xOf(std::int64_t ms) const {
 std::optional<double> TimelineCanvas::cursorX() const {
     if (!cursorMs) return std::nullopt;
     return xOf(*cursorMs);
+}
+
+// A stop beyond the kept rows lies beyond the plot: it is not drawn at its edge.
+std::optional<double> TimelineCanvas::runStopX() const {
+    if (!stop || !currentPlot) return std::nullopt;
+    const std::int64_t from = currentPlot->fromMs;
+    if (stop->ms < from || stop->ms > from + currentPlot->spanMs || stop->ms > spanMs())
+        return std::nullopt;
+    return currentPlot->xOf(stop->ms);
 }
 
 std::int64_t TimelineCanvas::spanMs() const {
@@ -152,6 +162,7 @@ void TimelineCanvas::OnPaint(wxPaintEvent&) {
     dc.Clear();
     if (!currentPlot) return;
     dc.DrawBitmap(picture, 0, 0);
+    drawRunStop(dc);
     if (isStale) {
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(screenColours.staleVeil));
@@ -180,6 +191,23 @@ void TimelineCanvas::drawReadout(wxDC& dc) {
     dc.DrawRectangle(corner.x, corner.y, extent.x + 2 * padding, extent.y + 2 * padding);
     dc.SetTextForeground(screenColours.text);
     dc.DrawText(hoverReadout, corner.x + padding, corner.y + padding);
+}
+
+// A bold line where the run stops, and its line's number beside it, within the plot.
+void TimelineCanvas::drawRunStop(wxDC& dc) {
+    const std::optional<double> x = runStopX();
+    if (!x) return;
+    const int at = wxRound(*x);
+    dc.SetPen(wxPen(screenColours.text, 3));
+    dc.DrawLine(at, wxRound(currentPlot->top), at, wxRound(currentPlot->bottom));
+    const wxString label = wxString::FromUTF8(runStopLabel(*stop));
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const wxSize extent = dc.GetTextExtent(label);
+    const int padding = 4;
+    const bool roomRight = at + padding + extent.x <= wxRound(currentPlot->right);
+    const int left = roomRight ? at + padding : at - padding - extent.x;
+    dc.SetTextForeground(screenColours.text);
+    dc.DrawText(label, left, wxRound(currentPlot->bottom) - extent.y - padding);
 }
 
 void TimelineCanvas::OnLeftDown(wxMouseEvent& event) {

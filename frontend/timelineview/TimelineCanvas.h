@@ -7,16 +7,18 @@
 #include <memory>
 #include <optional>
 
-#include "timelineview/TimelineColours.h"
-#include "timelineview/TimelineReading.h"
 #include "timeline/DryRun.h"
 #include "timeline/TimelinePlot.h"
+#include "timelineview/RunStop.h"
+#include "timelineview/TimelineColours.h"
+#include "timelineview/TimelineReading.h"
 
 // Draws a dry run's plot to the window's size with its text at the desktop's font size, with a
 // cursor at a moment of the run, and says which moment a click points at. The wheel zooms
 // around the pointer, a drag pans, a double click shows the whole run again; the pointer's
-// moment, both channels' frequencies and the line show above the plot. The picture is drawn
-// once for each result, size and stretch of time; the cursor and the readout lie on top.
+// moment, both channels' frequencies and the line show above the plot. A run that ends in a
+// fault shows where it stops. The picture is drawn once for each result, size and stretch of
+// time; the stop, the cursor and the readout lie on top.
 class TimelineCanvas : public wxWindow {
   public:
     using ClickListener = std::function<void(std::int64_t ms)>;
@@ -40,6 +42,9 @@ class TimelineCanvas : public wxWindow {
 
     // The cursor's x in the window's pixels, when one shows.
     std::optional<double> cursorX() const;
+    // Where the run of the result shown stops with a fault, and its x when it lies on the plot.
+    const std::optional<RunStop>& runStop() const { return stop; }
+    std::optional<double> runStopX() const;
     // The window's x of a program time on the shown plot.
     std::optional<double> xOf(std::int64_t ms) const;
     // The plot as drawn, in the window's pixels.
@@ -73,6 +78,7 @@ class TimelineCanvas : public wxWindow {
     void OnContextMenu(wxContextMenuEvent& event);
     void layOut();
     void drawReadout(wxDC& dc);
+    void drawRunStop(wxDC& dc);
     std::int64_t spanMs() const;
     TimeWindow currentWindow() const;
 
@@ -81,6 +87,7 @@ class TimelineCanvas : public wxWindow {
     wxBitmap picture;
     bool isStale = false;
     std::optional<std::int64_t> cursorMs;
+    std::optional<RunStop> stop;
     ClickListener clickListener;
     MenuListener menuListener;
     TimelineColours screenColours;

@@ -10,10 +10,11 @@
 #include <chrono>
 
 #include "dialogs/Dialogs.h"
+#include "timeline/TimelineText.h"
+#include "timelineview/RunStop.h"
 #include "timelineview/TimelineCanvas.h"
 #include "timelineview/TimelineExport.h"
 #include "timelineview/TimelineReading.h"
-#include "timeline/TimelineText.h"
 
 namespace {
 
@@ -125,13 +126,15 @@ void TimelinePage::accept(const DryRunWorker::Outcome& outcome) {
     if (outcome.id != wantedId) return;  // made for a text that has changed since
     shownId = outcome.id;
     faulty = outcome.result.ending == DryRunResult::Ending::fault;
-    if (!faulty) {
+    // A fault the run meets after some steps is drawn: the steps, and where the run stops.
+    const bool drawn = !faulty || runStopOf(outcome.result).has_value();
+    if (drawn) {
         shown = std::make_shared<const DryRunResult>(outcome.result);
         shownProgram = outcome.program;
         plotCanvas->showResult(shown);
         exportButton->Enable();
     }
-    plotCanvas->markStale(faulty);
+    plotCanvas->markStale(!drawn);
     showTexts();
     for (const ResultListener& listener : resultListeners)
         listener(outcome.program, outcome.result);
@@ -230,7 +233,8 @@ void TimelinePage::showContextMenu(std::int64_t ms, const wxPoint& where) {
     wxMenuItem* item =
         menu.Append(wxID_ANY, runFromHereLabel, "Run current program from this moment");
     // The picture must be of the program that would run, and no run may be under way.
-    item->Enable(start && !faulty && runFrom.possible && runFrom.possible(shownProgram));
+    item->Enable(start && !plotCanvas->stale() && runFrom.possible &&
+                 runFrom.possible(shownProgram));
     if (menuChooser(menu, where) == item->GetId() && item->IsEnabled()) runFrom.start(*start);
 }
 

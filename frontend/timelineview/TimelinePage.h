@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "timelineview/DryRunWorker.h"
 #include "generator/GeneratorModel.h"
 #include "timeline/DryRun.h"
 #include "timeline/RunPosition.h"
+#include "timelineview/DryRunWorker.h"
 
 class Dialogs;
 class TimelineCanvas;
@@ -22,8 +22,9 @@ class wxStaticText;
 
 // The "Timeline" page: the plot of the program's dry run, its exact time, and during a run a
 // cursor at the moment being played with the time left. Dry runs go to a worker of the page's
-// own; only the result for the latest request is shown. A program with a fault leaves the
-// last picture in place, veiled as out of date.
+// own; only the result for the latest request is shown. A program with a fault the run meets
+// after its start shows the steps before it and where the run stops; one with a fault of its
+// text leaves the last picture in place, veiled as out of date.
 class TimelinePage : public wxPanel {
   public:
     struct RunView {

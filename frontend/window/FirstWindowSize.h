@@ -10,3 +10,5 @@ class wxTopLevelWindow;
 wxSize firstWindowSize(const wxRect& clientArea);
 // Sizes `window` so, never below its minimum, centred in the client area of its display.
 void placeFirstTime(wxTopLevelWindow& window);
+// The same for a window of its own `wanted` size, e.g. the help window's.
+void placeFirstTime(wxTopLevelWindow& window, const wxSize& wanted);

@@ -3,7 +3,7 @@
 #include <wx/statusbr.h>
 
 #include "run/FaultReport.h"
-#include "editor/LineNoteMarks.h"
+#include "editor/DryRunMarks.h"
 #include "window/MyFrame.h"
 #include "timelineview/TimelinePage.h"
 #include "editor/TypingCheck.h"
@@ -87,7 +87,7 @@ void MyFrame::showProgramLine(unsigned line, const std::string& program) {
 }
 
 void MyFrame::showLineNotes(const std::string& program, const DryRunResult& result) {
-    const std::optional<std::vector<LineNoteMark>> notes =
-        lineNoteMarks(program, result, std::string(m_pTextCtrl->GetValue().utf8_str()));
-    if (notes) m_pTextCtrl->markNotes(*notes);
+    const std::optional<DryRunMarks> marks =
+        dryRunMarks(program, result, std::string(m_pTextCtrl->GetValue().utf8_str()));
+    if (marks) m_pTextCtrl->markDryRun(*marks);
 }

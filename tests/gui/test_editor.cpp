@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "BoundedWait.h"
-#include "window/CommandIds.h"
-#include "editor/EditorColours.h"
 #include "FrameFixture.h"
+#include "editor/EditorColours.h"
 #include "timeline/DryRun.h"
 #include "timeline/TimelineText.h"
+#include "window/CommandIds.h"
 
 using Label = DisplayTarget::Label;
 
@@ -349,6 +349,27 @@ TEST_F(EditorTest, GoToLineAsksForALineAndPutsTheCursorThere) {
     EXPECT_EQ(editor().GetCurrentLine(), 2);
     command(ID_GoToLine);  // cancelled
     EXPECT_EQ(editor().GetCurrentLine(), 2);
+}
+
+// The line's own row is at the bottom of the view; the box below it must show too.
+TEST_F(EditorTest, GoToLineShowsTheWholeBoxBelowTheLine) {
+    wxString program;
+    for (int i = 0; i < 200; ++i) program += "1000\n";
+    program += "dwell 10q\n1000\n";
+    editor().SetValue(program);
+    editor().GotoPos(0);
+    ASSERT_TRUE(pumpUntil([this] { return editor().faultLine() == 200; }));
+    ASSERT_EQ(editor().GetFirstVisibleLine(), 0);
+    dialogs.answerLineNumber(201);
+    command(ID_GoToLine);
+    EXPECT_EQ(editor().GetCurrentLine(), 200);
+    const int first = editor().GetFirstVisibleLine();
+    const int lineRow = editor().VisibleFromDocLine(200);
+    const int boxRows = editor().AnnotationGetLines(200);
+    ASSERT_GE(boxRows, 1);
+    EXPECT_GE(lineRow, first);
+    EXPECT_LT(lineRow + boxRows, first + editor().LinesOnScreen())
+        << "the box's last row lies below the view";
 }
 
 TEST_F(EditorTest, CtrlWithTheMouseWheelZooms) {

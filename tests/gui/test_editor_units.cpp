@@ -11,17 +11,18 @@
 #include <string>
 #include <thread>
 
-#include "look/ColourContrast.h"
-#include "editor/EditorColours.h"
-#include "run/FaultReport.h"
 #include "FrameFixture.h"
+#include "editor/DryRunMarks.h"
+#include "editor/EditorColours.h"
 #include "editor/LineNoteMarks.h"
 #include "editor/NoteSymbol.h"
-#include "run/PendingDisplay.h"
-#include "run/PlayedLineView.h"
 #include "editor/ProgramCheck.h"
 #include "editor/ProgramEditor.h"
 #include "editor/ProgramSearch.h"
+#include "look/ColourContrast.h"
+#include "run/FaultReport.h"
+#include "run/PendingDisplay.h"
+#include "run/PlayedLineView.h"
 #include "timeline/DryRun.h"
 #include "timeline/TimelineText.h"
 
@@ -641,4 +642,182 @@ TEST_F(EditorNotesTest, ThePointerOnASignShowsItsText) {
     rest.SetY(rowOf(5));
     editor->ProcessWindowEvent(rest);
     EXPECT_FALSE(editor->CallTipActive());
+}
+
+// Faults only a run meets: the dry run finds where the run stops, and the editor marks it.
+
+TEST(DryRunMarksTest, TheStopGoesToTheFaultsLineWithTheTextTheRunReports) {
+    struct Case {
+        const char* what;
+        std::string program;
+        std::optional<std::string> stopLine;  // the text of the line marked; nullopt: none
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a jump to no label", "dwell 1\r\n1000\r\n2000\r\ngoto nowhere\r\n", "goto nowhere",
+         "label does not exist"},
+        {"a jump to no label first", "goto nowhere\n1000\n", "goto nowhere",
+         "label does not exist"},
+        {"an end a jump left without its block",
+         "dwell 1\nrepeat 4\nlabel a\n100\nend repeat\n200\ngoto b\nlabel b\n400\ngoto a\n",
+         "end repeat", "end:missing repeat"},
+        {"blocks a jump leaves open", "dwell 1\nlabel top\nrepeat 2\n1000\ngoto top\n", "repeat 2",
+         "repeat:too many levels"},
+        {"a program that ends", "dwell 1\n1000\ngoto done\n2000\nlabel done\n", std::nullopt, ""},
+        {"an endless program", "dwell 1\nlabel top\n1000\ngoto top\n", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DryRunResult result = dryRun(c.program, GeneratorModel::widest());
+        const std::optional<DryRunMarks> marks = dryRunMarks(c.program, result, c.program);
+        ASSERT_TRUE(marks.has_value());
+        EXPECT_TRUE(marks->notes.empty());
+        ASSERT_EQ(marks->stop.has_value(), c.stopLine.has_value());
+        if (!marks->stop) continue;
+        EXPECT_EQ(marks->stop->offset, c.program.find(*c.stopLine));
+        EXPECT_EQ(result.fault.text, c.text);
+        EXPECT_EQ(marks->stop->text, std::string("the run stops here: ") + c.text);
+    }
+}
+
+TEST(DryRunMarksTest, AResultForAnotherTextMarksNothingAndNotesStillCome) {
+    const std::string faulty = "dwell 1\n1000\ngoto nowhere\n";
+    const DryRunResult result = dryRun(faulty, GeneratorModel::widest());
+    EXPECT_FALSE(dryRunMarks(faulty, result, faulty + "2000\n").has_value());
+    const std::string fast = "dwell 0.001\nsweep 1000 3000 1\n";
+    const std::optional<DryRunMarks> marks =
+        dryRunMarks(fast, dryRun(fast, GeneratorModel::widest()), fast);
+    ASSERT_TRUE(marks.has_value());
+    EXPECT_EQ(marks->notes.size(), 1u);
+    EXPECT_FALSE(marks->stop.has_value());
+}
+
+namespace {
+
+class EditorRunStopTest : public HiddenEditorTest {
+  protected:
+    EditorRunStopTest() : HiddenEditorTest(20, 7, 2) {}
+    DryRunMarks stopAt(int line, const std::string& text) const {
+        DryRunMarks marks;
+        marks.stop = LineNoteMark{static_cast<std::size_t>(editor->PositionFromLine(line)), text};
+        return marks;
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorRunStopTest, TheStopHasASignOfItsOwnAndMovesWithItsLine) {
+    const int caret = editor->GetCurrentPos();
+    editor->markDryRun(stopAt(12, "the run stops here: label does not exist"));
+    EXPECT_EQ(editor->runStopLine(), 12);
+    EXPECT_EQ(editor->AnnotationGetText(12), "the run stops here: label does not exist");
+    EXPECT_EQ(editor->faultLine(), -1);
+    EXPECT_EQ(editor->GetCurrentPos(), caret);
+    const int stopSign = editor->MarkerGet(12);
+    EXPECT_NE(stopSign & editor->GetMarginMask(1), 0);
+    editor->markFault(3, "fault");
+    const int faultSign = editor->MarkerGet(3);
+    editor->clearFault();
+    editor->markNotes({{static_cast<std::size_t>(editor->PositionFromLine(5)), "note"}});
+    EXPECT_NE(stopSign, faultSign);
+    EXPECT_NE(stopSign, editor->MarkerGet(5));
+
+    // Typing elsewhere keeps it on its line until the next dry run says otherwise.
+    editor->markDryRun(stopAt(12, "the run stops here: label does not exist"));
+    editor->GotoPos(0);
+    editor->AddText("2000\n");
+    pumpFor(50);
+    EXPECT_EQ(editor->runStopLine(), 13);
+    EXPECT_EQ(editor->AnnotationGetText(13), "the run stops here: label does not exist");
+    editor->markDryRun(stopAt(4, "the run stops here: end:missing repeat"));
+    EXPECT_EQ(editor->runStopLine(), 4);
+    EXPECT_EQ(editor->AnnotationGetText(13), "");
+    editor->markDryRun(DryRunMarks());
+    EXPECT_EQ(editor->runStopLine(), -1);
+    EXPECT_EQ(editor->AnnotationGetText(4), "");
+}
+
+TEST_F(EditorRunStopTest, AFaultTakesTheStopsPlaceAndKeepsItOut) {
+    editor->markDryRun(stopAt(12, "the run stops here: label does not exist"));
+    editor->markFault(12, "label does not exist");  // as the run marks what it met
+    EXPECT_EQ(editor->runStopLine(), -1);
+    EXPECT_EQ(editor->AnnotationGetText(12), "label does not exist");
+    editor->markDryRun(stopAt(12, "the run stops here: label does not exist"));
+    EXPECT_EQ(editor->runStopLine(), -1);
+    EXPECT_EQ(editor->AnnotationGetText(12), "label does not exist");
+    editor->clearFault();
+    editor->markDryRun(stopAt(12, "the run stops here: label does not exist"));
+    EXPECT_EQ(editor->runStopLine(), 12);
+}
+
+TEST_F(EditorRunStopTest, ThePointerOnTheStopsSignShowsItsText) {
+    editor->markDryRun(stopAt(3, "the run stops here: label does not exist"));
+    const int y = editor->PointFromPosition(editor->PositionFromLine(3)).y + 2;
+    const int sign = editor->GetMarginWidth(0) + editor->GetMarginWidth(1) / 2;
+    EXPECT_EQ(editor->signTextAt({sign, y}), "the run stops here: label does not exist");
+}
+
+// A line's box takes rows of its own below the line: going to the line shows them too.
+namespace {
+
+class BoxInViewTest : public HiddenEditorTest {
+  protected:
+    BoxInViewTest() : HiddenEditorTest(80, 0, 0) {}
+    const wxString box = "the run stops here: label does not exist\nsecond row\nthird row";
+    // The line's own row and every row of its box lie in the view.
+    bool wholeBoxShows(int line) {
+        const int first = editor->GetFirstVisibleLine();
+        const int lineRow = editor->VisibleFromDocLine(line);
+        const int lastRow = lineRow + editor->AnnotationGetLines(line);
+        return lineRow >= first && lastRow < first + editor->LinesOnScreen();
+    }
+    void pressCtrlEnd(int modifiers = wxMOD_CONTROL) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_END;
+        key.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+        key.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+        key.SetEventObject(editor);
+        editor->ProcessWindowEvent(key);
+    }
+};
+
+}  // namespace
+
+TEST_F(BoxInViewTest, GoingToALineShowsItsWholeBox) {
+    ASSERT_GT(editor->LinesOnScreen(), 5);
+    ASSERT_LT(editor->LinesOnScreen(), 40);
+    for (int line : {40, 79, 3}) {
+        SCOPED_TRACE(line);
+        editor->markDryRun(
+            DryRunMarks{{},
+                        LineNoteMark{static_cast<std::size_t>(editor->PositionFromLine(line)),
+                                     std::string(box.utf8_str())}});
+        ASSERT_EQ(editor->AnnotationGetLines(line), 3);
+        editor->showLine(line);
+        EXPECT_EQ(editor->GetCurrentLine(), line);
+        EXPECT_TRUE(wholeBoxShows(line))
+            << "first row " << editor->GetFirstVisibleLine() << ", line's row "
+            << editor->VisibleFromDocLine(line) << ", rows " << editor->LinesOnScreen();
+    }
+}
+
+TEST_F(BoxInViewTest, CtrlEndShowsTheWholeBoxOfTheLastLine) {
+    wxString text;
+    for (int line = 0; line < 60; ++line) text << "1000\n";
+    text << "goto nowhere";  // no line break after it: the box is the last thing in the text
+    for (int modifiers : {int{wxMOD_CONTROL}, wxMOD_CONTROL | wxMOD_SHIFT}) {
+        SCOPED_TRACE(modifiers);
+        editor->SetValue(text);
+        editor->GotoPos(0);
+        editor->markFault(60, box);
+        ASSERT_FALSE(wholeBoxShows(60));
+        pressCtrlEnd(modifiers);
+        EXPECT_EQ(editor->GetCurrentPos(), editor->GetLength());
+        EXPECT_EQ(editor->GetSelectionEmpty(), modifiers == wxMOD_CONTROL);
+        EXPECT_TRUE(wholeBoxShows(60));
+    }
+    // Without Ctrl, End stays on its line.
+    editor->GotoPos(0);
+    pressCtrlEnd(wxMOD_NONE);
+    EXPECT_EQ(editor->GetCurrentLine(), 0);
 }
