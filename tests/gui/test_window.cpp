@@ -334,6 +334,9 @@ TEST_F(WindowTest, SizePositionMaximisedStateAndSplitterAreRemembered) {
     const wxRect placed(80, 90, 700, 560);
     frame->SetSize(placed);
     ASSERT_TRUE(pumpUntil([this, &placed] { return frame->GetSize() == placed.GetSize(); }));
+    // The window manager places the frame after it sizes it: the position kept is the placed one.
+    ASSERT_TRUE(pumpUntil([this, &placed] { return frame->GetPosition() == placed.GetPosition(); }))
+        << frame->GetPosition().x << "," << frame->GetPosition().y;
     peer().splitter()->SetSashPosition(150);
     const wxPoint position = frame->GetPosition();
     closeFrame();
