@@ -16,6 +16,8 @@ void MyFrame::createTimelinePage() {
     });
     timelinePage->onLineClicked(
         [this](unsigned line, const std::string& program) { showProgramLine(line, program); });
+    timelinePage->setProgramFileName([this] { return fileName; });
+    timelinePage->onExportReport([this](const wxString& line) { SetStatusText(line, 0); });
     timelinePage->onResult([this](const std::string& program, const DryRunResult& result) {
         showLineNotes(program, result);
         takeRunLength(program, result);

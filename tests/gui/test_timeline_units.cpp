@@ -336,7 +336,7 @@ class TimelineExportTest : public ::testing::Test {
 
 TEST_F(TimelineExportTest, SvgIsWellFormedWithBothChannels) {
     wxString problem;
-    ASSERT_TRUE(exportTimeline(result, dir + "/plot.svg", problem)) << problem;
+    ASSERT_TRUE(exportTimeline(result, TimelineView(), dir + "/plot.svg", problem)) << problem;
     wxXmlDocument svg;
     ASSERT_TRUE(svg.Load(dir + "/plot.svg"));
     ASSERT_EQ(svg.GetRoot()->GetName(), "svg");
@@ -349,7 +349,7 @@ TEST_F(TimelineExportTest, SvgIsWellFormedWithBothChannels) {
 
 TEST_F(TimelineExportTest, PngLoadsAtThePlotsSize) {
     wxString problem;
-    ASSERT_TRUE(exportTimeline(result, dir + "/plot.PNG", problem)) << problem;
+    ASSERT_TRUE(exportTimeline(result, TimelineView(), dir + "/plot.PNG", problem)) << problem;
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
     wxImage image;
     ASSERT_TRUE(image.LoadFile(dir + "/plot.PNG", wxBITMAP_TYPE_PNG));
@@ -366,9 +366,47 @@ TEST_F(TimelineExportTest, PngLoadsAtThePlotsSize) {
 TEST_F(TimelineExportTest, AFileThatCannotBeWrittenSaysWhy) {
     for (const char* name : {"/missing/plot.svg", "/missing/plot.png"}) {
         wxString problem;
-        EXPECT_FALSE(exportTimeline(result, dir + name, problem)) << name;
+        EXPECT_FALSE(exportTimeline(result, TimelineView(), dir + name, problem)) << name;
         EXPECT_EQ(problem, "No such file or directory") << name;
     }
+}
+
+// The file of a zoomed picture shows the stretch the window showed: its time axis lies within
+// it, and its caption names it.
+TEST_F(TimelineExportTest, AStretchOfTheRunIsWhatTheFileShows) {
+    wxString problem;
+    ASSERT_TRUE(exportTimeline(result, TimelineView{1500, 2600}, dir + "/part.svg", problem))
+        << problem;
+    wxXmlDocument svg;
+    ASSERT_TRUE(svg.Load(dir + "/part.svg"));
+    std::vector<wxString> times;
+    wxString caption;
+    for (wxXmlNode* group = svg.GetRoot()->GetChildren(); group; group = group->GetNext()) {
+        for (wxXmlNode* text = group->GetChildren(); text; text = text->GetNext()) {
+            if (text->GetName() != "text") continue;
+            if (group->GetAttribute("id") == "time-axis") times.push_back(text->GetNodeContent());
+            if (group->GetAttribute("id") == "caption") caption += text->GetNodeContent() + "\n";
+        }
+    }
+    EXPECT_NE(caption.Find("; showing 0:00:01.500 to 0:00:02.600\n"), wxNOT_FOUND) << caption;
+    ASSERT_GE(times.size(), 3u);
+    EXPECT_EQ(times.back(), "time (h:mm:ss)");
+    times.pop_back();
+    for (const wxString& time : times) {
+        SCOPED_TRACE(time);
+        const wxString seconds = time.AfterLast(':');
+        double value = 0;
+        ASSERT_TRUE(seconds.ToCDouble(&value));
+        EXPECT_GE(value, 1.5);
+        EXPECT_LE(value, 2.6);
+    }
+}
+
+TEST(TimelineExport, ThePictureIsNamedAfterTheProgram) {
+    EXPECT_EQ(pictureNameFor("demo.frq"), "demo-timeline.svg");
+    EXPECT_EQ(pictureNameFor("/home/me/steps.v2.frq"), "steps.v2-timeline.svg");
+    EXPECT_EQ(pictureNameFor("noext"), "noext-timeline.svg");
+    EXPECT_EQ(pictureNameFor(""), "timeline.svg");
 }
 
 TEST(TimelineExport, ANameWithoutExtensionBecomesSvg) {
