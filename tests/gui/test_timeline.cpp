@@ -452,6 +452,61 @@ TEST_F(TimelineRunTest, TheTimeLabelAndTheStatusBarAgreeWhilePausedAndHeld) {
     ASSERT_TRUE(waitForRunEnd());
 }
 
+// One clock: the page's own time left, the status bar's and the Time label's read the same
+// position and exact time, paused, after the pause is over, and after Resume of a stopped run.
+TEST_F(TimelineRunTest, ThePagesTimeLeftIsTheStatusBarsAndTheTimeLabelsPausedAndResumed) {
+    openFrame();
+    // Resume goes on from the step a run ended in, once past the first.
+    ASSERT_TRUE(
+        typeAndWaitFor("dwell 0.5\n1000\ndwell 20\n2000\n", "exact time 0h0m20s (20500 ms)"));
+    peer().editor()->DiscardEdits();
+    peer().notebook()->SetSelection(2);
+    const auto pageLeft = [this] {
+        auto* label = dynamic_cast<wxStaticText*>(page().FindWindow("timelineTimeLeft"));
+        return label != nullptr ? label->GetLabelText() : wxString("(no label)");
+    };
+    const auto labelLeft = [this] {
+        const wxString text = labelText(Label::timeDisplay);
+        const int at = text.Find("remaining:");
+        return at == wxNOT_FOUND ? wxString() : text.Mid(at + 10).Trim(false).Trim();
+    };
+    const auto agree = [&] {
+        return pageLeft().StartsWith("exact time left ") && pageLeft() == peer().statusBarText(1) &&
+               pageLeft() == "exact time left " + labelLeft();
+    };
+    // Paused, the three agree; once the pause is over, the time left moves on from there.
+    const auto pauseAndCompare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(pumpUntil(
+            [this] { return page().cursorMoving() && page().programMs().value_or(0) > 500; }));
+        command(ID_Pause);
+        ASSERT_TRUE(waitForStatus("Paused"));
+        ASSERT_TRUE(pumpUntil([this] {
+            return !page().cursorMoving() && page().cursorAtMs() == page().programMs();
+        }));
+        EXPECT_TRUE(pumpUntil(agree))
+            << pageLeft() << " / " << peer().statusBarText(1) << " / " << labelLeft();
+        const wxString paused = pageLeft();
+        command(ID_Run);  // the pause is over
+        ASSERT_TRUE(waitForStatus("Running"));
+        EXPECT_TRUE(pumpUntil([&] { return pageLeft() != paused && agree(); }))
+            << paused << " then " << pageLeft() << " / " << peer().statusBarText(1) << " / "
+            << labelLeft();
+    };
+
+    command(ID_Run);
+    ASSERT_TRUE(waitForStatus("running"));
+    ASSERT_NO_FATAL_FAILURE(pauseAndCompare("a run from the start"));
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+
+    command(ID_Resume);
+    ASSERT_TRUE(waitForStatus("running"));
+    ASSERT_NO_FATAL_FAILURE(pauseAndCompare("a resumed run"));
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+}
+
 // The cursor and the time left follow every program, one that begins with a print too, and
 // Skip moves them on to the next step.
 TEST_F(TimelineRunTest, TheCursorFollowsAProgramThatBeginsWithAPrintAndFollowsSkip) {
