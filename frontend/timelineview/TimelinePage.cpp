@@ -169,6 +169,10 @@ void TimelinePage::drawCursor(std::optional<std::int64_t> ms) {
     plotCanvas->setCursor(ms);
 }
 
+bool TimelinePage::hasKeyboard() const {
+    return plotCanvas->HasFocus();
+}
+
 std::optional<std::int64_t> TimelinePage::programMs() const {
     if (run.position == nullptr) return std::nullopt;
     return run.position->positionMs();

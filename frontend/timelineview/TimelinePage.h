@@ -98,6 +98,8 @@ class TimelinePage : public wxPanel {
     std::optional<std::int64_t> cursorAtMs() const { return cursorMs; }
     std::optional<std::int64_t> programMs() const;
     TimelineCanvas& canvas() const { return *plotCanvas; }
+    // The picture has the keyboard: it keeps it when a run ends.
+    bool hasKeyboard() const;
     // The result shown, null before the first.
     const DryRunResult* shownResult() const { return shown.get(); }
     // The program the result shown was played from.

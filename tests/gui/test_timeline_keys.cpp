@@ -243,3 +243,24 @@ TEST_F(TimelineKeysTest, TheMenuKeyOpensTheMenuAtTheMarker) {
     command(ID_Stop);
     ASSERT_TRUE(waitForRunEnd());
 }
+
+// The picture keeps the keyboard it has when a run ends: the keys typed afterwards are still
+// the picture's, not the program's.
+TEST_F(TimelineKeysTest, TheKeyboardStaysWithThePictureWhenARunEnds) {
+    startGenerator();
+    ASSERT_NO_FATAL_FAILURE(showTimelineOf("dwell 3\n1000\n2000\n", 6000));
+    const wxString text = peer().editor()->GetValue();
+    command(ID_Run);
+    ASSERT_TRUE(waitForLabel(Label::chAFreq, "Chan A frequency: 1000.00 HZ"));
+    peer().notebook()->SetSelection(peer().notebook()->FindPage(&page()));
+    ASSERT_TRUE(pumpUntil([this] { return canvas().IsShownOnScreen(); }));
+    ASSERT_NO_FATAL_FAILURE(clickAt(5000));
+    ASSERT_TRUE(peer().running()) << "the run is still on";
+    ASSERT_TRUE(waitForRunEnd());
+    ASSERT_TRUE(pumpUntil([this] { return page().runEndText() == "finished"; }));
+    EXPECT_TRUE(hasKeyboard());
+    desktop::pressKey('+');
+    ASSERT_TRUE(pumpUntil([this] { return shownWidth() == 4800; })) << shownWidth();
+    EXPECT_EQ(peer().editor()->GetValue(), text);
+    EXPECT_TRUE(hasKeyboard());
+}
