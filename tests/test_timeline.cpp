@@ -8,6 +8,7 @@
 #include "ToolkitInit.h"
 #include "generator/GeneratorModel.h"
 #include "timeline/DryRun.h"
+#include "timeline/TextWidth.h"
 #include "timeline/TimelinePlot.h"
 #include "timeline/TimelineText.h"
 
@@ -178,16 +179,111 @@ TEST_F(Plot, ChannelsAreStepLinesBrokenWhereAChannelIsSilent) {
     EXPECT_NEAR(plot.pauses[0].right, plot.xOf(at25), 1e-9);
 }
 
-TEST_F(Plot, LineMarksWhereTheLineChangesButNeverCrowded) {
-    std::string program = "dwell 10\n";
-    for (int i = 0; i < 200; ++i) program += std::to_string(100 + i) + "\n";
-    const TimelinePlot plot = plotTimeline(played(program));
-    ASSERT_FALSE(plot.lineMarks.empty());
-    EXPECT_EQ(plot.lineMarks[0].line, 2u);
-    EXPECT_LT(plot.lineMarks.size(), 200u);
-    for (std::size_t i = 1; i < plot.lineMarks.size(); ++i) {
-        EXPECT_GE(plot.lineMarks[i].x - plot.lineMarks[i - 1].x, 40.0) << i;
-        EXPECT_GT(plot.lineMarks[i].line, plot.lineMarks[i - 1].line) << i;
+// One step of `dwell` on each of `lines` lines, the line numbers growing to four digits.
+std::string manyLines(int lines, const char* dwell) {
+    std::string program = std::string("dwell ") + dwell + "\n";
+    for (int i = 0; i < lines; ++i) program += std::to_string(100 + i) + "\n";
+    return program;
+}
+
+// The plot's labels as the files and the window place them: each line mark's label beside its
+// mark, none over another, all inside the picture.
+void expectLineLabelsApartAndInside(const TimelinePlot& plot) {
+    const double font = plot.scaled(timelineLineMarkTextPx);
+    for (std::size_t i = 0; i < plot.lineMarks.size(); ++i) {
+        const TimelinePlot::LineMark& mark = plot.lineMarks[i];
+        SCOPED_TRACE(lineMarkLabel(mark.line));
+        EXPECT_NEAR(mark.labelRight - mark.labelLeft,
+                    textWidthAtMost(lineMarkLabel(mark.line), font), 1e-9);
+        EXPECT_GE(mark.labelLeft, 0);
+        EXPECT_LE(mark.labelRight, plot.width);
+        EXPECT_TRUE(mark.labelLeft > mark.x || mark.labelRight < mark.x) << "beside its mark";
+        if (i > 0) {
+            EXPECT_GT(mark.labelLeft, plot.lineMarks[i - 1].labelRight);
+            EXPECT_GT(mark.line, plot.lineMarks[i - 1].line);
+        }
+    }
+}
+
+// The time axis's labels: none over another, all inside the picture.
+void expectTimeLabelsApartAndInside(const TimelinePlot& plot) {
+    const double font = plot.scaled(timelineAxisTextPx);
+    double lastRight = -1;
+    for (const TimelinePlot::Tick& tick : plot.timeTicks) {
+        if (tick.label.empty()) continue;
+        SCOPED_TRACE(tick.label);
+        const double half = textWidthAtMost(tick.label, font) / 2;
+        EXPECT_GE(tick.labelAt - half, 0);
+        EXPECT_LE(tick.labelAt + half, plot.width);
+        EXPECT_GT(tick.labelAt - half, lastRight);
+        lastRight = tick.labelAt + half;
+    }
+}
+
+TEST_F(Plot, LabelsNeverOverlapAndStayInsideThePicture) {
+    const DryRunResult big = played(manyLines(900, "1"));
+    const DryRunResult endsShort = played("dwell 10\n1000\ndwell 0.1\n2000\n");
+    struct Case {
+        const char* what;
+        const DryRunResult& result;
+        double width;
+        TimelineView view;
+    };
+    const Case cases[] = {
+        {"file", big, 1000, {}},
+        {"narrow file", big, 300, {}},
+        {"window", big, 800, {0, 0, 15}},
+        {"narrow window", big, 200, {0, 0, 13}},
+        {"zoomed window", big, 640, {123456, 140000, 13}},
+        {"the last line at the end, file", endsShort, 1000, {}},
+        {"the last line at the end, window", endsShort, 500, {0, 0, 14}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TimelinePlot plot = plotTimeline(c.result, c.width, 400, c.view);
+        ASSERT_FALSE(plot.lineMarks.empty());
+        expectLineLabelsApartAndInside(plot);
+        expectTimeLabelsApartAndInside(plot);
+        EXPECT_GE(plot.timeTicks.size(), 2u);
+    }
+}
+
+// In the window the plot ends a text's height from the picture's edge.
+TEST_F(Plot, ALineThatBeginsAtTheEndIsLabelledLeftOfItsMark) {
+    const TimelinePlot plot =
+        plotTimeline(played("dwell 10\n1000\ndwell 0.1\n2000\n"), 500, 300, TimelineView{0, 0, 14});
+    ASSERT_EQ(plot.lineMarks.size(), 2u);
+    EXPECT_GT(plot.lineMarks[0].labelLeft, plot.lineMarks[0].x);
+    const TimelinePlot::LineMark& last = plot.lineMarks[1];
+    EXPECT_EQ(last.line, 4u);
+    EXPECT_GT(last.x + textWidthAtMost("line 4", plot.scaled(timelineLineMarkTextPx)), plot.width)
+        << "right of its mark it would be cut";
+    EXPECT_LT(last.labelRight, last.x);
+}
+
+// In the window the axis ends a text's height from the edge: the last time's label moves in.
+TEST_F(Plot, TheLastTimeLabelMovesInsideThePicture) {
+    const TimelinePlot plot =
+        plotTimeline(played("dwell 10\n100\n1000\n5000\n300\n"), 600, 300, TimelineView{0, 0, 14});
+    ASSERT_EQ(plot.spanMs, 40000);
+    ASSERT_FALSE(plot.timeTicks.empty());
+    const TimelinePlot::Tick& last = plot.timeTicks.back();
+    EXPECT_EQ(last.label, "0:00:40");
+    EXPECT_DOUBLE_EQ(last.at, plot.right);
+    EXPECT_LT(last.labelAt, last.at);
+    EXPECT_DOUBLE_EQ(last.labelAt + textWidthAtMost(last.label, 14) / 2, plot.width);
+    expectTimeLabelsApartAndInside(plot);
+}
+
+// The window's frequency labels end left of the plot and begin inside the picture, however
+// wide the largest decade's label.
+TEST_F(Plot, TheWindowKeepsRoomForTheFrequencyLabels) {
+    const TimelinePlot plot =
+        plotTimeline(played("dwell 1\n1\n50000000\n"), 600, 300, TimelineView{0, 0, 16});
+    ASSERT_EQ(plot.frequencyTicks.back().label, "100 MHz");
+    for (const TimelinePlot::Tick& tick : plot.frequencyTicks) {
+        SCOPED_TRACE(tick.label);
+        EXPECT_GE(plot.left - plot.scaled(6) - textWidthAtMost(tick.label, 16), 0);
     }
 }
 
@@ -202,6 +298,36 @@ TEST_F(Plot, CaptionNamesTheGeneratorTheTimeAndWhatIsLeftOut) {
                                         "exact time 0h0m50s (50000 ms)",
                                         "showing the first 10 of 50 steps"}));
     EXPECT_EQ(plot.spanMs, 10000) << "the axis covers the steps kept";
+}
+
+// A file of a stretch of the run says which stretch it shows.
+TEST_F(Plot, AFileOfAStretchNamesItInTheCaption) {
+    const DryRunResult result = played("dwell 10\n100\n1000\n5000\n300\n");
+    struct Case {
+        TimelineView view;
+        std::int64_t fromMs;
+        std::int64_t spanMs;
+        const char* timeLine;
+    };
+    const Case cases[] = {
+        {{}, 0, 40000, "exact time 0h0m40s (40000 ms)"},
+        {{10000, 20000, 0},
+         10000,
+         10000,
+         "exact time 0h0m40s (40000 ms); showing 0:00:10 to 0:00:20"},
+        {{0, 2500, 0},
+         0,
+         2500,
+         "exact time 0h0m40s (40000 ms); showing 0:00:00.000 to 0:00:02.500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeLine);
+        const TimelinePlot plot = plotTimeline(result, 1000, 560, c.view);
+        EXPECT_EQ(plot.fromMs, c.fromMs);
+        EXPECT_EQ(plot.spanMs, c.spanMs);
+        ASSERT_EQ(plot.caption.size(), 2u);
+        EXPECT_EQ(plot.caption[1], c.timeLine);
+    }
 }
 
 TEST_F(Plot, EmptyRunStillHasAxes) {

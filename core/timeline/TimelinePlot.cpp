@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "timeline/TextWidth.h"
 #include "timeline/TimelineText.h"
 
 namespace {
@@ -13,8 +15,12 @@ constexpr double kMarginRight = 24;
 constexpr double kMarginTop = 90;
 constexpr double kMarginBottom = 48;
 constexpr int kMostTimeTicks = 10;
-constexpr double kLineMarkSpacing = 48;  // pixels between two line marks at the least
 constexpr double kSamePixel = 0.05;
+// Room kept between two labels, and from a label to its mark, in the files' pixels.
+constexpr double kLabelGap = 6;
+constexpr double kMarkToLabel = 2;
+// Room between a frequency label and the plot, in the files' pixels.
+constexpr double kFrequencyLabelGap = 6;
 
 // Tick steps of the time axis, milliseconds.
 constexpr std::int64_t kTimeSteps[] = {
@@ -44,18 +50,44 @@ void extend(std::vector<TimelinePlot::Point>& points, TimelinePlot::Point p) {
     points.push_back(p);
 }
 
+// The widest label a tick step gives on this plot, and the room it needs.
+double timeLabelRoom(const TimelinePlot& plot, std::int64_t step) {
+    const std::string widest = clockText(plot.fromMs + plot.spanMs, step < 1000);
+    return textWidthAtMost(widest, plot.scaled(timelineAxisTextPx)) + plot.scaled(kLabelGap);
+}
+
+// A label at the picture's edge moves in; one that then meets the label before it takes that
+// one's place.
+void keepTimeLabelsInside(TimelinePlot& plot) {
+    const double font = plot.scaled(timelineAxisTextPx);
+    for (std::size_t i = 0; i < plot.timeTicks.size(); ++i) {
+        TimelinePlot::Tick& tick = plot.timeTicks[i];
+        const double half = textWidthAtMost(tick.label, font) / 2;
+        tick.labelAt = std::clamp(tick.at, half, std::max(half, plot.width - half));
+        if (i == 0 || tick.labelAt == tick.at) continue;
+        TimelinePlot::Tick& before = plot.timeTicks[i - 1];
+        const double beforeHalf = textWidthAtMost(before.label, font) / 2;
+        if (before.labelAt + beforeHalf + plot.scaled(kLabelGap) > tick.labelAt - half)
+            before.label.clear();
+    }
+}
+
 void addTimeTicks(TimelinePlot& plot) {
     std::int64_t step = kTimeSteps[std::size(kTimeSteps) - 1];
+    const double pixelsPerMs = (plot.right - plot.left) / static_cast<double>(plot.spanMs);
     for (std::int64_t candidate : kTimeSteps) {
-        if (plot.spanMs / candidate <= kMostTimeTicks) {
+        if (plot.spanMs / candidate <= kMostTimeTicks &&
+            static_cast<double>(candidate) * pixelsPerMs >= timeLabelRoom(plot, candidate)) {
             step = candidate;
             break;
         }
     }
     const std::int64_t first = (plot.fromMs + step - 1) / step * step;
     for (std::int64_t ms = first; ms <= plot.fromMs + plot.spanMs; ms += step) {
-        plot.timeTicks.push_back({plot.xOf(ms), clockText(ms, step < 1000)});
+        const double x = plot.xOf(ms);
+        plot.timeTicks.push_back({x, clockText(ms, step < 1000), x});
     }
+    keepTimeLabelsInside(plot);
 }
 
 // Whether some of the row's time lies on the plot's time axis.
@@ -72,9 +104,13 @@ void addFrequencyTicks(TimelinePlot& plot) {
     const bool fewDecades = plot.highDecade - plot.lowDecade <= 4;
     for (int decade = plot.lowDecade; decade <= plot.highDecade; ++decade) {
         const double base = std::pow(10.0, decade);
-        plot.frequencyTicks.push_back({plot.yOf(base), decadeText(decade)});
+        const double y = plot.yOf(base);
+        plot.frequencyTicks.push_back({y, decadeText(decade), y});
         if (decade == plot.highDecade || !fewDecades) continue;
-        for (int m = 2; m <= 9; ++m) plot.frequencyTicks.push_back({plot.yOf(m * base), ""});
+        for (int m = 2; m <= 9; ++m) {
+            const double minorY = plot.yOf(m * base);
+            plot.frequencyTicks.push_back({minorY, "", minorY});
+        }
     }
 }
 
@@ -118,9 +154,25 @@ void addChannelLines(TimelinePlot& plot, const DryRunResult& result) {
     }
 }
 
+// The mark of a line change at `x` with its label, right of the mark or, where the picture
+// ends, left of it; none when the label would meet the one before (ending at `lastRight`).
+std::optional<TimelinePlot::LineMark> lineMarkAt(const TimelinePlot& plot, double x,
+                                                 std::uint32_t line, double lastRight) {
+    const double gap = plot.scaled(kLabelGap);
+    const double toLabel = plot.scaled(kMarkToLabel);
+    // Right of the mark is the label's latest place: when even that meets the label before, so
+    // does any. Checked first, for the many changes that never get a label.
+    if (x + toLabel < lastRight + gap) return std::nullopt;
+    const double width = textWidthAtMost(lineMarkLabel(line), plot.scaled(timelineLineMarkTextPx));
+    double left = x + toLabel;
+    if (left + width > plot.width) left = x - toLabel - width;
+    if (left < lastRight + gap || left < 0) return std::nullopt;
+    return TimelinePlot::LineMark{x, line, left, left + width};
+}
+
 void addPausesAndLineMarks(TimelinePlot& plot, const DryRunResult& result) {
     std::uint32_t lastLine = 0;
-    double lastMarkX = -kLineMarkSpacing;
+    double lastRight = -plot.width;
     for (const TimelineRow& row : result.rows) {
         if (row.kind == TimelineRow::Kind::pause && shows(plot, row)) {
             const double left = xWithin(plot, row.startMs);
@@ -134,11 +186,20 @@ void addPausesAndLineMarks(TimelinePlot& plot, const DryRunResult& result) {
         if (row.line == lastLine) continue;
         lastLine = row.line;
         if (row.startMs < plot.fromMs || row.startMs > plot.fromMs + plot.spanMs) continue;
-        const double x = plot.xOf(row.startMs);
-        if (x - lastMarkX < kLineMarkSpacing) continue;
-        plot.lineMarks.push_back({x, row.line});
-        lastMarkX = x;
+        if (const auto mark = lineMarkAt(plot, plot.xOf(row.startMs), row.line, lastRight)) {
+            plot.lineMarks.push_back(*mark);
+            lastRight = mark->labelRight;
+        }
     }
+}
+
+// The frequencies' labels end left of the plot, and the widest of them inside the picture.
+void makeRoomForFrequencyLabels(TimelinePlot& plot) {
+    double widest = 0;
+    for (int decade = plot.lowDecade; decade <= plot.highDecade; ++decade)
+        widest =
+            std::max(widest, textWidthAtMost(decadeText(decade), plot.scaled(timelineAxisTextPx)));
+    plot.left = std::max(plot.left, widest + plot.scaled(kFrequencyLabelGap) + 1);
 }
 
 }  // namespace
@@ -150,6 +211,10 @@ double TimelinePlot::xOf(std::int64_t ms) const {
 double TimelinePlot::yOf(double hz) const {
     const double share = (std::log10(hz) - lowDecade) / (highDecade - lowDecade);
     return bottom - (bottom - top) * share;
+}
+
+std::string lineMarkLabel(std::uint32_t line) {
+    return "line " + std::to_string(line);
 }
 
 std::int64_t keptSpanMs(const DryRunResult& result) {
@@ -189,6 +254,7 @@ TimelinePlot plotTimeline(const DryRunResult& result, double width, double heigh
     plot.spanMs = std::max<std::int64_t>(toMs - plot.fromMs, 1);
 
     fitFrequencyAxis(plot, result);
+    if (screen) makeRoomForFrequencyLabels(plot);
     addTimeTicks(plot);
     addFrequencyTicks(plot);
     addChannelLines(plot, result);
@@ -200,7 +266,11 @@ TimelinePlot plotTimeline(const DryRunResult& result, double width, double heigh
                            std::to_string(model.model) + ", crystal " +
                            std::to_string(model.crystal) + ", clock " +
                            std::to_string(model.clock) + ")");
-    plot.caption.push_back(exactTimeLine(result));
+    // The stretch beside the exact time: the caption keeps its height above the line marks.
+    std::string timeLine = exactTimeLine(result);
+    if (plot.fromMs > 0 || plot.spanMs < keptMs)
+        timeLine += "; showing " + stretchText(plot.fromMs, plot.fromMs + plot.spanMs);
+    plot.caption.push_back(timeLine);
     if (result.droppedRows() > 0) {
         plot.caption.push_back("showing the first " + std::to_string(result.rows.size()) + " of " +
                                std::to_string(result.rowCount) + " steps");
@@ -222,6 +292,11 @@ std::string clockText(std::int64_t ms, bool withMillis) {
             static_cast<long long>(seconds % 3600 / 60), static_cast<long long>(seconds % 60));
     }
     return text;
+}
+
+std::string stretchText(std::int64_t fromMs, std::int64_t toMs) {
+    const bool millis = fromMs % 1000 != 0 || toMs % 1000 != 0;
+    return clockText(fromMs, millis) + " to " + clockText(toMs, millis);
 }
 
 std::string decadeText(int decade) {

@@ -54,7 +54,8 @@ void writeAxes(const TimelinePlot& p, std::FILE* out) {
         std::fprintf(out,
                      "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#bbbbbb\"/>\n",
                      tick.at, p.top, tick.at, p.bottom + 4);
-        std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\">%s</text>\n", tick.at, p.bottom + 18,
+        if (tick.label.empty()) continue;
+        std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\">%s</text>\n", tick.labelAt, p.bottom + 18,
                      escaped(tick.label).c_str());
     }
     std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\">time (h:mm:ss)</text>\n</g>\n",
@@ -68,8 +69,8 @@ void writeLineMarks(const TimelinePlot& p, std::FILE* out) {
                      "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#999999\" "
                      "stroke-dasharray=\"2,3\"/>\n",
                      mark.x, p.top - 14, mark.x, p.bottom);
-        std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\">line %u</text>\n", mark.x + 2, p.top - 4,
-                     static_cast<unsigned>(mark.line));
+        std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\">%s</text>\n", mark.labelLeft, p.top - 4,
+                     lineMarkLabel(mark.line).c_str());
     }
     std::fprintf(out, "</g>\n");
 }

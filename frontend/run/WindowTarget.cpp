@@ -75,7 +75,7 @@ struct WindowTarget::Window {
                         editor.showLine(editor.faultLine());
                     else
                         editor.EnsureCaretVisible();
-                    editor.SetFocus();
+                    if (!controls.keyboardStays || !controls.keyboardStays()) editor.SetFocus();
                 }
                 break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,9 @@ class WindowTarget : public DisplayTarget {
         std::array<wxStaticText*, labelCount> labels;  // in the order of DisplayTarget::Label
         wxNotebook* notebook;
         ProgramEditor* editor;
+        // At a run's end the editor takes the keyboard back, unless this says another part of
+        // the window keeps it (the Timeline picture the user works in). None: the editor always.
+        std::function<bool()> keyboardStays;
     };
 
     WindowTarget(wxEvtHandler* window, const Controls& controls);

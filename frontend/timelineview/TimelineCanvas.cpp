@@ -2,6 +2,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcgraph.h>
+#include <wx/dcmemory.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -25,6 +26,14 @@ TimelineCanvas::TimelineCanvas(wxWindow* parent)
     Bind(wxEVT_MOUSEWHEEL, &TimelineCanvas::OnWheel, this);
     Bind(wxEVT_LEFT_DCLICK, &TimelineCanvas::OnDoubleClick, this);
     Bind(wxEVT_CONTEXT_MENU, &TimelineCanvas::OnContextMenu, this);
+    Bind(wxEVT_KEY_DOWN, &TimelineCanvas::OnKeyDown, this);
+    Bind(wxEVT_CHAR, &TimelineCanvas::OnChar, this);
+    const auto focusChanged = [this](wxFocusEvent& event) {
+        Refresh();
+        event.Skip();
+    };
+    Bind(wxEVT_SET_FOCUS, focusChanged);
+    Bind(wxEVT_KILL_FOCUS, focusChanged);
     // Another window took the mouse during a drag (a dialog, the desktop): the drag ends there.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
         pressedAt.reset();
@@ -46,6 +55,8 @@ void TimelineCanvas::showResult(std::shared_ptr<const DryRunResult> inResult) {
     hoverMs.reset();
     hoverReadout.clear();
     layOut();
+    // The marker stays where it was, read on the new run.
+    if (marker && result) setMarker(*marker);
     Refresh();
 }
 
@@ -106,12 +117,16 @@ void TimelineCanvas::layOut() {
 void TimelineCanvas::zoomAt(double x, int notches) {
     if (!currentPlot || notches == 0) return;
     const TimeWindow shown = currentWindow();
-    const std::int64_t at = timeAt(*currentPlot, x).value_or((shown.fromMs + shown.toMs) / 2);
-    const double factor = std::pow(zoomStep, notches);
-    const TimeWindow next = zoomed(shown, factor, at, spanMs());
+    zoomAround(timeAt(*currentPlot, x).value_or((shown.fromMs + shown.toMs) / 2), notches);
+    pointAt(x);
+}
+
+// `ms` stays where it is on the screen.
+void TimelineCanvas::zoomAround(std::int64_t ms, int notches) {
+    if (!currentPlot || notches == 0) return;
+    const TimeWindow next = zoomed(currentWindow(), std::pow(zoomStep, notches), ms, spanMs());
     window = next.fromMs == 0 && next.toMs == spanMs() ? TimeWindow() : next;
     layOut();
-    pointAt(x);
     Refresh();
 }
 
@@ -158,43 +173,85 @@ void TimelineCanvas::OnSize(wxSizeEvent& event) {
 void TimelineCanvas::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC buffered(this);
     wxGCDC dc(buffered);
-    dc.SetBackground(wxBrush(screenColours.background));
-    dc.Clear();
-    if (!currentPlot) return;
-    dc.DrawBitmap(picture, 0, 0);
-    drawRunStop(dc);
-    if (isStale) {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(screenColours.staleVeil));
-        dc.DrawRectangle(GetClientRect());
-    }
-    if (const std::optional<double> x = cursorX()) {
-        dc.SetPen(wxPen(screenColours.cursor, 2));
-        const int at = wxRound(*x);
-        dc.DrawLine(at, wxRound(currentPlot->top), at, wxRound(currentPlot->bottom));
-    }
-    drawReadout(dc);
+    paint(dc);
 }
 
-// A thin line at the pointer's moment, and what plays there in the plot's top left corner.
-void TimelineCanvas::drawReadout(wxDC& dc) {
-    if (!hoverMs || hoverReadout.empty()) return;
-    const int at = wxRound(currentPlot->xOf(*hoverMs));
-    dc.SetPen(wxPen(screenColours.text, 1, wxPENSTYLE_DOT));
+wxBitmap TimelineCanvas::snapshot() const {
+    const wxSize size = GetClientSize();
+    wxBitmap bitmap(std::max(size.x, 1), std::max(size.y, 1), 24);
+    wxMemoryDC memory(bitmap);
+    {
+        wxGCDC dc(memory);
+        paint(dc);
+    }
+    memory.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+void TimelineCanvas::paint(wxDC& dc) const {
+    dc.SetBackground(wxBrush(screenColours.background));
+    dc.Clear();
+    if (currentPlot) {
+        dc.DrawBitmap(picture, 0, 0);
+        drawRunStop(dc);
+        if (isStale) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(screenColours.staleVeil));
+            dc.DrawRectangle(GetClientRect());
+        }
+        if (const std::optional<double> x = cursorX()) {
+            dc.SetPen(wxPen(screenColours.cursor, 2));
+            const int at = wxRound(*x);
+            dc.DrawLine(at, wxRound(currentPlot->top), at, wxRound(currentPlot->bottom));
+        }
+        drawMarker(dc);
+        drawReadout(dc);
+    }
+    drawFocusFrame(dc);
+}
+
+// A solid line at the marker's moment, while it lies in the stretch shown.
+void TimelineCanvas::drawMarker(wxDC& dc) const {
+    if (!marker || *marker < currentPlot->fromMs ||
+        *marker > currentPlot->fromMs + currentPlot->spanMs)
+        return;
+    const int at = wxRound(currentPlot->xOf(*marker));
+    dc.SetPen(wxPen(screenColours.focus, 1));
     dc.DrawLine(at, wxRound(currentPlot->top), at, wxRound(currentPlot->bottom));
+}
+
+// A thin line at the pointer's moment, and what plays there (or at the marker) in the plot's
+// top left corner.
+void TimelineCanvas::drawReadout(wxDC& dc) const {
+    const wxString& text = readout();
+    if (text.empty()) return;
+    if (hoverMs) {
+        const int at = wxRound(currentPlot->xOf(*hoverMs));
+        dc.SetPen(wxPen(screenColours.text, 1, wxPENSTYLE_DOT));
+        dc.DrawLine(at, wxRound(currentPlot->top), at, wxRound(currentPlot->bottom));
+    }
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    const wxSize extent = dc.GetTextExtent(hoverReadout);
+    const wxSize extent = dc.GetTextExtent(text);
     const int padding = 2;
     const wxPoint corner(wxRound(currentPlot->left) + padding, wxRound(currentPlot->top) + padding);
     dc.SetPen(wxPen(screenColours.frame));
     dc.SetBrush(wxBrush(screenColours.background));
     dc.DrawRectangle(corner.x, corner.y, extent.x + 2 * padding, extent.y + 2 * padding);
     dc.SetTextForeground(screenColours.text);
-    dc.DrawText(hoverReadout, corner.x + padding, corner.y + padding);
+    dc.DrawText(text, corner.x + padding, corner.y + padding);
+}
+
+// Round the whole picture, as the desktop's other widgets show that they have the keyboard.
+void TimelineCanvas::drawFocusFrame(wxDC& dc) const {
+    if (!HasFocus()) return;
+    const wxSize size = GetClientSize();
+    dc.SetPen(wxPen(screenColours.focus, focusFrameWidth));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(1, 1, size.x - 2, size.y - 2);
 }
 
 // A bold line where the run stops, and its line's number beside it, within the plot.
-void TimelineCanvas::drawRunStop(wxDC& dc) {
+void TimelineCanvas::drawRunStop(wxDC& dc) const {
     const std::optional<double> x = runStopX();
     if (!x) return;
     const int at = wxRound(*x);
@@ -212,6 +269,7 @@ void TimelineCanvas::drawRunStop(wxDC& dc) {
 
 void TimelineCanvas::OnLeftDown(wxMouseEvent& event) {
     event.Skip();
+    SetFocus();
     pressedAt = event.GetPosition();
     pressedWindow = window;
     dragging = false;
@@ -226,7 +284,9 @@ void TimelineCanvas::OnLeftUp(wxMouseEvent& event) {
     dragging = false;
     if (!click || !currentPlot || !clickListener) return;
     const std::optional<std::int64_t> ms = timeAt(*currentPlot, event.GetX());
-    if (ms) clickListener(*ms);
+    if (!ms) return;
+    setMarker(*ms);
+    clickListener(*ms);
 }
 
 void TimelineCanvas::OnMotion(wxMouseEvent& event) {
@@ -261,21 +321,118 @@ void TimelineCanvas::OnDoubleClick(wxMouseEvent& event) {
 }
 
 // A right click asks at the pointer's moment; the keyboard (the menu key, Shift+F10) at the
-// moment the pointer shows, else the run's cursor, else the start of what is shown.
+// marker's.
 void TimelineCanvas::OnContextMenu(wxContextMenuEvent& event) {
     if (!currentPlot || !menuListener) {
         event.Skip();
         return;
     }
-    std::optional<std::int64_t> ms;
-    wxPoint where = event.GetPosition();
-    if (where == wxDefaultPosition) {
-        ms = hoverMs ? hoverMs : cursorMs;
-        if (!ms) ms = currentWindow().fromMs;
-        where = wxPoint(wxRound(xOf(*ms).value_or(currentPlot->left)), wxRound(currentPlot->top));
-    } else {
-        where = ScreenToClient(where);
-        ms = timeAt(*currentPlot, where.x);
+    if (event.GetPosition() == wxDefaultPosition) {
+        menuFromKeyboard();
+        return;
     }
-    if (ms) menuListener(*ms, where);
+    const wxPoint where = ScreenToClient(event.GetPosition());
+    if (const std::optional<std::int64_t> ms = timeAt(*currentPlot, where.x))
+        menuListener(*ms, where);
+}
+
+void TimelineCanvas::menuFromKeyboard() {
+    if (!currentPlot || !menuListener) return;
+    std::optional<std::int64_t> ms = marker ? marker : hoverMs ? hoverMs : cursorMs;
+    if (!ms) ms = currentWindow().fromMs;
+    const wxPoint where(wxRound(xOf(*ms).value_or(currentPlot->left)), wxRound(currentPlot->top));
+    menuListener(*ms, where);
+}
+
+void TimelineCanvas::OnKeyDown(wxKeyEvent& event) {
+    const TimelineKey key = timelineKeyDown(event.GetKeyCode(), event.GetModifiers());
+    if (key == TimelineKey::none) {
+        event.Skip();
+        return;
+    }
+    act(key);
+}
+
+void TimelineCanvas::OnChar(wxKeyEvent& event) {
+    const TimelineKey key = timelineChar(event.GetKeyCode(), event.GetModifiers());
+    if (key == TimelineKey::none) {
+        event.Skip();
+        return;
+    }
+    act(key);
+}
+
+void TimelineCanvas::act(TimelineKey key) {
+    if (!result || !currentPlot) return;
+    const TimeWindow shown = currentWindow();
+    const std::int64_t width = shown.toMs - shown.fromMs;
+    const std::int64_t nudge = std::max<std::int64_t>(1, width / markerStepsAcross);
+    const std::int64_t at = markerOrStart();
+    switch (key) {
+        case TimelineKey::closer:
+        case TimelineKey::farther: {
+            // Around the marker while it is in view, else around the middle.
+            const bool inView = marker && *marker >= shown.fromMs && *marker <= shown.toMs;
+            const std::int64_t around = inView ? *marker : (shown.fromMs + shown.toMs) / 2;
+            zoomAround(around, key == TimelineKey::closer ? 1 : -1);
+            break;
+        }
+        case TimelineKey::wholeRun:
+            showWholeRun();
+            break;
+        case TimelineKey::back:
+        case TimelineKey::on:
+            moveMarkerBy(key == TimelineKey::on ? nudge : -nudge);
+            break;
+        case TimelineKey::pageBack:
+        case TimelineKey::pageOn:
+            moveMarkerBy(key == TimelineKey::pageOn ? width : -width);
+            break;
+        case TimelineKey::stepBack:
+            moveMarkerTo(previousStepStart(*result, at));
+            break;
+        case TimelineKey::stepOn:
+            moveMarkerTo(nextStepStart(*result, at));
+            break;
+        case TimelineKey::start:
+            moveMarkerTo(0);
+            break;
+        case TimelineKey::end:
+            moveMarkerTo(spanMs());
+            break;
+        case TimelineKey::menu:
+            menuFromKeyboard();
+            break;
+        case TimelineKey::none:
+        case TimelineKey::swallowed:
+            break;
+    }
+}
+
+std::int64_t TimelineCanvas::markerOrStart() const {
+    return marker ? *marker : currentWindow().fromMs;
+}
+
+// The first move shows the marker where the picture's keys start it.
+void TimelineCanvas::moveMarkerBy(std::int64_t byMs) {
+    setMarker(marker ? *marker + byMs : markerOrStart());
+}
+
+void TimelineCanvas::moveMarkerTo(std::optional<std::int64_t> ms) {
+    if (ms) setMarker(*ms);
+}
+
+void TimelineCanvas::setMarker(std::int64_t ms) {
+    if (!result) return;
+    marker = std::clamp<std::int64_t>(ms, 0, spanMs());
+    markerReadout = wxString::FromUTF8(hoverText(*result, *marker));
+    // The read-out is the marker's now, until the mouse moves again.
+    hoverMs.reset();
+    hoverReadout.clear();
+    const TimeWindow next = keptInView(window, *marker, spanMs());
+    if (next.fromMs != window.fromMs || next.toMs != window.toMs) {
+        window = next;
+        layOut();
+    }
+    Refresh();
 }

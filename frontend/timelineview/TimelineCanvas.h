@@ -11,14 +11,17 @@
 #include "timeline/TimelinePlot.h"
 #include "timelineview/RunStop.h"
 #include "timelineview/TimelineColours.h"
+#include "timelineview/TimelineKeys.h"
 #include "timelineview/TimelineReading.h"
 
 // Draws a dry run's plot to the window's size with its text at the desktop's font size, with a
 // cursor at a moment of the run, and says which moment a click points at. The wheel zooms
 // around the pointer, a drag pans, a double click shows the whole run again; the pointer's
 // moment, both channels' frequencies and the line show above the plot. A run that ends in a
-// fault shows where it stops. The picture is drawn once for each result, size and stretch of
-// time; the stop, the cursor and the readout lie on top.
+// fault shows where it stops. A click gives the picture the keyboard (a frame shows it has it)
+// and sets its marker, which the keys move (TimelineKeys.h) and whose moment reads out as the
+// pointer's does while the pointer is off the plot. The picture is drawn once for each result,
+// size and stretch of time; the stop, the cursor, marker and readout lie on top.
 class TimelineCanvas : public wxWindow {
   public:
     using ClickListener = std::function<void(std::int64_t ms)>;
@@ -26,8 +29,11 @@ class TimelineCanvas : public wxWindow {
     using MenuListener = std::function<void(std::int64_t ms, const wxPoint& where)>;
     // How far a press may move and still be a click, not a drag.
     static constexpr int clickSlack = 3;
-    // How much one notch of the wheel zooms.
+    // How much one notch of the wheel (or one + or -) zooms.
     static constexpr double zoomStep = 0.8;
+    // The arrows move the marker by this share of the width shown.
+    static constexpr int markerStepsAcross = 50;
+    static constexpr int focusFrameWidth = 2;
 
     explicit TimelineCanvas(wxWindow* parent);
 
@@ -54,8 +60,10 @@ class TimelineCanvas : public wxWindow {
     const TimelineColours& colours() const { return screenColours; }
     // The stretch of time shown; toMs 0 for the whole run.
     TimeWindow shownWindow() const { return window; }
-    // What the pointer points at, empty when it is off the plot.
-    const wxString& readout() const { return hoverReadout; }
+    // What the pointer points at since it last moved, else what the marker marks; empty for
+    // neither.
+    const wxString& readout() const { return hoverMs ? hoverReadout : markerReadout; }
+    std::optional<std::int64_t> markerMs() const { return marker; }
     // The height of the plot's text, the desktop's font's.
     double textPixels() const;
 
@@ -64,6 +72,15 @@ class TimelineCanvas : public wxWindow {
     void panBy(int dx);
     void showWholeRun();
     void pointAt(std::optional<double> x);
+    // Puts the marker at `ms` (within the run), and the stretch shown round it.
+    void setMarker(std::int64_t ms);
+    // What a key of the picture does.
+    void act(TimelineKey key);
+    // What the window shows now, drawn into a bitmap of its size.
+    wxBitmap snapshot() const;
+
+    bool AcceptsFocus() const override { return true; }
+    bool AcceptsFocusFromKeyboard() const override { return true; }
 
   private:
     void OnPaint(wxPaintEvent& event);
@@ -76,11 +93,23 @@ class TimelineCanvas : public wxWindow {
     void OnWheel(wxMouseEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void paint(wxDC& dc) const;
     void layOut();
-    void drawReadout(wxDC& dc);
-    void drawRunStop(wxDC& dc);
+    void drawReadout(wxDC& dc) const;
+    void drawRunStop(wxDC& dc) const;
+    void drawMarker(wxDC& dc) const;
+    void drawFocusFrame(wxDC& dc) const;
     std::int64_t spanMs() const;
     TimeWindow currentWindow() const;
+    void zoomAround(std::int64_t ms, int notches);
+    void moveMarkerBy(std::int64_t byMs);
+    void moveMarkerTo(std::optional<std::int64_t> ms);
+    // The marker's moment, or where the picture's keys start one: the shown stretch's start.
+    std::int64_t markerOrStart() const;
+    // The context menu at the marker, else at what the pointer or the run's cursor shows.
+    void menuFromKeyboard();
 
     std::shared_ptr<const DryRunResult> result;
     std::optional<TimelinePlot> currentPlot;
@@ -97,4 +126,6 @@ class TimelineCanvas : public wxWindow {
     bool dragging = false;
     std::optional<std::int64_t> hoverMs;
     wxString hoverReadout;
+    std::optional<std::int64_t> marker;
+    wxString markerReadout;
 };

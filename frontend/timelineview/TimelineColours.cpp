@@ -32,6 +32,7 @@ TimelineColours TimelineColours::forFiles() {
     c.lineMarkText = wxColour(0x55, 0x55, 0x55);
     c.channels = {wxColour(0x1f, 0x5f, 0xb4), wxColour(0xc8, 0x32, 0x1e)};
     c.cursor = wxColour(0x20, 0x90, 0x30);
+    c.focus = wxColour(0x35, 0x84, 0xe4);
     c.staleVeil = veilOf(c.background);
     return c;
 }
@@ -53,6 +54,8 @@ TimelineColours TimelineColours::forScreen(const SystemPalette& palette) {
     for (std::size_t i = 0; i < c.channels.size(); ++i)
         c.channels[i] = legibleLine(files.channels[i], back, c.pauseFill);
     c.cursor = legibleLine(files.cursor, back, c.pauseFill);
+    // The desktop's own colour of selection, as other widgets show that they have the keyboard.
+    c.focus = legibleLine(palette.highlight, back, c.pauseFill);
     c.staleVeil = veilOf(back);
     return c;
 }

@@ -18,6 +18,7 @@ struct TimelineColours {
     wxColour lineMarkText;
     std::array<wxColour, 2> channels;
     wxColour cursor;     // where the run is
+    wxColour focus;      // the frame round the picture while it has the keyboard, and its marker
     wxColour staleVeil;  // over a picture whose program has changed; carries its own alpha
 
     // The SVG file's colours, for the PNG file too.

@@ -12,19 +12,9 @@
 
 namespace {
 
-// The files' text sizes, in proportion to the axes' 11 pixels.
-constexpr double filesTextPx = 11;
-
-// A text `filesPixels` high in the files' layout, as high in proportion on this plot.
-wxFont plotFont(const TimelinePlot& p, double filesPixels) {
-    wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS));
-    font.SetPixelSize(wxSize(0, wxRound(filesPixels * p.textPx / filesTextPx)));
-    return font;
-}
-
 // A distance of the files' layout, in proportion on this plot.
 double em(const TimelinePlot& p, double filesPixels) {
-    return filesPixels * p.textPx / filesTextPx;
+    return p.scaled(filesPixels);
 }
 
 enum class Anchor { start, middle, end };
@@ -44,7 +34,7 @@ void drawLine(wxDC& dc, double x1, double y1, double x2, double y2) {
 }
 
 void drawCaption(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
-    dc.SetFont(plotFont(p, 14));
+    dc.SetFont(timelineFont(p, 14));
     dc.SetTextForeground(colours.text);
     for (std::size_t i = 0; i < p.caption.size(); ++i)
         drawText(dc, wxString::FromUTF8(p.caption[i]), p.left, 24 + 18 * static_cast<double>(i),
@@ -64,7 +54,7 @@ void drawPauses(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours)
 void drawFrequencyTitle(wxDC& dc, const TimelinePlot& p);
 
 void drawAxes(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
-    dc.SetFont(plotFont(p, 11));
+    dc.SetFont(timelineFont(p, timelineAxisTextPx));
     dc.SetTextForeground(colours.text);
     for (const TimelinePlot::Tick& tick : p.frequencyTicks) {
         const bool major = !tick.label.empty();
@@ -78,7 +68,8 @@ void drawAxes(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     dc.SetPen(wxPen(colours.majorGrid));
     for (const TimelinePlot::Tick& tick : p.timeTicks) {
         drawLine(dc, tick.at, p.top, tick.at, p.bottom + em(p, 4));
-        drawText(dc, wxString::FromUTF8(tick.label), tick.at, p.bottom + em(p, 18), Anchor::middle);
+        drawText(dc, wxString::FromUTF8(tick.label), tick.labelAt, p.bottom + em(p, 18),
+                 Anchor::middle);
     }
     if (p.titles)
         drawText(dc, "time (h:mm:ss)", (p.left + p.right) / 2, p.height - em(p, 8), Anchor::middle);
@@ -93,13 +84,13 @@ void drawFrequencyTitle(wxDC& dc, const TimelinePlot& p) {
 }
 
 void drawLineMarks(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
-    dc.SetFont(plotFont(p, 10));
+    dc.SetFont(timelineFont(p, timelineLineMarkTextPx));
     dc.SetTextForeground(colours.lineMarkText);
     dc.SetPen(wxPen(colours.lineMark, 1, wxPENSTYLE_SHORT_DASH));
     for (const TimelinePlot::LineMark& mark : p.lineMarks) {
         drawLine(dc, mark.x, p.top - em(p, 14), mark.x, p.bottom);
-        drawText(dc, wxString::Format("line %u", static_cast<unsigned>(mark.line)), mark.x + 2,
-                 p.top - em(p, 4), Anchor::start);
+        drawText(dc, wxString::FromUTF8(lineMarkLabel(mark.line)), mark.labelLeft, p.top - em(p, 4),
+                 Anchor::start);
     }
 }
 
@@ -123,7 +114,7 @@ void drawLegend(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours)
     // Above the plot's line marks; with a caption, beside its first line.
     const double y = p.caption.empty() ? em(p, 14) : 24;
     double x = p.right - em(p, 250);
-    dc.SetFont(plotFont(p, 12));
+    dc.SetFont(timelineFont(p, 12));
     dc.SetTextForeground(colours.text);
     for (int channel = 0; channel < 2; ++channel, x += em(p, 90)) {
         dc.SetPen(wxPen(colours.channels[channel], 3));
@@ -137,6 +128,12 @@ void drawLegend(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours)
 }
 
 }  // namespace
+
+wxFont timelineFont(const TimelinePlot& p, double filesPixels) {
+    wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS));
+    font.SetPixelSize(wxSize(0, wxRound(p.scaled(filesPixels))));
+    return font;
+}
 
 void drawTimeline(wxDC& dc, const TimelinePlot& p, const TimelineColours& colours) {
     dc.SetBackground(wxBrush(colours.background));

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "dialogs/Dialogs.h"
+#include "timeline/TimelinePlot.h"
 #include "timeline/TimelineText.h"
 #include "timelineview/RunStop.h"
 #include "timelineview/TimelineCanvas.h"
@@ -171,6 +172,10 @@ void TimelinePage::drawCursor(std::optional<std::int64_t> ms) {
     plotCanvas->setCursor(ms);
 }
 
+bool TimelinePage::hasKeyboard() const {
+    return plotCanvas->HasFocus();
+}
+
 std::optional<std::int64_t> TimelinePage::programMs() const {
     if (run.position == nullptr) return std::nullopt;
     return run.position->positionMs();
@@ -242,18 +247,35 @@ void TimelinePage::OnExport(wxCommandEvent&) {
     exportPicture();
 }
 
+wxString TimelinePage::exportQuestion() const {
+    const TimeWindow window = plotCanvas->shownWindow();
+    if (window.toMs == 0) return "Export the timeline picture: the whole run";
+    return wxString::FromUTF8(
+        "Export the timeline picture: " + stretchText(window.fromMs, window.toMs) + ", as shown");
+}
+
 bool TimelinePage::exportPicture() {
     if (!shown) return false;
     Dialogs::FileChoice choice;
-    const Dialogs::FileRequest request{"Export the timeline picture", exportDir(), pictureWildcard,
-                                       wxFD_SAVE, wxString()};
+    const wxString name = pictureNameFor(programFileName ? programFileName() : wxString());
+    const Dialogs::FileRequest request{exportQuestion(), exportDir(), pictureWildcard, wxFD_SAVE,
+                                       name};
     if (!dialogs.askFile(this, request, choice)) return false;
     const wxString path = withPictureExtension(choice.path);
     if (wxFileName::FileExists(path) && !dialogs.confirmReplace(this, path, exportCaption))
         return false;
+    const TimeWindow window = plotCanvas->shownWindow();
     wxString problem;
-    if (exportTimeline(*shown, path, problem)) return true;
+    if (exportTimeline(*shown, TimelineView{window.fromMs, window.toMs}, path, problem)) {
+        reportExport("Timeline picture written to " + path);
+        return true;
+    }
+    reportExport("Timeline picture not written: " + path + ": " + problem);
     dialogs.showMessage(this, wxString::Format("Could not write %s\n\n%s", path, problem),
                         exportCaption, wxOK | wxICON_ERROR);
     return false;
+}
+
+void TimelinePage::reportExport(const wxString& line) {
+    if (exportListener) exportListener(line);
 }

@@ -48,6 +48,11 @@ class TimelinePage : public wxPanel {
     static constexpr int followMs = 100;
 
     TimelinePage(wxWindow* parent, Dialogs& dialogs, std::function<wxString()> exportDir);
+    // The program file's name (empty for a program without one): the picture's file is offered
+    // under a name made from it.
+    void setProgramFileName(std::function<wxString()> name) { programFileName = std::move(name); }
+    // A line for the status bar after each export: the file written, or why it was not.
+    void onExportReport(TextListener listener) { exportListener = std::move(listener); }
     ~TimelinePage() override;
 
     // The generator the dry runs play on; a change plays the program again.
@@ -77,7 +82,8 @@ class TimelinePage : public wxPanel {
     // the step (or pause) playing there. None where no kept step plays.
     std::optional<std::int64_t> startAt(std::int64_t ms) const;
 
-    // Asks for a file and writes the picture to it; false when nothing was written.
+    // Asks for a file and writes the picture to it, of the stretch of time the page shows; false
+    // when nothing was written.
     bool exportPicture();
 
     wxString totalText() const;
@@ -93,6 +99,8 @@ class TimelinePage : public wxPanel {
     std::optional<std::int64_t> cursorAtMs() const { return cursorMs; }
     std::optional<std::int64_t> programMs() const;
     TimelineCanvas& canvas() const { return *plotCanvas; }
+    // The picture has the keyboard: it keeps it when a run ends.
+    bool hasKeyboard() const;
     // The result shown, null before the first.
     const DryRunResult* shownResult() const { return shown.get(); }
     // The program the result shown was played from.
@@ -111,9 +119,14 @@ class TimelinePage : public wxPanel {
     void clicked(std::int64_t ms);
     void showContextMenu(std::int64_t ms, const wxPoint& where);
     void createLegend();
+    // "Export the timeline picture: the whole run", or the stretch shown.
+    wxString exportQuestion() const;
+    void reportExport(const wxString& line);
 
     Dialogs& dialogs;
     std::function<wxString()> exportDir;
+    std::function<wxString()> programFileName;
+    TextListener exportListener;
     wxStaticText* total = nullptr;
     wxStaticText* timeLeft = nullptr;
     wxButton* exportButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "timeline/TimelineText.h"
 
@@ -63,4 +64,38 @@ TimeWindow zoomed(const TimeWindow& window, double factor, std::int64_t atMs, st
 
 TimeWindow panned(const TimeWindow& window, std::int64_t byMs, std::int64_t spanMs) {
     return keptWithin(window.fromMs + byMs, window.toMs - window.fromMs, spanMs);
+}
+
+TimeWindow keptInView(const TimeWindow& window, std::int64_t ms, std::int64_t spanMs) {
+    if (window.toMs == 0) return window;
+    if (ms < window.fromMs) return panned(window, ms - window.fromMs, spanMs);
+    if (ms > window.toMs) return panned(window, ms - window.toMs, spanMs);
+    return window;
+}
+
+namespace {
+
+bool takesTime(const TimelineRow& row) {
+    return row.lengthMs > 0;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> nextStepStart(const DryRunResult& result, std::int64_t ms) {
+    auto after =
+        std::upper_bound(result.rows.begin(), result.rows.end(), ms,
+                         [](std::int64_t at, const TimelineRow& row) { return at < row.startMs; });
+    after = std::find_if(after, result.rows.end(), takesTime);
+    if (after == result.rows.end()) return std::nullopt;
+    return after->startMs;
+}
+
+std::optional<std::int64_t> previousStepStart(const DryRunResult& result, std::int64_t ms) {
+    auto before =
+        std::lower_bound(result.rows.begin(), result.rows.end(), ms,
+                         [](const TimelineRow& row, std::int64_t at) { return row.startMs < at; });
+    const auto earlier =
+        std::find_if(std::make_reverse_iterator(before), result.rows.rend(), takesTime);
+    if (earlier == result.rows.rend()) return std::nullopt;
+    return earlier->startMs;
 }

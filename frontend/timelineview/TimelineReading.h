@@ -31,3 +31,10 @@ constexpr std::int64_t narrowestWindowMs = 10;
 TimeWindow zoomed(const TimeWindow& window, double factor, std::int64_t atMs, std::int64_t spanMs);
 // `window` moved by `byMs` (positive: later), kept within the span.
 TimeWindow panned(const TimeWindow& window, std::int64_t byMs, std::int64_t spanMs);
+// `window` moved as little as brings `ms` into it; the whole run (toMs 0) stays.
+TimeWindow keptInView(const TimeWindow& window, std::int64_t ms, std::int64_t spanMs);
+
+// Where the step (or pause) after the one playing at `ms` begins, and where the one before it
+// began: the moments a run from there starts at. None past the last or before the first.
+std::optional<std::int64_t> nextStepStart(const DryRunResult& result, std::int64_t ms);
+std::optional<std::int64_t> previousStepStart(const DryRunResult& result, std::int64_t ms);

@@ -15,6 +15,7 @@
 #include "editor/TypingCheck.h"
 #include "window/WindowPlacement.h"
 #include "run/WindowTarget.h"
+#include "timelineview/TimelinePage.h"
 #include "dialogs/WxDialogs.h"
 
 namespace {
@@ -180,7 +181,8 @@ void MyFrame::wireDisplay() {
     WindowTarget::Controls controls{
         {chAFreq, chADuty, chAWave, chBFreq, chBDuty, status, errorText, timeDisplay, offset},
         consoleTab,
-        m_pTextCtrl};
+        m_pTextCtrl,
+        [this] { return timelinePage->hasKeyboard(); }};
     target = std::make_unique<WindowTarget>(this, controls);
     ui.setTarget(target.get());
     // The position first: by the time a status text shows, it has moved.

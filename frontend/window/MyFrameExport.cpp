@@ -19,7 +19,11 @@ void MyFrame::OnExportPalm(wxCommandEvent&) {
         !dialogs->confirmReplace(this, path, DialogRequests::exportPalmCaption))
         return;
     wxString problem;
-    if (fIO.writePDB(path, fileChoiceFor(path).fileName, program, problem)) return;
+    if (fIO.writePDB(path, fileChoiceFor(path).fileName, program, problem)) {
+        SetStatusText("Palm file written to " + path, 0);
+        return;
+    }
+    SetStatusText("Palm file not written: " + path + ": " + problem, 0);
     dialogs->showMessage(this, wxString::Format("Could not write %s\n\n%s", path, problem),
                          DialogRequests::exportPalmCaption, wxOK | wxICON_ERROR);
 }

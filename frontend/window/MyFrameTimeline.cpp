@@ -16,6 +16,8 @@ void MyFrame::createTimelinePage() {
     });
     timelinePage->onLineClicked(
         [this](unsigned line, const std::string& program) { showProgramLine(line, program); });
+    timelinePage->setProgramFileName([this] { return fileName; });
+    timelinePage->onExportReport([this](const wxString& line) { SetStatusText(line, 0); });
     timelinePage->onResult([this](const std::string& program, const DryRunResult& result) {
         showLineNotes(program, result);
         takeRunLength(program, result);
@@ -78,12 +80,12 @@ void MyFrame::takeRunLength(const std::string& program, const DryRunResult& resu
                            : std::nullopt);
 }
 
-// The editor's cursor goes to a step's line; during a run the line being played keeps it.
+// The editor's cursor goes to a step's line; during a run the line being played keeps it. The
+// keyboard stays with the picture that was clicked.
 void MyFrame::showProgramLine(unsigned line, const std::string& program) {
     if (runActive()) return;
     const long offset = static_cast<long>(engineLineOffset(program, line));
     m_pTextCtrl->showLine(m_pTextCtrl->LineFromPosition(static_cast<int>(offset)));
-    m_pTextCtrl->SetFocus();
 }
 
 void MyFrame::showLineNotes(const std::string& program, const DryRunResult& result) {

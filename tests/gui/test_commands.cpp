@@ -159,6 +159,7 @@ TEST_F(CommandTest, PalmExportWritesOneRecordDatabaseAndChangesNothingElse) {
     EXPECT_EQ(bytes.Left(6), wxString("sweep\0", 6));
     EXPECT_EQ(bytes.Mid(60, 8), "ZeltZelt");
     EXPECT_EQ(bytes.Mid(88), wxString("abc\0", 4));
+    EXPECT_EQ(peer().statusBarText(0), "Palm file written to " + path);
     EXPECT_EQ(frame->GetTitle(), "Zelt");
     EXPECT_FALSE(hasSetting("path"));
 }

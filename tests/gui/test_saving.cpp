@@ -142,6 +142,7 @@ TEST_F(SavingTest, PalmExportThatFailsKeepsTheOldFileAndSaysWhy) {
         }
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, "Could not write " + c.path + "\n\n" + c.reason);
+        EXPECT_EQ(peer().statusBarText(0), "Palm file not written: " + c.path + ": " + c.reason);
     }
     EXPECT_EQ(readFile(existing), "old database");
 }

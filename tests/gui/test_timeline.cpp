@@ -2,14 +2,17 @@
 // follows a run with its cursor, finds a step's line and exports its picture.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/xml/xml.h>
 
-#include "window/CommandIds.h"
 #include "FrameFixture.h"
+#include "timeline/TextWidth.h"
 #include "timelineview/TimelineCanvas.h"
+#include "timelineview/TimelineDrawing.h"
+#include "window/CommandIds.h"
 
 using Label = DisplayTarget::Label;
 
@@ -248,7 +251,7 @@ TEST_F(TimelineTest, ExportWritesAWellFormedSvgAndAPngThatLoads) {
     EXPECT_FALSE(page().exportPicture());
     ASSERT_EQ(dialogs.replaceCaptions.size(), 1u);
     EXPECT_EQ(dialogs.replaceCaptions[0], "Export picture");
-    EXPECT_EQ(dialogs.fileRequests.back().message, "Export the timeline picture");
+    EXPECT_EQ(dialogs.fileRequests.back().message, "Export the timeline picture: the whole run");
 }
 
 TEST_F(TimelineTest, AnExportThatFailsSaysWhereAndWhy) {
@@ -259,12 +262,94 @@ TEST_F(TimelineTest, AnExportThatFailsSaysWhereAndWhy) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               "Could not write " + dataDir + "/no/such/dir/plot.svg\n\nNo such file or directory");
+    EXPECT_EQ(peer().statusBarText(0), "Timeline picture not written: " + dataDir +
+                                           "/no/such/dir/plot.svg: No such file or directory");
     // An existing file is replaced only when the user agrees.
     const wxString existing = writeFile("kept.svg", "kept");
     dialogs.answerFile(existing);
     dialogs.answerReplace(false);
     EXPECT_FALSE(page().exportPicture());
     EXPECT_EQ(readFile(existing), "kept");
+}
+
+// The picture's file is offered under the program's name, shows what the page shows at its
+// zoom, and the status bar says where it went.
+TEST_F(TimelineTest, ExportOffersTheProgramsNameAndWritesTheStretchShown) {
+    openFrame();
+    frame->SetSize(wxSize(1000, 700));
+    const wxString program = writeFile("demo.frq", threeSteps);
+    dialogs.answerFile(program);
+    command(ID_Open);
+    ASSERT_TRUE(pumpUntil([this] { return page().totalText() == "exact time 0h0m3s (3000 ms)"; }));
+    peer().notebook()->SetSelection(2);
+    ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+
+    struct Case {
+        int notches;  // closer (or farther), around the middle, before the export
+        const char* file;
+        const char* question;
+        const char* shows;  // the end of the caption's time line
+    };
+    const Case cases[] = {
+        {0, "demo-timeline.svg", "Export the timeline picture: the whole run", "(3000 ms)"},
+        {3, "closer.svg", "Export the timeline picture: 0:00:00.732 to 0:00:02.268, as shown",
+         "; showing 0:00:00.732 to 0:00:02.268"},
+        {-1, "closer.png", "Export the timeline picture: 0:00:00.540 to 0:00:02.460, as shown", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (int i = 0; i < std::abs(c.notches); ++i)
+            canvas().act(c.notches > 0 ? TimelineKey::closer : TimelineKey::farther);
+        const wxString path = dataDir + "/" + c.file;
+        dialogs.answerFile(path);
+        ASSERT_TRUE(page().exportPicture());
+        EXPECT_EQ(dialogs.fileRequests.back().defaultFile, "demo-timeline.svg");
+        EXPECT_EQ(dialogs.fileRequests.back().message, c.question);
+        EXPECT_EQ(peer().statusBarText(0), "Timeline picture written to " + path);
+        if (!path.EndsWith(".svg")) continue;
+        wxXmlDocument svg;
+        ASSERT_TRUE(svg.Load(path));
+        wxString caption;
+        for (wxXmlNode* group = svg.GetRoot()->GetChildren(); group; group = group->GetNext())
+            if (group->GetAttribute("id") == "caption")
+                for (wxXmlNode* text = group->GetChildren(); text; text = text->GetNext())
+                    caption += text->GetNodeContent() + "\n";
+        EXPECT_NE(caption.Find(wxString(c.shows) + "\n"), wxNOT_FOUND) << caption;
+    }
+    // A program without a file offers a name of its own.
+    command(ID_New);
+    ASSERT_TRUE(typeAndWaitFor(threeSeconds, threeSecondsTotal));
+    dialogs.answerFile(dataDir + "/new.svg");
+    ASSERT_TRUE(page().exportPicture());
+    EXPECT_EQ(dialogs.fileRequests.back().defaultFile, "timeline.svg");
+}
+
+// The labels the plot keeps apart are as wide as the desktop's font draws them, at most.
+TEST_F(TimelineTest, TheWindowsLabelsAreNoWiderThanThePlotAllowsForThem) {
+    openFrame();
+    frame->SetSize(wxSize(1000, 700));
+    wxString program = "dwell 1\n";
+    for (int line = 0; line < 1200; ++line) program += wxString::Format("%d\n", 100 + line % 50);
+    ASSERT_TRUE(typeAndWaitFor(program, "exact time 0h20m0s (1200000 ms)"));
+    peer().notebook()->SetSelection(2);
+    ASSERT_TRUE(pumpUntil([this] { return canvas().plot() != nullptr; }));
+    const TimelinePlot& plot = *canvas().plot();
+    ASSERT_GT(plot.lineMarks.size(), 3u);
+    wxClientDC dc(&canvas());
+    dc.SetFont(timelineFont(plot, timelineLineMarkTextPx));
+    for (const TimelinePlot::LineMark& mark : plot.lineMarks) {
+        const wxString label = wxString::FromUTF8(lineMarkLabel(mark.line));
+        EXPECT_LE(dc.GetTextExtent(label).x, mark.labelRight - mark.labelLeft) << label;
+    }
+    dc.SetFont(timelineFont(plot, timelineAxisTextPx));
+    for (const TimelinePlot::Tick& tick : plot.timeTicks) {
+        const wxString label = wxString::FromUTF8(tick.label);
+        EXPECT_LE(dc.GetTextExtent(label).x, textWidthAtMost(tick.label, plot.textPx)) << label;
+    }
+    for (const TimelinePlot::Tick& tick : plot.frequencyTicks) {
+        const wxString label = wxString::FromUTF8(tick.label);
+        EXPECT_LE(dc.GetTextExtent(label).x, textWidthAtMost(tick.label, plot.textPx)) << label;
+    }
 }
 
 TEST_F(TimelineTest, ThePageSaysComputingWhileADryRunIsInFlight) {
@@ -363,6 +448,61 @@ TEST_F(TimelineRunTest, TheTimeLabelAndTheStatusBarAgreeWhilePausedAndHeld) {
     EXPECT_TRUE(pumpUntil([&] { return agree() && barLeft() == "0h0m20s"; }))
         << labelLeft() << " / " << barLeft();
 
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+}
+
+// One clock: the page's own time left, the status bar's and the Time label's read the same
+// position and exact time, paused, after the pause is over, and after Resume of a stopped run.
+TEST_F(TimelineRunTest, ThePagesTimeLeftIsTheStatusBarsAndTheTimeLabelsPausedAndResumed) {
+    openFrame();
+    // Resume goes on from the step a run ended in, once past the first.
+    ASSERT_TRUE(
+        typeAndWaitFor("dwell 0.5\n1000\ndwell 20\n2000\n", "exact time 0h0m20s (20500 ms)"));
+    peer().editor()->DiscardEdits();
+    peer().notebook()->SetSelection(2);
+    const auto pageLeft = [this] {
+        auto* label = dynamic_cast<wxStaticText*>(page().FindWindow("timelineTimeLeft"));
+        return label != nullptr ? label->GetLabelText() : wxString("(no label)");
+    };
+    const auto labelLeft = [this] {
+        const wxString text = labelText(Label::timeDisplay);
+        const int at = text.Find("remaining:");
+        return at == wxNOT_FOUND ? wxString() : text.Mid(at + 10).Trim(false).Trim();
+    };
+    const auto agree = [&] {
+        return pageLeft().StartsWith("exact time left ") && pageLeft() == peer().statusBarText(1) &&
+               pageLeft() == "exact time left " + labelLeft();
+    };
+    // Paused, the three agree; once the pause is over, the time left moves on from there.
+    const auto pauseAndCompare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(pumpUntil(
+            [this] { return page().cursorMoving() && page().programMs().value_or(0) > 500; }));
+        command(ID_Pause);
+        ASSERT_TRUE(waitForStatus("Paused"));
+        ASSERT_TRUE(pumpUntil([this] {
+            return !page().cursorMoving() && page().cursorAtMs() == page().programMs();
+        }));
+        EXPECT_TRUE(pumpUntil(agree))
+            << pageLeft() << " / " << peer().statusBarText(1) << " / " << labelLeft();
+        const wxString paused = pageLeft();
+        command(ID_Run);  // the pause is over
+        ASSERT_TRUE(waitForStatus("Running"));
+        EXPECT_TRUE(pumpUntil([&] { return pageLeft() != paused && agree(); }))
+            << paused << " then " << pageLeft() << " / " << peer().statusBarText(1) << " / "
+            << labelLeft();
+    };
+
+    command(ID_Run);
+    ASSERT_TRUE(waitForStatus("running"));
+    ASSERT_NO_FATAL_FAILURE(pauseAndCompare("a run from the start"));
+    command(ID_Stop);
+    ASSERT_TRUE(waitForRunEnd());
+
+    command(ID_Resume);
+    ASSERT_TRUE(waitForStatus("running"));
+    ASSERT_NO_FATAL_FAILURE(pauseAndCompare("a resumed run"));
     command(ID_Stop);
     ASSERT_TRUE(waitForRunEnd());
 }

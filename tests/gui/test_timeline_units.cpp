@@ -16,12 +16,13 @@
 
 #include "BoundedWait.h"
 #include "look/ColourContrast.h"
+#include "timeline/DryRun.h"
+#include "timeline/TimelineText.h"
 #include "timelineview/DryRunWorker.h"
 #include "timelineview/TimelineColours.h"
 #include "timelineview/TimelineExport.h"
+#include "timelineview/TimelineKeys.h"
 #include "timelineview/TimelineReading.h"
-#include "timeline/DryRun.h"
-#include "timeline/TimelineText.h"
 
 namespace {
 
@@ -136,6 +137,100 @@ TEST(TimelineReading, ZoomKeepsTheMomentUnderThePointerAndPanStaysWithinTheRun) 
     }
 }
 
+TEST(TimelineReading, TheViewFollowsAMomentOutOfIt) {
+    const std::int64_t span = 10000;
+    struct Case {
+        const char* what;
+        TimeWindow window;
+        std::int64_t ms;
+        TimeWindow expected;
+    };
+    const Case cases[] = {
+        {"inside", {2000, 4000}, 3000, {2000, 4000}},
+        {"at the edge", {2000, 4000}, 4000, {2000, 4000}},
+        {"later", {2000, 4000}, 4100, {2100, 4100}},
+        {"earlier", {2000, 4000}, 500, {500, 2500}},
+        {"past the run", {2000, 4000}, 12000, {8000, 10000}},
+        {"the whole run", {0, 0}, 7000, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TimeWindow kept = keptInView(c.window, c.ms, span);
+        EXPECT_EQ(kept.fromMs, c.expected.fromMs);
+        EXPECT_EQ(kept.toMs, c.expected.toMs);
+    }
+}
+
+TEST(TimelineReading, StepStartsBeforeAndAfterAMoment) {
+    // A row without time (line 3) is no step to go to.
+    const DryRunResult result = rowsOf({{1000, 2}, {0, 3}, {2000, 5}, {500, 6}});
+    struct Case {
+        std::int64_t ms;
+        std::optional<std::int64_t> next;
+        std::optional<std::int64_t> previous;
+    };
+    const Case cases[] = {
+        {0, 1000, std::nullopt},
+        {500, 1000, 0},
+        {1000, 3000, 0},
+        {2999, 3000, 1000},
+        {3000, std::nullopt, 1000},
+        {3500, std::nullopt, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(nextStepStart(result, c.ms), c.next);
+        EXPECT_EQ(previousStepStart(result, c.ms), c.previous);
+    }
+}
+
+TEST(TimelineKeys, EachKeyAndWhatItDoes) {
+    using K = TimelineKey;
+    struct Case {
+        int code;
+        int modifiers;
+        K down;   // as the key is pressed
+        K typed;  // as the character it types
+    };
+    const Case cases[] = {
+        {WXK_LEFT, wxMOD_NONE, K::back, K::swallowed},
+        {WXK_RIGHT, wxMOD_NONE, K::on, K::swallowed},
+        {WXK_NUMPAD_RIGHT, wxMOD_NONE, K::on, K::swallowed},
+        {WXK_LEFT, wxMOD_CONTROL, K::stepBack, K::none},
+        {WXK_RIGHT, wxMOD_CONTROL, K::stepOn, K::none},
+        {WXK_LEFT, wxMOD_SHIFT, K::none, K::swallowed},
+        {WXK_PAGEUP, wxMOD_NONE, K::pageBack, K::swallowed},
+        {WXK_PAGEDOWN, wxMOD_NONE, K::pageOn, K::swallowed},
+        {WXK_HOME, wxMOD_NONE, K::start, K::swallowed},
+        {WXK_END, wxMOD_NONE, K::end, K::swallowed},
+        {WXK_NUMPAD_ADD, wxMOD_NONE, K::closer, K::swallowed},
+        {WXK_NUMPAD_SUBTRACT, wxMOD_NONE, K::farther, K::swallowed},
+        {WXK_NUMPAD0, wxMOD_NONE, K::wholeRun, K::swallowed},
+        {WXK_MENU, wxMOD_NONE, K::menu, K::swallowed},
+        {WXK_F10, wxMOD_SHIFT, K::menu, K::none},
+        {'+', wxMOD_SHIFT, K::none, K::closer},
+        {'=', wxMOD_NONE, K::none, K::closer},
+        {'-', wxMOD_NONE, K::none, K::farther},
+        {'0', wxMOD_NONE, K::none, K::wholeRun},
+        {'x', wxMOD_NONE, K::none, K::swallowed},
+        {WXK_RETURN, wxMOD_NONE, K::none, K::swallowed},
+        {WXK_BACK, wxMOD_NONE, K::none, K::swallowed},
+        // The window's own keys pass: its menus', Tab's way through the window, Escape.
+        {'0', wxMOD_CONTROL, K::none, K::none},
+        {'R', wxMOD_ALT, K::none, K::none},
+        {WXK_F1, wxMOD_NONE, K::none, K::none},
+        {WXK_F10, wxMOD_NONE, K::none, K::none},
+        {WXK_TAB, wxMOD_NONE, K::none, K::none},
+        {WXK_TAB, wxMOD_SHIFT, K::none, K::none},
+        {WXK_ESCAPE, wxMOD_NONE, K::none, K::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " with " << c.modifiers);
+        EXPECT_EQ(timelineKeyDown(c.code, c.modifiers), c.down);
+        EXPECT_EQ(timelineChar(c.code, c.modifiers), c.typed);
+    }
+}
+
 // Collects the worker's results as they come.
 struct Deliveries {
     std::mutex lock;
@@ -241,7 +336,7 @@ class TimelineExportTest : public ::testing::Test {
 
 TEST_F(TimelineExportTest, SvgIsWellFormedWithBothChannels) {
     wxString problem;
-    ASSERT_TRUE(exportTimeline(result, dir + "/plot.svg", problem)) << problem;
+    ASSERT_TRUE(exportTimeline(result, TimelineView(), dir + "/plot.svg", problem)) << problem;
     wxXmlDocument svg;
     ASSERT_TRUE(svg.Load(dir + "/plot.svg"));
     ASSERT_EQ(svg.GetRoot()->GetName(), "svg");
@@ -254,7 +349,7 @@ TEST_F(TimelineExportTest, SvgIsWellFormedWithBothChannels) {
 
 TEST_F(TimelineExportTest, PngLoadsAtThePlotsSize) {
     wxString problem;
-    ASSERT_TRUE(exportTimeline(result, dir + "/plot.PNG", problem)) << problem;
+    ASSERT_TRUE(exportTimeline(result, TimelineView(), dir + "/plot.PNG", problem)) << problem;
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
     wxImage image;
     ASSERT_TRUE(image.LoadFile(dir + "/plot.PNG", wxBITMAP_TYPE_PNG));
@@ -271,9 +366,47 @@ TEST_F(TimelineExportTest, PngLoadsAtThePlotsSize) {
 TEST_F(TimelineExportTest, AFileThatCannotBeWrittenSaysWhy) {
     for (const char* name : {"/missing/plot.svg", "/missing/plot.png"}) {
         wxString problem;
-        EXPECT_FALSE(exportTimeline(result, dir + name, problem)) << name;
+        EXPECT_FALSE(exportTimeline(result, TimelineView(), dir + name, problem)) << name;
         EXPECT_EQ(problem, "No such file or directory") << name;
     }
+}
+
+// The file of a zoomed picture shows the stretch the window showed: its time axis lies within
+// it, and its caption names it.
+TEST_F(TimelineExportTest, AStretchOfTheRunIsWhatTheFileShows) {
+    wxString problem;
+    ASSERT_TRUE(exportTimeline(result, TimelineView{1500, 2600}, dir + "/part.svg", problem))
+        << problem;
+    wxXmlDocument svg;
+    ASSERT_TRUE(svg.Load(dir + "/part.svg"));
+    std::vector<wxString> times;
+    wxString caption;
+    for (wxXmlNode* group = svg.GetRoot()->GetChildren(); group; group = group->GetNext()) {
+        for (wxXmlNode* text = group->GetChildren(); text; text = text->GetNext()) {
+            if (text->GetName() != "text") continue;
+            if (group->GetAttribute("id") == "time-axis") times.push_back(text->GetNodeContent());
+            if (group->GetAttribute("id") == "caption") caption += text->GetNodeContent() + "\n";
+        }
+    }
+    EXPECT_NE(caption.Find("; showing 0:00:01.500 to 0:00:02.600\n"), wxNOT_FOUND) << caption;
+    ASSERT_GE(times.size(), 3u);
+    EXPECT_EQ(times.back(), "time (h:mm:ss)");
+    times.pop_back();
+    for (const wxString& time : times) {
+        SCOPED_TRACE(time);
+        const wxString seconds = time.AfterLast(':');
+        double value = 0;
+        ASSERT_TRUE(seconds.ToCDouble(&value));
+        EXPECT_GE(value, 1.5);
+        EXPECT_LE(value, 2.6);
+    }
+}
+
+TEST(TimelineExport, ThePictureIsNamedAfterTheProgram) {
+    EXPECT_EQ(pictureNameFor("demo.frq"), "demo-timeline.svg");
+    EXPECT_EQ(pictureNameFor("/home/me/steps.v2.frq"), "steps.v2-timeline.svg");
+    EXPECT_EQ(pictureNameFor("noext"), "noext-timeline.svg");
+    EXPECT_EQ(pictureNameFor(""), "timeline.svg");
 }
 
 TEST(TimelineExport, ANameWithoutExtensionBecomesSvg) {
@@ -305,7 +438,7 @@ TEST(TimelineColoursTest, TheScreenPictureIsLegibleInLightDarkAndHighContrastThe
         EXPECT_EQ(c.background, palette.window);
         EXPECT_GE(contrastRatio(c.text, c.background), timelineTextContrast);
         EXPECT_GE(contrastRatio(c.lineMarkText, c.background), timelineTextContrast);
-        for (const wxColour& line : {c.channels[0], c.channels[1], c.cursor}) {
+        for (const wxColour& line : {c.channels[0], c.channels[1], c.cursor, c.focus}) {
             EXPECT_GE(contrastRatio(line, c.background), timelineLineContrast);
             EXPECT_GE(contrastRatio(line, c.pauseFill), timelineLineContrast);
         }

@@ -227,7 +227,7 @@ class WindowTargetTest : public ::testing::Test {
         for (wxStaticText*& label : labels) label = new wxStaticText(page, wxID_ANY, "caption");
         editor = new ProgramEditor(window);
         editor->SetValue("line one\nline two");
-        WindowTarget::Controls controls{{}, notebook, editor};
+        WindowTarget::Controls controls{{}, notebook, editor, nullptr};
         for (std::size_t i = 0; i < labels.size(); ++i) controls.labels[i] = labels[i];
         target = std::make_unique<WindowTarget>(window, controls);
     }
