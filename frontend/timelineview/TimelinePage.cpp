@@ -10,10 +10,10 @@
 #include <chrono>
 
 #include "dialogs/Dialogs.h"
+#include "timeline/TimelineText.h"
 #include "timelineview/TimelineCanvas.h"
 #include "timelineview/TimelineExport.h"
 #include "timelineview/TimelineReading.h"
-#include "timeline/TimelineText.h"
 
 namespace {
 
@@ -118,6 +118,22 @@ void TimelinePage::showFault() {
     wantedProgram.clear();
     faulty = true;
     plotCanvas->markStale(true);
+    showTexts();
+}
+
+void TimelinePage::startOver() {
+    stopFollowing();
+    wantedId = 0;
+    wantedProgram.clear();
+    shownId = 0;
+    shown.reset();
+    shownProgram.clear();
+    faulty = false;
+    runEnding.clear();
+    plotCanvas->showWholeRun();
+    plotCanvas->showResult(nullptr);
+    plotCanvas->markStale(false);
+    exportButton->Disable();
     showTexts();
 }
 

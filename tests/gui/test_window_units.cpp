@@ -23,21 +23,21 @@
 #include <thread>
 #include <vector>
 
-#include "look/AppIcon.h"
-#include "window/CommandAvailability.h"
-#include "window/CommandIds.h"
 #include "FrameFixture.h"
-#include "helpview/HelpBook.h"
-#include "dialogs/PortDialog.h"
-#include "editor/ProgramEditor.h"
-#include "document/ProgramFile.h"
-#include "run/RunTexts.h"
 #include "ScratchDirectory.h"
-#include "look/ToolBarPictures.h"
-#include "window/WindowCommandLine.h"
-#include "run/WindowTarget.h"
+#include "dialogs/PortDialog.h"
+#include "document/ProgramFile.h"
+#include "editor/ProgramEditor.h"
 #include "files/DataDir.h"
 #include "generator/GeneratorMessages.h"
+#include "helpview/HelpBook.h"
+#include "look/AppIcon.h"
+#include "look/ToolBarPictures.h"
+#include "run/RunTexts.h"
+#include "run/WindowTarget.h"
+#include "window/CommandAvailability.h"
+#include "window/CommandIds.h"
+#include "window/WindowCommandLine.h"
 
 namespace {
 
@@ -500,6 +500,8 @@ TEST(RunTextsTest, TheLinkNamesThePortAndTheModelThatAnswered) {
          "/dev/ttyS0: not connected: playing without a generator"},
         {{"/dev/ttyS0", std::nullopt, true, false}, "/dev/ttyS0: no generator answered"},
         {{"", std::nullopt, false, false}, "no port"},
+        {{"/dev/ttyS0", std::string("R2-D"), true, false, true}, "/dev/ttyS0: generator lost"},
+        {{"/dev/ttyS0", std::nullopt, true, true, true}, "/dev/ttyS0: generator lost"},
     };
     for (const Case& c : cases) EXPECT_EQ(linkStatusText(c.link), c.text);
 }
