@@ -129,7 +129,7 @@ bool ProgramDocument::load(const wxString& path) {
 }
 
 void ProgramDocument::begun() {
-    if (newDocument) newDocument();
+    for (const std::function<void()>& listener : newDocument) listener();
 }
 
 bool ProgramDocument::save() {

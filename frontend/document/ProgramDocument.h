@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/Dialogs.h"
 #include "settings/Settings.h"
@@ -21,7 +22,10 @@ class ProgramDocument {
     // All borrowed; they outlive the document.
     ProgramDocument(wxFrame& window, ProgramEditor& editor, Dialogs& dialogs, wxString appPath);
 
-    void onNewDocument(std::function<void()> listener) { newDocument = std::move(listener); }
+    // Called, in the order added, whenever a new document has begun.
+    void onNewDocument(std::function<void()> listener) {
+        newDocument.push_back(std::move(listener));
+    }
 
     ProgramEditor& editor() const { return textEditor; }
     // The editor's text as the engine reads it: UTF-8, with its length (a NUL is no end).
@@ -82,5 +86,5 @@ class ProgramDocument {
     wxString appDir;
     Dialogs::FileChoice file;  // the current file; empty path for none
     wxFileHistory recent{Settings::maxRecentFiles, wxID_FILE1};
-    std::function<void()> newDocument;
+    std::vector<std::function<void()>> newDocument;
 };

@@ -8,6 +8,8 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+
 #include "FrameFixture.h"
 #include "LogCapture.h"
 #include "document/ProgramFile.h"
@@ -326,6 +328,44 @@ TEST_F(FilesTest, ARecentFileThatIsGoneLeavesTheList) {
     EXPECT_EQ(historyOf(peer().document().recentFiles()), listOf({kept}));
     EXPECT_EQ(setting("recent/file1"), kept);
     EXPECT_FALSE(hasSetting("recent/file2"));
+}
+
+// Each way to a new document announces it once, whatever was there before; a file that could
+// not be read, or a cancelled question, begins none.
+TEST_F(FilesTest, EveryNewDocumentIsAnnouncedOnce) {
+    const wxString a = writeFile("a.frq", "1000\n");
+    const wxString gone = dataDir + "/gone.frq";
+    writeSettings({{"recent/file1", gone}, {"recent/file2", a}});
+    openFrame();
+    int begun = 0;
+    peer().document().onNewDocument([&begun] { ++begun; });
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int begun;
+    } cases[] = {
+        {"a recent file that is gone", [&] { command(wxID_FILE1); }, 0},
+        {"a recent file", [&] { command(wxID_FILE1); }, 1},
+        {"New", [&] { command(ID_New); }, 1},
+        {"Open",
+         [&] {
+             dialogs.answerFile(a);
+             command(ID_Open);
+         },
+         1},
+        {"Open cancelled",
+         [&] {
+             dialogs.cancelNext();
+             command(ID_Open);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        begun = 0;
+        c.act();
+        EXPECT_EQ(begun, c.begun);
+    }
 }
 
 // Save As offers the program's own name, or "untitled.frq" for a new program.
