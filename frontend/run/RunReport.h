@@ -21,10 +21,15 @@ class RunReport : public RunEvents {
 
     // How the last run ended ("finished", "fault in line 3", ...); none before its end.
     std::optional<std::string> endText() const;
+    // A new program: the last run's ending no longer stands.
+    void forget();
+    // The last run ended because the generator went away.
+    bool lostGenerator() const;
 
   private:
     DisplayTarget& target;
     mutable std::mutex lock;
     std::uint32_t faultLine = 0;
     std::optional<std::string> ending;
+    bool generatorLost = false;
 };

@@ -23,6 +23,7 @@ std::string runEndText(EndReason reason, std::uint32_t faultLine) {
 
 std::string linkStatusText(const LinkState& link) {
     const std::string port = link.port.empty() ? std::string("no port") : link.port;
+    if (link.lost) return port + ": generator lost";
     if (link.model) return port + ": " + *link.model;
     if (link.playing) return port + ": not connected: playing without a generator";
     if (link.asked) return port + ": no generator answered";

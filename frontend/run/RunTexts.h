@@ -22,6 +22,7 @@ struct LinkState {
     std::optional<std::string> model;  // none: nobody has answered (yet)
     bool asked = false;                // an identification has been made
     bool playing = false;              // a run is under way
+    bool lost = false;                 // the last run lost the generator; until it answers again
 };
 std::string linkStatusText(const LinkState& link);
 

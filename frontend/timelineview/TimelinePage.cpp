@@ -123,6 +123,22 @@ void TimelinePage::showFault() {
     showTexts();
 }
 
+void TimelinePage::startOver() {
+    stopFollowing();
+    wantedId = 0;
+    wantedProgram.clear();
+    shownId = 0;
+    shown.reset();
+    shownProgram.clear();
+    faulty = false;
+    runEnding.clear();
+    plotCanvas->showWholeRun();
+    plotCanvas->showResult(nullptr);
+    plotCanvas->markStale(false);
+    exportButton->Disable();
+    showTexts();
+}
+
 void TimelinePage::accept(const DryRunWorker::Outcome& outcome) {
     if (outcome.id != wantedId) return;  // made for a text that has changed since
     shownId = outcome.id;

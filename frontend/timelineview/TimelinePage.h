@@ -61,6 +61,8 @@ class TimelinePage : public wxPanel {
     void showProgram(const std::string& program);
     // The editor's program has a fault: the picture shown no longer stands for it.
     void showFault();
+    // A new document: no picture, no run end, the whole run in view, until its program plays.
+    void startOver();
     // Moves the cursor with the run until it is no longer active.
     void followRun(RunView view);
     // How the last run ended, shown in place of the time left until the next run.

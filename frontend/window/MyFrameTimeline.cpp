@@ -1,33 +1,48 @@
 #include <wx/notebook.h>
-#include <wx/stattext.h>
-#include <wx/statusbr.h>
 
-#include "run/FaultReport.h"
+#include "document/ProgramDocument.h"
 #include "editor/DryRunMarks.h"
-#include "window/MyFrame.h"
-#include "timelineview/TimelinePage.h"
+#include "editor/ProgramEditor.h"
 #include "editor/TypingCheck.h"
-#include "settings/Settings.h"
+#include "run/FaultReport.h"
+#include "run/GeneratorLink.h"
+#include "run/OutputPages.h"
+#include "run/WindowRun.h"
+#include "timelineview/TimelinePage.h"
+#include "window/MyFrame.h"
 
 void MyFrame::createTimelinePage() {
-    timelinePage = new TimelinePage(consoleTab, *dialogs, [this] { return curDir; });
+    wxNotebook* pages = outputs->notebook();
+    timelinePage = new TimelinePage(pages, *dialogs, [this] { return document->folder(); });
     timelinePage->onSummary([this](const wxString& line) {
         if (GetStatusBar() != nullptr) SetStatusText(line, 1);
     });
     timelinePage->onLineClicked(
         [this](unsigned line, const std::string& program) { showProgramLine(line, program); });
-    timelinePage->setProgramFileName([this] { return fileName; });
+    timelinePage->setProgramFileName([this] { return document->fileName(); });
     timelinePage->onExportReport([this](const wxString& line) { SetStatusText(line, 0); });
     timelinePage->onResult([this](const std::string& program, const DryRunResult& result) {
         showLineNotes(program, result);
-        takeRunLength(program, result);
+        run->takeRunLength(program, result);
     });
     timelinePage->onRunFrom(
-        {[this](const std::string& program) {
-             return !runActive() && program == std::string(m_pTextCtrl->GetValue().utf8_str());
-         },
-         [this](std::int64_t programMs) { startRun(StartPoint::at(programMs)); }});
-    consoleTab->AddPage(timelinePage, "Timeline", false);
+        {[this](const std::string& program) { return !runActive() && program == document->text(); },
+         [this](std::int64_t programMs) {
+             run->start(document->text(), StartPoint::at(programMs));
+         }});
+    pages->AddPage(timelinePage, "Timeline", false);
+}
+
+// Nothing of the last document stays: its marks, its run's end and report, its picture and
+// the stretch of it in view.
+void MyFrame::startDocument() {
+    ProgramEditor& editor = document->editor();
+    editor.clearFault();
+    editor.clearNotes();
+    editor.clearRunStop();
+    run->forget();
+    timelinePage->startOver();
+    showTimelineOfEditor();
 }
 
 void MyFrame::onProgramChecked(const ProgramCheckResult& result) {
@@ -38,58 +53,29 @@ void MyFrame::onProgramChecked(const ProgramCheckResult& result) {
 }
 
 void MyFrame::showTimelineOfEditor() {
-    timelinePage->showProgram(std::string(m_pTextCtrl->GetValue().utf8_str()));
-}
-
-// After an identification: the generator that answered, or the widest limits, which the engine
-// also assumes when none did.
-void MyFrame::identifiedGenerator(const std::optional<IdentifiedGenerator>& answer) {
-    lastIdentified = answer;
-    timelinePage->setModel(answer ? answer->model : GeneratorModel::widest());
-    if (answer) rememberGenerator();
-    linkState.asked = true;
-    linkState.model = answer ? std::optional<std::string>(answer->name) : std::nullopt;
-    showLinkStatus();
-}
-
-// zelt-run --check assumes the generator that answered last. A convenience only: a settings
-// file that cannot be written is said when the user's own choices are saved, not at each run.
-void MyFrame::rememberGenerator() {
-    Settings settings(settingsPath());
-    const GeneratorModel& model = lastIdentified->model;
-    settings.writeGenerator(model.model, model.crystal, model.clock);
-    wxString problem;
-    settings.save(problem);
+    timelinePage->showProgram(document->text());
 }
 
 void MyFrame::followRunOnTimeline() {
-    timeLabel.setTotal(std::nullopt);
+    timelinePage->showProgram(run->program());
     // The length for the generator that answered, unless it is still being found.
     if (const DryRunResult* shown = timelinePage->shownResult();
         shown != nullptr && !timelinePage->dryRunPending())
-        takeRunLength(timelinePage->shownResultProgram(), *shown);
-    timelinePage->followRun({[this] { return runControls.isRunning(); }, &runPosition,
-                             [this](std::int64_t positionMs) { timeLabel.showAt(positionMs); }});
-}
-
-// The Time label shows the exact time of the program being run, once the Timeline has it.
-void MyFrame::takeRunLength(const std::string& program, const DryRunResult& result) {
-    if (program != runProgram) return;
-    timeLabel.setTotal(result.ending == DryRunResult::Ending::finished
-                           ? std::optional<std::int64_t>(result.totalMs)
-                           : std::nullopt);
+        run->takeRunLength(timelinePage->shownResultProgram(), *shown);
+    timelinePage->followRun({[this] { return run->playing(); }, &run->position(),
+                             [this](std::int64_t positionMs) { run->showTimeAt(positionMs); }});
 }
 
 // The editor's cursor goes to a step's line; during a run the line being played keeps it. The
 // keyboard stays with the picture that was clicked.
 void MyFrame::showProgramLine(unsigned line, const std::string& program) {
     if (runActive()) return;
+    ProgramEditor& editor = document->editor();
     const long offset = static_cast<long>(engineLineOffset(program, line));
-    m_pTextCtrl->showLine(m_pTextCtrl->LineFromPosition(static_cast<int>(offset)));
+    editor.showLine(editor.LineFromPosition(static_cast<int>(offset)));
 }
 
 void MyFrame::showLineNotes(const std::string& program, const DryRunResult& result) {
-    const std::optional<DryRunMarks> marks =
-        dryRunMarks(program, result, std::string(m_pTextCtrl->GetValue().utf8_str()));
-    if (marks) m_pTextCtrl->markDryRun(*marks);
+    const std::optional<DryRunMarks> marks = dryRunMarks(program, result, document->text());
+    if (marks) document->editor().markDryRun(*marks);
 }

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "window/CommandIds.h"
 #include "FrameFixture.h"
 #include "LogCapture.h"
 #include "ZeltVersion.h"
 #include "files/DataDir.h"
+#include "window/CommandIds.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ class CommandTest : public FrameFixture {
         EXPECT_EQ(setting("filename"), name);
         EXPECT_EQ(setting("dir"), dataDir);
         EXPECT_EQ(setting("path"), path);
-        EXPECT_EQ(peer().fileName(), name);
-        EXPECT_EQ(peer().curDir(), dataDir);
-        EXPECT_EQ(peer().curPath(), path);
+        EXPECT_EQ(peer().document().fileName(), name);
+        EXPECT_EQ(peer().document().folder(), dataDir);
+        EXPECT_EQ(peer().document().path(), path);
         EXPECT_EQ(frame->GetTitle(), path + " - Zelt");
         // The three keys are written together, in this order.
         wxString text = "\n" + readFile(settingsFile());
@@ -136,7 +136,7 @@ TEST_F(CommandTest, NewClearsTheEditorButTheDialogsKeepTheLastDirectory) {
     command(ID_New);
     EXPECT_TRUE(peer().editor()->IsEmpty());
     EXPECT_EQ(frame->GetTitle(), "Zelt");
-    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_TRUE(peer().document().path().empty());
     EXPECT_EQ(setting("path"), path);
     command(ID_Save);
     ASSERT_EQ(dialogs.fileRequests.size(), 2u);
@@ -239,7 +239,7 @@ TEST_F(CommandTest, PropertiesReportsAPortThatCannotBeOpenedAndKeepsTheStoredOne
     EXPECT_EQ(dialogs.messages[0].text,
               "Error opening /nonexistent/ttyZ    \n\nNo such file or directory   ");
     EXPECT_EQ(setting("port"), "COM1");
-    EXPECT_EQ(peer().port(), "/nonexistent/ttyZ");  // in use until another choice
+    EXPECT_EQ(peer().link().port(), "/nonexistent/ttyZ");  // in use until another choice
 }
 
 TEST_F(CommandTest, PropertiesStoresAPortThatOpens) {
@@ -263,7 +263,7 @@ TEST_F(CommandTest, PropertiesStoresATypedDevicePathThatOpensAndOffersItNextTime
     command(ID_Properties);
     ASSERT_TRUE(pumpUntil([&] { return setting("port") == typed; }));
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_STREQ(peer().link().portName(), typed.utf8_str());
+    EXPECT_STREQ(peer().link().device().portName(), typed.utf8_str());
     command(ID_Properties);
     ASSERT_EQ(dialogs.portRequests.size(), 2u);
     const Dialogs::PortRequest& again = dialogs.portRequests[1];
@@ -277,7 +277,7 @@ TEST_F(CommandTest, PropertiesAndAboutLeaveTheLinkToARunningProgram) {
     peer().editor()->SetValue("dwell 60000\n1000\n");
     command(ID_Run);
     // Once the run's identification is over and the run plays.
-    ASSERT_TRUE(pumpUntil([this] { return peer().engineActive(); }));
+    ASSERT_TRUE(pumpUntil([this] { return peer().run().engineActive(); }));
     std::size_t identified = identificationRequests();
     command(ID_Properties);
     EXPECT_TRUE(dialogs.portRequests.empty());

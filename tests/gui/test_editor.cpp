@@ -233,7 +233,7 @@ TEST_F(EditorTest, RunRightAfterARunEndedKeepsTheEditorReadOnly) {
     editor().SetValue("dwell 1\n1000\n");
     command(ID_Run);
     // Wait for the engine's end without processing the window's events.
-    ASSERT_TRUE(waitUntil([&] { return !peer().engineActive(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return !peer().run().engineActive(); }, std::chrono::seconds(20)));
 
     command(ID_Run);
     ASSERT_TRUE(peer().running());

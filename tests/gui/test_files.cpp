@@ -8,10 +8,12 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "window/CommandIds.h"
+#include <functional>
+
 #include "FrameFixture.h"
 #include "LogCapture.h"
 #include "document/ProgramFile.h"
+#include "window/CommandIds.h"
 
 using Answer = Dialogs::UnsavedAnswer;
 
@@ -97,7 +99,7 @@ TEST_F(FilesTest, EditedProgramIsSavedDiscardedOrKeptAsTheQuestionIsAnswered) {
                 case Kind::open:
                 case Kind::recent:
                     EXPECT_EQ(peer().editor()->GetValue(), goesOn ? "3000\n" : "2000\n");
-                    EXPECT_EQ(peer().curPath(), goesOn ? other : path);
+                    EXPECT_EQ(peer().document().path(), goesOn ? other : path);
                     break;
                 case Kind::exitCommand:
                 case Kind::closeBox:
@@ -180,7 +182,7 @@ TEST_F(FilesTest, SaveAsGivesANameWithoutExtensionTheProgramExtension) {
         dialogs.answerFile(typed);
         command(ID_SaveAs);
         EXPECT_EQ(readFile(saved), "1000\n") << typed;
-        EXPECT_EQ(peer().curPath(), saved);
+        EXPECT_EQ(peer().document().path(), saved);
         EXPECT_EQ(setting("path"), saved);
         EXPECT_EQ(setting("filename"), wxFileName(saved).GetFullName());
         EXPECT_TRUE(waitForTitle(saved + " - Zelt"));
@@ -210,7 +212,7 @@ TEST_F(FilesTest, SaveAsAsksBeforeReplacingAFile) {
         ASSERT_EQ(dialogs.replaceQuestions.size(), ++asked);
         EXPECT_EQ(dialogs.replaceQuestions.back(), existing);
         EXPECT_EQ(readFile(existing), c.expectedText);
-        EXPECT_EQ(peer().curPath(), c.replace ? existing : wxString());
+        EXPECT_EQ(peer().document().path(), c.replace ? existing : wxString());
         EXPECT_EQ(hasSetting("path"), c.replace);
     }
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).empty());
@@ -227,14 +229,14 @@ TEST_F(FilesTest, TheRememberedDirectoryIsTheFolderOfTheChosenFile) {
     typeProgram("1000\n");
     dialogs.answerFileTyped(elsewhere + "/typed.frq", dataDir);
     command(ID_SaveAs);
-    EXPECT_EQ(peer().curDir(), elsewhere);
+    EXPECT_EQ(peer().document().folder(), elsewhere);
     EXPECT_EQ(setting("dir"), elsewhere);
-    EXPECT_EQ(peer().fileName(), "typed.frq");
+    EXPECT_EQ(peer().document().fileName(), "typed.frq");
 
     const wxString opened = writeFile("opened.frq", "2000\n");
     dialogs.answerFileTyped(opened, elsewhere);
     command(ID_Open);
-    EXPECT_EQ(peer().curDir(), dataDir);
+    EXPECT_EQ(peer().document().folder(), dataDir);
     EXPECT_EQ(setting("dir"), dataDir);
     command(ID_Save);
     EXPECT_EQ(dialogs.fileRequests.size(), 2u);
@@ -251,7 +253,7 @@ TEST_F(FilesTest, AFileTooLargeForAProgramIsRefusedWithItsReason) {
     writeSettings({{"path", huge}});
     openFrame();
     EXPECT_TRUE(LogCapture::contains("huge.frq is too large for a program"));
-    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_TRUE(peer().document().path().empty());
     LogCapture::clear();
 
     dialogs.answerFile(path);
@@ -260,7 +262,7 @@ TEST_F(FilesTest, AFileTooLargeForAProgramIsRefusedWithItsReason) {
     command(ID_Open);
     EXPECT_TRUE(LogCapture::contains("huge.frq is too large for a program"));
     EXPECT_EQ(peer().editor()->GetValue(), "1000\n");
-    EXPECT_EQ(peer().curPath(), path);
+    EXPECT_EQ(peer().document().path(), path);
     EXPECT_EQ(setting("path"), path);
 }
 
@@ -292,7 +294,7 @@ TEST_F(FilesTest, RecentFilesSurviveARestartMostRecentFirst) {
     typeProgram("3000\n");
     dialogs.answerFile(c);
     command(ID_SaveAs);
-    EXPECT_EQ(historyOf(peer().recentFiles()), listOf({c, a, b}));
+    EXPECT_EQ(historyOf(peer().document().recentFiles()), listOf({c, a, b}));
     closeFrame();
 
     EXPECT_EQ(setting("recent/file1"), c);
@@ -301,7 +303,7 @@ TEST_F(FilesTest, RecentFilesSurviveARestartMostRecentFirst) {
     EXPECT_EQ(setting("path"), c);  // the four keys keep their meaning
 
     openFrame();
-    EXPECT_EQ(historyOf(peer().recentFiles()), listOf({c, a, b}));
+    EXPECT_EQ(historyOf(peer().document().recentFiles()), listOf({c, a, b}));
     wxMenuBar* menus = frame->GetMenuBar();
     for (int id : {wxID_FILE1, wxID_FILE2, wxID_FILE3}) EXPECT_NE(menus->FindItem(id), nullptr);
     EXPECT_EQ(menus->FindItem(wxID_FILE4), nullptr);
@@ -309,9 +311,9 @@ TEST_F(FilesTest, RecentFilesSurviveARestartMostRecentFirst) {
 
     command(wxID_FILE3);
     EXPECT_EQ(peer().editor()->GetValue(), "2000\n");
-    EXPECT_EQ(peer().curPath(), b);
+    EXPECT_EQ(peer().document().path(), b);
     EXPECT_EQ(setting("path"), b);
-    EXPECT_EQ(historyOf(peer().recentFiles()), listOf({b, c, a}));
+    EXPECT_EQ(historyOf(peer().document().recentFiles()), listOf({b, c, a}));
     EXPECT_TRUE(waitForTitle(b + " - Zelt"));
 }
 
@@ -322,10 +324,48 @@ TEST_F(FilesTest, ARecentFileThatIsGoneLeavesTheList) {
     openFrame();
     command(wxID_FILE1);
     EXPECT_TRUE(LogCapture::contains("File couldn't be loaded."));
-    EXPECT_TRUE(peer().curPath().empty());
-    EXPECT_EQ(historyOf(peer().recentFiles()), listOf({kept}));
+    EXPECT_TRUE(peer().document().path().empty());
+    EXPECT_EQ(historyOf(peer().document().recentFiles()), listOf({kept}));
     EXPECT_EQ(setting("recent/file1"), kept);
     EXPECT_FALSE(hasSetting("recent/file2"));
+}
+
+// Each way to a new document announces it once, whatever was there before; a file that could
+// not be read, or a cancelled question, begins none.
+TEST_F(FilesTest, EveryNewDocumentIsAnnouncedOnce) {
+    const wxString a = writeFile("a.frq", "1000\n");
+    const wxString gone = dataDir + "/gone.frq";
+    writeSettings({{"recent/file1", gone}, {"recent/file2", a}});
+    openFrame();
+    int begun = 0;
+    peer().document().onNewDocument([&begun] { ++begun; });
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int begun;
+    } cases[] = {
+        {"a recent file that is gone", [&] { command(wxID_FILE1); }, 0},
+        {"a recent file", [&] { command(wxID_FILE1); }, 1},
+        {"New", [&] { command(ID_New); }, 1},
+        {"Open",
+         [&] {
+             dialogs.answerFile(a);
+             command(ID_Open);
+         },
+         1},
+        {"Open cancelled",
+         [&] {
+             dialogs.cancelNext();
+             command(ID_Open);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        begun = 0;
+        c.act();
+        EXPECT_EQ(begun, c.begun);
+    }
 }
 
 // Save As offers the program's own name, or "untitled.frq" for a new program.

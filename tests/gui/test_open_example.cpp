@@ -5,9 +5,9 @@
 #include <wx/filefn.h>
 #include <wx/menu.h>
 
-#include "window/CommandIds.h"
-#include "document/ExampleList.h"
 #include "FrameFixture.h"
+#include "document/ExampleList.h"
+#include "window/CommandIds.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ TEST_F(OpenExampleTest, TheChosenExampleOpensAndSaveAsksWhereToKeepIt) {
     dialogs.answerExample("demo.frq");
     command(ID_OpenExample);
     EXPECT_EQ(peer().editor()->GetValue(), "# Demo\n1000\n");
-    EXPECT_EQ(peer().curPath(), example);
-    EXPECT_EQ(peer().curDir(), dataDir) << "the remembered folder stays the user's";
+    EXPECT_EQ(peer().document().path(), example);
+    EXPECT_EQ(peer().document().folder(), dataDir) << "the remembered folder stays the user's";
     EXPECT_FALSE(hasSetting("path"));
 
     peer().editor()->AppendText("2000\n");
@@ -80,7 +80,7 @@ TEST_F(OpenExampleTest, TheChosenExampleOpensAndSaveAsksWhereToKeepIt) {
     EXPECT_EQ(dialogs.fileRequests[0].defaultDir, dataDir);
     EXPECT_EQ(readFile(example), "# Demo\n1000\n");
     EXPECT_EQ(readFile(copy), "# Demo\n1000\n2000\n");
-    EXPECT_EQ(peer().curPath(), copy);
+    EXPECT_EQ(peer().document().path(), copy);
 
     // Once the user's own file, Save writes it without a question.
     peer().editor()->AppendText("3000\n");

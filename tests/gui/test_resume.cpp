@@ -140,7 +140,7 @@ TEST_F(ResumeTest, ResumeIsGreyedWithoutAnEarlyEndOfTheProgramInTheEditor) {
     const wxString file = writeFile("same.frq", threeSteps);
     dialogs.answerFile(file);
     command(ID_Open);
-    ASSERT_TRUE(pumpUntil([this, &file] { return peer().curPath() == file; }));
+    ASSERT_TRUE(pumpUntil([this, &file] { return peer().document().path() == file; }));
     EXPECT_EQ(startCommands(), "E-E") << "another file";
 }
 
@@ -228,6 +228,8 @@ TEST_F(ResumeTest, TimelineContextMenuRunsFromTheClickedMoment) {
     ASSERT_TRUE(waitForFrequency("2000.00 HZ")) << peer().errorLabel()->GetLabelText();
     EXPECT_TRUE(pumpUntil([this] { return peer().editor()->playedLine() == 2; }));
     expectPositionIn(second);
+    // Started from the picture, the run leaves the picture in view.
+    EXPECT_EQ(peer().notebook()->GetCurrentPage(), page);
 
     // During the run the item is there but greyed, and choosing it starts nothing.
     const std::size_t identified = identificationRequests();

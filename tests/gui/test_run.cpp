@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "window/CommandIds.h"
 #include "FrameFixture.h"
+#include "window/CommandIds.h"
 
 using Label = DisplayTarget::Label;
 
@@ -234,7 +234,7 @@ TEST_F(RunTest, SilentGeneratorWarnsOnceAndTheRunGoesOn) {
               "-Power switch on the generator is turned on\n"
               "-The generator is connected to a serial port on the computer            \n"
               "-The correct port is defined in Properties in the File menu\n     \n" +
-                  peer().port() + ": no answer");
+                  peer().link().port() + ": no answer");
     EXPECT_TRUE(waitForRunEnd());
     EXPECT_TRUE(waitForStatus("stopped"));
     EXPECT_EQ(dialogs.messages.size(), 1u);
@@ -386,6 +386,8 @@ TEST_F(RunTest, LostGeneratorEndsTheRunWithItsReasonAndRunWorksAgainWhenItIsBack
     EXPECT_TRUE(report.Contains(port) && report.Contains("hung up")) << report;
     EXPECT_TRUE(report.Contains("while playing line 3:\n   1000")) << report;
     EXPECT_EQ(peer().notebook()->GetSelection(), DisplayTarget::errorPage);
+    // The port field no longer names the generator that went away.
+    EXPECT_EQ(peer().statusBarText(2), wxString(port) + ": generator lost");
 
     ASSERT_TRUE(generator->start()) << generator->error();
     ASSERT_EQ(generator->link(port), sim::Generator::LinkResult::made) << generator->error();
@@ -393,6 +395,11 @@ TEST_F(RunTest, LostGeneratorEndsTheRunWithItsReasonAndRunWorksAgainWhenItIsBack
     command(ID_Run);
     EXPECT_TRUE(waitForLabel(Label::chAFreq, aFrequency + "1000.00 HZ"))
         << peer().errorLabel()->GetLabelText();
+    // The report the run clears gives way to the generator's labels; the port names it again.
+    EXPECT_EQ(peer().notebook()->GetSelection(), DisplayTarget::generatorPage);
+    ASSERT_TRUE(peer().link().lastIdentified().has_value());
+    EXPECT_EQ(peer().statusBarText(2),
+              wxString(port) + ": " + wxString::FromUTF8(peer().link().lastIdentified()->name));
     command(ID_Stop);
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_TRUE(waitForRestingSequence()) << sim::hex(generator->received());
@@ -408,10 +415,10 @@ TEST_F(RunTest, TheCommunicationBoxsCancelStartsNoRun) {
     ASSERT_TRUE(
         pumpUntil([this] { return labelText(Label::status) == statusCaption + "running"; }));
     EXPECT_EQ(peer().statusBarText(2),
-              peer().port() + ": not connected: playing without a generator");
+              peer().link().port() + ": not connected: playing without a generator");
     command(ID_Stop);
     ASSERT_TRUE(waitForRunEnd());
-    EXPECT_EQ(peer().statusBarText(2), peer().port() + ": no generator answered");
+    EXPECT_EQ(peer().statusBarText(2), peer().link().port() + ": no generator answered");
 
     generator->clearReceived();
     dialogs.messages.clear();
@@ -420,7 +427,7 @@ TEST_F(RunTest, TheCommunicationBoxsCancelStartsNoRun) {
     ASSERT_TRUE(pumpUntil([this] { return !dialogs.messages.empty(); }));
     EXPECT_TRUE(pumpUntil([this] { return !peer().running(); }));
     EXPECT_TRUE(peer().editor()->IsEditable());
-    EXPECT_FALSE(peer().engineActive());
+    EXPECT_FALSE(peer().run().engineActive());
     for (const sim::Command& cmd : sim::decodeAll(generator->received(), sim::Model{1, 1, 0}))
         EXPECT_TRUE(cmd.kind == sim::Command::Kind::reset ||
                     cmd.kind == sim::Command::Kind::identify)
@@ -430,13 +437,14 @@ TEST_F(RunTest, TheCommunicationBoxsCancelStartsNoRun) {
 
 TEST_F(RunTest, TheStatusBarNamesThePortAndTheModelThatAnswered) {
     openFrame();
-    EXPECT_EQ(peer().statusBarText(2), peer().port());
+    EXPECT_EQ(peer().statusBarText(2), peer().link().port());
     peer().editor()->SetValue("dwell 0.2\n1000\n");
     command(ID_Run);
     ASSERT_TRUE(waitForRunEnd());
-    EXPECT_EQ(peer().statusBarText(2),
-              peer().port() + ": " + wxString::FromUTF8(peer().lastIdentified()->name));
-    EXPECT_FALSE(wxString::FromUTF8(peer().lastIdentified()->name).empty());
+    EXPECT_EQ(
+        peer().statusBarText(2),
+        peer().link().port() + ": " + wxString::FromUTF8(peer().link().lastIdentified()->name));
+    EXPECT_FALSE(wxString::FromUTF8(peer().link().lastIdentified()->name).empty());
 }
 
 // The played line is kept in view in a window of the default size; the cursor stays where the

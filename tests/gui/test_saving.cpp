@@ -6,11 +6,11 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "window/CommandIds.h"
 #include "FileSizeLimit.h"
 #include "FrameFixture.h"
 #include "SmallDisk.h"
 #include "timelineview/TimelinePage.h"
+#include "window/CommandIds.h"
 
 using Answer = Dialogs::UnsavedAnswer;
 
@@ -27,7 +27,7 @@ class SavingTest : public FrameFixture {
         openFrame();
         dialogs.answerFile(path);
         command(ID_Open);
-        ASSERT_EQ(peer().curPath(), path);
+        ASSERT_EQ(peer().document().path(), path);
         peer().editor()->SetValue(edited);
         ASSERT_TRUE(peer().editor()->IsModified());
     }
@@ -38,7 +38,7 @@ class SavingTest : public FrameFixture {
                            const wxString& reason) {
         EXPECT_EQ(peer().editor()->GetValue(), edited);
         EXPECT_TRUE(peer().editor()->IsModified());
-        EXPECT_EQ(peer().curPath(), current);
+        EXPECT_EQ(peer().document().path(), current);
         EXPECT_TRUE(pumpUntil([&] { return frame->GetTitle() == "*" + current + " - Zelt"; }))
             << frame->GetTitle();
         EXPECT_EQ(readFile(settingsFile()), settingsBefore);
@@ -95,7 +95,7 @@ TEST_F(SavingTest, SaveAsToAnUnwritablePlaceChangesNeitherTheCurrentFileNorTheSe
     command(ID_SaveAs);
     EXPECT_FALSE(wxFileExists(target));
     EXPECT_EQ(readFile(path), "1000\n");
-    EXPECT_EQ(peer().recentFiles().GetHistoryFile(0), path);
+    EXPECT_EQ(peer().document().recentFiles().GetHistoryFile(0), path);
     expectNothingLost("2000\n", path, settingsBefore, target, "No such file or directory");
 }
 

@@ -22,7 +22,7 @@ const char* const comPorts[] = {"COM1", "COM2", "COM3", "COM4", "COM5",
 TEST_F(StartupTest, ApplicationDirectoryIsTheExecutablesDirectory) {
     writeSettings({{"port", "COM1"}});
     openFrame();
-    EXPECT_EQ(peer().appPath(), appDir);
+    EXPECT_EQ(peer().document().appPath(), appDir);
 }
 
 TEST_F(StartupTest, WithoutSettingsTheNineComPortsAreOfferedFirstAndTheChoiceStored) {
@@ -37,8 +37,8 @@ TEST_F(StartupTest, WithoutSettingsTheNineComPortsAreOfferedFirstAndTheChoiceSto
     EXPECT_EQ(question.selection, 0);
     ASSERT_GE(question.ports.size(), 9u);
     for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(question.ports[i].name, comPorts[i]);
-    EXPECT_EQ(peer().port(), "COM3");
-    EXPECT_STREQ(peer().link().portName(), "COM3");
+    EXPECT_EQ(peer().link().port(), "COM3");
+    EXPECT_STREQ(peer().link().device().portName(), "COM3");
     EXPECT_EQ(setting("port"), "COM3");
     EXPECT_FALSE(hasSetting("path"));
     EXPECT_FALSE(hasSetting("filename"));
@@ -72,8 +72,8 @@ TEST_F(StartupTest, TypedDevicePathAtTheStartIsStoredAndGivenToTheLink) {
     dialogs.answerPort(typed);
     openFrame();
     ASSERT_EQ(dialogs.portRequests.size(), 1u);
-    EXPECT_EQ(peer().port(), typed);
-    EXPECT_STREQ(peer().link().portName(), typed.utf8_str());
+    EXPECT_EQ(peer().link().port(), typed);
+    EXPECT_STREQ(peer().link().device().portName(), typed.utf8_str());
     EXPECT_EQ(setting("port"), typed);
 }
 
@@ -81,7 +81,7 @@ TEST_F(StartupTest, PortQuestionClosedWithoutOkStoresNothing) {
     openFrame();
     EXPECT_EQ(dialogs.portRequests.size(), 1u);
     EXPECT_FALSE(hasSetting("port"));
-    EXPECT_STREQ(peer().link().portName(), "");
+    EXPECT_STREQ(peer().link().device().portName(), "");
 }
 
 TEST_F(StartupTest, StoredPortOfThreeOrMoreCharactersIsTakenWithoutQuestion) {
@@ -91,7 +91,7 @@ TEST_F(StartupTest, StoredPortOfThreeOrMoreCharactersIsTakenWithoutQuestion) {
         dialogs.portRequests.clear();
         openFrame();
         EXPECT_TRUE(dialogs.portRequests.empty());
-        EXPECT_STREQ(peer().link().portName(), stored);
+        EXPECT_STREQ(peer().link().device().portName(), stored);
         closeFrame();
     }
 }
@@ -112,9 +112,9 @@ TEST_F(StartupTest, RememberedFileIsLoadedAndNamedInTheTitle) {
     openFrame();
     EXPECT_EQ(peer().editor()->GetValue(), "1000\n2000\n");
     EXPECT_EQ(frame->GetTitle(), path + " - Zelt");
-    EXPECT_EQ(peer().curPath(), path);
-    EXPECT_EQ(peer().curDir(), dataDir);
-    EXPECT_EQ(peer().fileName(), "tones.frq");
+    EXPECT_EQ(peer().document().path(), path);
+    EXPECT_EQ(peer().document().folder(), dataDir);
+    EXPECT_EQ(peer().document().fileName(), "tones.frq");
     EXPECT_FALSE(peer().batchMode());
 }
 
@@ -122,7 +122,7 @@ TEST_F(StartupTest, RememberedFileThatCannotBeReadIsForgotten) {
     writeSettings({{"port", "COM1"}, {"path", dataDir + "/gone.frq"}});
     openFrame();
     EXPECT_TRUE(LogCapture::contains("File couldn't be loaded."));
-    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_TRUE(peer().document().path().empty());
     EXPECT_EQ(frame->GetTitle(), "Zelt");
     EXPECT_TRUE(peer().editor()->IsEmpty());
 }
@@ -162,9 +162,9 @@ TEST_F(StartupTest, AProgramFileArgumentIsOpened) {
     openFrame({given});
     EXPECT_EQ(peer().editor()->GetValue(), "700\n");
     EXPECT_EQ(frame->GetTitle(), given + " - Zelt");
-    EXPECT_EQ(peer().curPath(), given);
-    EXPECT_EQ(peer().curDir(), dataDir);
-    EXPECT_EQ(peer().fileName(), "given.frq");
+    EXPECT_EQ(peer().document().path(), given);
+    EXPECT_EQ(peer().document().folder(), dataDir);
+    EXPECT_EQ(peer().document().fileName(), "given.frq");
     EXPECT_FALSE(peer().batchMode());
     EXPECT_FALSE(peer().editor()->IsModified());
     EXPECT_EQ(setting("path"), remembered);
@@ -179,7 +179,7 @@ TEST_F(StartupTest, ARelativeProgramFileArgumentBecomesItsFullPath) {
     openFrame({"relative.frq"});
     wxSetWorkingDirectory(before);
     EXPECT_EQ(peer().editor()->GetValue(), "800\n");
-    EXPECT_EQ(peer().curPath(), given);
+    EXPECT_EQ(peer().document().path(), given);
 }
 
 TEST_F(StartupTest, AProgramFileArgumentThatCannotBeReadLoadsNothing) {
@@ -188,7 +188,7 @@ TEST_F(StartupTest, AProgramFileArgumentThatCannotBeReadLoadsNothing) {
     openFrame({dataDir + "/missing.frq"});
     EXPECT_TRUE(LogCapture::contains(dataDir + "/missing.frq: No such file or directory"));
     EXPECT_TRUE(peer().editor()->IsEmpty());
-    EXPECT_TRUE(peer().curPath().empty());
+    EXPECT_TRUE(peer().document().path().empty());
     EXPECT_EQ(frame->GetTitle(), "Zelt");
 }
 
@@ -200,7 +200,7 @@ TEST_F(StartupTest, RunOptionLoadsAndRunsTheFileAtOnce) {
     openFrame({"-r", batch});
     EXPECT_TRUE(peer().batchMode());
     EXPECT_EQ(frame->GetTitle(), batch + " - Zelt");
-    EXPECT_EQ(peer().curDir(), "./");
+    EXPECT_EQ(peer().document().folder(), "./");
     EXPECT_EQ(peer().editor()->GetValue(), "dwell 60000\n1000\n");
     EXPECT_TRUE(peer().running());
     EXPECT_TRUE(waitForLabel(Label::chAFreq, "Chan A frequency: 1000.00 HZ"));
@@ -224,8 +224,8 @@ TEST_F(StartupTest, RunOptionWithAnUnreadableFileRunsNothingAndLoadsNothing) {
     openFrame({"-r", dataDir + "/missing.frq"});
     EXPECT_FALSE(peer().batchMode());
     EXPECT_FALSE(peer().running());
-    EXPECT_TRUE(peer().curPath().empty());
-    EXPECT_EQ(peer().curDir(), "./");
+    EXPECT_TRUE(peer().document().path().empty());
+    EXPECT_EQ(peer().document().folder(), "./");
     EXPECT_EQ(frame->GetTitle(), "Zelt");
     EXPECT_TRUE(peer().editor()->IsEmpty());
     EXPECT_EQ(identificationRequests(), 0u);

@@ -240,6 +240,8 @@ TEST_F(TimelineKeysTest, TheMenuKeyOpensTheMenuAtTheMarker) {
     ASSERT_TRUE(waitForLabel(Label::chAFreq, "Chan A frequency: 2000.00 HZ"))
         << peer().errorLabel()->GetLabelText();
     EXPECT_TRUE(pumpUntil([this] { return peer().editor()->playedLine() == 3; }));
+    // A run started from the picture leaves it the keyboard: the next keys are still its own.
+    EXPECT_TRUE(peer().timelinePage()->hasKeyboard());
     command(ID_Stop);
     ASSERT_TRUE(waitForRunEnd());
 }

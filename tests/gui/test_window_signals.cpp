@@ -17,14 +17,14 @@
 
 #include "BoundedWait.h"
 #include "ChildProcess.h"
-#include "window/CommandIds.h"
-#include "dialogs/EndableMessageBox.h"
 #include "FrameFixture.h"
+#include "dialogs/EndableMessageBox.h"
 #include "dialogs/ModalDialogs.h"
-#include "editor/ProgramEditor.h"
 #include "document/RecoveryFile.h"
-#include "window/WindowSignals.h"
+#include "editor/ProgramEditor.h"
 #include "settings/Settings.h"
+#include "window/CommandIds.h"
+#include "window/WindowSignals.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ TEST_F(WindowSignalsTest, UnsavedEditsAreKeptAndOfferedAtTheNextStart) {
               "kept.\n\nRestore them?");
     EXPECT_EQ(peer().editor()->GetValue(), longProgram);
     EXPECT_TRUE(peer().editor()->IsModified());
-    EXPECT_EQ(peer().curPath(), path);
+    EXPECT_EQ(peer().document().path(), path);
     EXPECT_TRUE(pumpUntil([&] { return frame->GetTitle() == "*" + path + " - Zelt"; }));
     EXPECT_FALSE(wxFileExists(recovery().path()));
     peer().editor()->DiscardEdits();

@@ -18,26 +18,29 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "look/AppIcon.h"
-#include "window/CommandAvailability.h"
-#include "window/CommandIds.h"
 #include "FrameFixture.h"
-#include "helpview/HelpBook.h"
-#include "dialogs/PortDialog.h"
-#include "editor/ProgramEditor.h"
-#include "document/ProgramFile.h"
-#include "run/RunTexts.h"
 #include "ScratchDirectory.h"
-#include "look/ToolBarPictures.h"
-#include "window/WindowCommandLine.h"
-#include "run/WindowTarget.h"
+#include "dialogs/PortDialog.h"
+#include "document/ProgramFile.h"
+#include "editor/ProgramEditor.h"
 #include "files/DataDir.h"
 #include "generator/GeneratorMessages.h"
+#include "helpview/HelpBook.h"
+#include "look/AppIcon.h"
+#include "look/ToolBarPictures.h"
+#include "run/GeneratorLink.h"
+#include "run/RunTexts.h"
+#include "run/WindowTarget.h"
+#include "settings/Settings.h"
+#include "window/CommandAvailability.h"
+#include "window/CommandIds.h"
+#include "window/WindowCommandLine.h"
 
 namespace {
 
@@ -500,6 +503,8 @@ TEST(RunTextsTest, TheLinkNamesThePortAndTheModelThatAnswered) {
          "/dev/ttyS0: not connected: playing without a generator"},
         {{"/dev/ttyS0", std::nullopt, true, false}, "/dev/ttyS0: no generator answered"},
         {{"", std::nullopt, false, false}, "no port"},
+        {{"/dev/ttyS0", std::string("R2-D"), true, false, true}, "/dev/ttyS0: generator lost"},
+        {{"/dev/ttyS0", std::nullopt, true, true, true}, "/dev/ttyS0: generator lost"},
     };
     for (const Case& c : cases) EXPECT_EQ(linkStatusText(c.link), c.text);
 }
@@ -508,4 +513,50 @@ TEST(RunTextsTest, TheCommunicationBoxAddsThePortAndTheReasonUnderItsText) {
     EXPECT_EQ(communicationErrorBoxText("/dev/pts/3: no answer"),
               std::string(communicationErrorText) + "\n/dev/pts/3: no answer");
     EXPECT_EQ(communicationErrorBoxText(""), communicationErrorText);
+}
+
+using GeneratorLinkTest = ScratchDirectory;
+
+// The port field follows what is known about the line: who answered, a run playing to nobody, a
+// generator lost until one answers again, and nothing of one port on another.
+TEST_F(GeneratorLinkTest, ThePortFieldFollowsWhoAnsweredAndALostGenerator) {
+    wxEvtHandler window;
+    const wxString settingsPath = root + "/zelt.cfg";
+    GeneratorLink link(window, settingsPath);
+    std::vector<wxString> shown;
+    link.onStatus([&](const wxString& text) { shown.push_back(text); });
+    const IdentifiedGenerator r2b{GeneratorModel{2, 1, 2}, 2, "R2-B"};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* status;
+    };
+    const Step steps[] = {
+        {"port", [&] { link.setPort("/dev/ttyS0"); }, "/dev/ttyS0"},
+        {"silent", [&] { link.identified(std::nullopt); }, "/dev/ttyS0: no generator answered"},
+        {"played to nobody", [&] { link.playing(true); },
+         "/dev/ttyS0: not connected: playing without a generator"},
+        {"answered", [&] { link.identified(r2b); }, "/dev/ttyS0: R2-B"},
+        {"playing", [&] { link.playing(true); }, "/dev/ttyS0: R2-B"},
+        {"lost", [&] { link.playing(false, true); }, "/dev/ttyS0: generator lost"},
+        {"answered again", [&] { link.identified(r2b); }, "/dev/ttyS0: R2-B"},
+        {"another port", [&] { link.setPort("/dev/ttyS1"); }, "/dev/ttyS1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), step.status);
+        EXPECT_EQ(link.statusText(), step.status);
+    }
+    // Nobody has answered on the new port: a run counts on no model, but the one that answered
+    // last is still known, and kept for zelt-run --check.
+    EXPECT_EQ(link.knownModel().model, GeneratorModel::widest().model);
+    ASSERT_TRUE(link.lastIdentified().has_value());
+    EXPECT_EQ(link.lastIdentified()->name, "R2-B");
+    Settings settings(settingsPath);
+    int model = 0, crystal = 0, clock = 0;
+    ASSERT_TRUE(settings.readGenerator(model, crystal, clock));
+    EXPECT_EQ(model, 2);
+    EXPECT_EQ(crystal, 1);
 }

@@ -138,6 +138,7 @@ bool FrameFixture::waitForLabel(DisplayTarget::Label which, const wxString& text
 }
 
 bool FrameFixture::waitForRunEnd(int timeoutMs) {
-    return pumpUntil([this] { return !peer().engineActive() && peer().editor()->IsEditable(); },
-                     timeoutMs);
+    return pumpUntil(
+        [this] { return !peer().run().engineActive() && peer().editor()->IsEditable(); },
+        timeoutMs);
 }

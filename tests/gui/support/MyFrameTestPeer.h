@@ -4,66 +4,42 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include "window/MyFrame.h"
-#include "editor/ProgramEditor.h"
-#include "timelineview/TimelinePage.h"
-#include "editor/TypingCheck.h"
 #include "display/DisplayTarget.h"
+#include "document/ProgramDocument.h"
+#include "editor/ProgramEditor.h"
+#include "editor/TypingCheck.h"
+#include "run/GeneratorLink.h"
+#include "run/OutputPages.h"
+#include "run/WindowRun.h"
+#include "timelineview/TimelinePage.h"
+#include "window/MyFrame.h"
 
-// The tests' view of the window's fields.
+// The tests' way to the owners the window composes; each is tested through its own interface.
 struct MyFrameTestPeer {
     explicit MyFrameTestPeer(MyFrame& frame) : frame(frame) {}
 
-    ProgramEditor* editor() const { return frame.m_pTextCtrl; }
-    TypingCheck& typingCheck() const { return *frame.typingCheck; }
-    wxNotebook* notebook() const { return frame.consoleTab; }
-    wxSplitterWindow* splitter() const { return frame.splitter; }
-    wxPanel* generatorPanel() const { return frame.generatorPanel; }
+    ProgramDocument& document() const { return *frame.document; }
+    GeneratorLink& link() const { return *frame.link; }
+    WindowRun& run() const { return *frame.run; }
+    OutputPages& outputs() const { return *frame.outputs; }
     TimelinePage* timelinePage() const { return frame.timelinePage; }
-    wxString statusBarText(int field) const { return frame.GetStatusBar()->GetStatusText(field); }
-    wxStaticText* errorLabel() const { return frame.errorText; }
-    wxStaticText* label(DisplayTarget::Label which) const {
-        using L = DisplayTarget::Label;
-        switch (which) {
-            case L::chAFreq:
-                return frame.chAFreq;
-            case L::chADuty:
-                return frame.chADuty;
-            case L::chAWave:
-                return frame.chAWave;
-            case L::chBFreq:
-                return frame.chBFreq;
-            case L::chBDuty:
-                return frame.chBDuty;
-            case L::status:
-                return frame.status;
-            case L::errorText:
-                return frame.errorText;
-            case L::timeDisplay:
-                return frame.timeDisplay;
-            case L::offset:
-                return frame.offset;
-        }
-        return nullptr;
-    }
-    wxString labelText(DisplayTarget::Label which) const { return label(which)->GetLabelText(); }
-    const wxString& fileName() const { return frame.fileName; }
-    const wxString& curDir() const { return frame.curDir; }
-    const wxString& curPath() const { return frame.curPath; }
-    const wxString& appPath() const { return frame.appPath; }
-    const wxString& port() const { return frame.port; }
-    bool batchMode() const { return frame.batchMode; }
-    DevIO& link() const { return frame.link; }
-    const std::optional<IdentifiedGenerator>& lastIdentified() const {
-        return frame.lastIdentified;
-    }
-    bool running() const { return frame.runActive(); }
+    TypingCheck& typingCheck() const { return *frame.typingCheck; }
+    wxSplitterWindow* splitter() const { return frame.splitter; }
     wxHtmlHelpController& help() const { return frame.help; }
-    wxFileHistory& recentFiles() const { return frame.recentFiles; }
+    bool batchMode() const { return frame.batchMode; }
     void showLineNotes(const std::string& program, const DryRunResult& result) const {
         frame.showLineNotes(program, result);
     }
-    bool engineActive() const { return frame.runControls.flag().engineActive.load(); }
+
+    // Shorthands for what most tests look at.
+    ProgramEditor* editor() const { return &document().editor(); }
+    wxNotebook* notebook() const { return outputs().notebook(); }
+    wxPanel* generatorPanel() const { return outputs().generatorPanel(); }
+    wxStaticText* errorLabel() const { return label(DisplayTarget::Label::errorText); }
+    wxStaticText* label(DisplayTarget::Label which) const { return outputs().label(which); }
+    wxString labelText(DisplayTarget::Label which) const { return label(which)->GetLabelText(); }
+    wxString statusBarText(int field) const { return frame.GetStatusBar()->GetStatusText(field); }
+    bool running() const { return run().active(); }
 
     MyFrame& frame;
 };
