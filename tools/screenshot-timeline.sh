@@ -10,8 +10,8 @@ build=$(cd "${ZELT_BUILD_DIR:-$root/build}" && pwd)
 out=${1:-$root/docs/screenshot-timeline.png}
 # How far into the run the picture is taken: the cursor has moved by then.
 run_seconds=${ZELT_SCREENSHOT_WAIT:-12}
-width=900
-height=720
+width=1000
+height=700
 
 work=$(mktemp -d)
 pids=()
