@@ -17,6 +17,7 @@
 #include "BoundedWait.h"
 #include "ChildProcess.h"
 #include "EventLog.h"
+#include "ModelOf.h"
 #include "RunMode.h"
 #include "ScopedEnv.h"
 #include "SimGenerator.h"
@@ -32,14 +33,6 @@ namespace {
 
 // Jumps once, so that the check before the run has a loop to look for, and ends by itself.
 const char* const jumpingProgram = "dwell 0.02\n1000\ngoto b\n1500\nlabel b\n2000\n";
-
-GeneratorModel modelOf(int number, int crystal, int clock) {
-    GeneratorModel model;
-    model.model = number;
-    model.crystal = crystal;
-    model.clock = clock;
-    return model;
-}
 
 const GeneratorModel narrowA = modelOf(1, 1, 0);  // channel A up to 1562500 Hz
 const GeneratorModel wide = GeneratorModel::widest();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelOf.h"
 #include "ToolkitInit.h"
 #include "clock/VirtualClock.h"
 #include "engine/EarlyEnd.h"
@@ -29,14 +30,6 @@ std::string readExample(const std::string& name) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-GeneratorModel modelOf(int number, int crystal, int clock) {
-    GeneratorModel model;
-    model.model = number;
-    model.crystal = crystal;
-    model.clock = clock;
-    return model;
 }
 
 // A step or pause statement as the generator meets it.
