@@ -22,7 +22,7 @@ std::atomic<std::uint64_t> dryRuns{0};
 class Recorder : public RunEvents {
   public:
     Recorder(RecordingPort& port, VirtualClock& clock, DryRunResult& result)
-        : port(port), clock(clock), result(result), limits(result.limits) {
+        : port(port), result(result), limits(result.limits) {
         clock.onAdvance([this](std::int64_t) { noteSettings(); });
         clock.onRest([this](long rests) {
             const std::uint64_t idleJumps = static_cast<std::uint64_t>(rests) * kJumpsPerRest;
@@ -217,7 +217,6 @@ class Recorder : public RunEvents {
     }
 
     RecordingPort& port;
-    VirtualClock& clock;
     DryRunResult& result;
     const DryRunLimits& limits;
     PlayControls* controls = nullptr;

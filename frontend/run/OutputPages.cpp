@@ -95,5 +95,5 @@ wxStaticText* OutputPages::label(Label which) const {
 }
 
 WindowTarget::Controls OutputPages::controls(ProgramEditor* editor) const {
-    return {labels, pages, editor};
+    return {labels, pages, editor, {}};
 }
