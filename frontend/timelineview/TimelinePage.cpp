@@ -25,10 +25,6 @@ const char* const pictureWildcard = "SVG pictures (*.svg)|*.svg|PNG pictures (*.
 const char* const exportCaption = "Export picture";
 const char* const runFromHereLabel = "Run &from here";
 
-bool sameModel(const GeneratorModel& a, const GeneratorModel& b) {
-    return a.model == b.model && a.crystal == b.crystal && a.clock == b.clock;
-}
-
 DryRunResult faultResult() {
     DryRunResult result;
     result.ending = DryRunResult::Ending::fault;
@@ -99,7 +95,7 @@ void TimelinePage::createLegend() {
 }
 
 void TimelinePage::setModel(const GeneratorModel& inModel) {
-    if (sameModel(model, inModel)) return;
+    if (model == inModel) return;
     model = inModel;
     if (wantedId != 0) request(wantedProgram);
 }
